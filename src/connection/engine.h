@@ -1,0 +1,211 @@
+// The link and connection engine: senders, reply dispatcher, retry, link steps, live data,
+// transfers and recovery, driven by three kinds of events exactly as the main window's
+// message loop would deliver them: bytes received, timer ticks and operator commands.
+// Everything runs on one thread; the engine never blocks and never waits.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "connection/dialogs.h"
+#include "connection/screen_model.h"
+#include "connection/timer_service.h"
+#include "link/protocol.h"
+#include "link/serial_port.h"
+#include "settings/controller_settings.h"
+#include "settings/version.h"
+
+namespace rkx {
+
+// Command-line switches and files the engine needs at start.
+struct StartupOptions {
+    bool autoConnect = true;         // false with "-C"
+    int portSwitch = 0;              // highest "-1".."-9" among arguments 1 and 2, 0 for none
+    std::string appFolder;           // with a trailing separator
+    char decimalSeparator = '.';     // the locale's, for value texts
+};
+
+// The automatic port search walks this list. On Windows it is COM1..COM10; on Linux the
+// desktop program fills it from the ports the system reports.
+using PortList = std::vector<std::string>;
+
+// The Overview's shared run-time state, grouped by the part that owns each variable.
+struct LinkVars {  // port manager, dispatcher, retry
+    std::string ComPortName = "COM1";
+    int PortSearchIndex = 0;
+    Bytes RxBuffer;
+    int RxCount = 0;
+    bool RxMuted = false;
+    Tag LastCommand = tag::kNone;
+    int CommErrorCount = 0;
+};
+
+struct StepVars {  // link state machine, transfer sequencer, recovery
+    int LinkStep = 0;
+    bool DownloadMode = false;
+    bool FirstConnectPending = true;
+    int TransferStep = 0;
+    bool StepDone = false;
+    int WriteIndex = 0;
+    std::array<Byte, 4> PendingWrite{};
+    int BlockStep = 10;
+    int BlockStart = 0;
+    int BlockLength = 0;
+    RegionBounds Bounds{};
+};
+
+// Keys the main window forwards; the engine applies the key table.
+enum class Key { F1, F2, F3, F4, F5, F7, F10, S, P, L, H, Other };
+
+// Key-table actions that only the view can carry out (file dialogs, help, windows).
+enum class ViewCommand { None, OpenHelp, OpenFile, SaveFile, ShowShortcuts };
+
+class Engine {
+public:
+    Engine(SerialPort& port, TimerService& timers, Dialogs& dialogs, StartupOptions options);
+
+    const ScreenModel& screen() const { return screen_; }
+    ScreenModel& screen() { return screen_; }
+    ControllerSettings& settings() { return settings_; }
+    const ControllerSettings& settings() const { return settings_; }
+    const LinkVars& link() const { return link_; }
+    const StepVars& steps() const { return steps_; }
+    void setPortList(PortList ports) { portList_ = std::move(ports); }
+    const PortList& portList() const { return portList_; }
+
+    // Called after every state change that the view should draw.
+    std::function<void()> onScreenChanged;
+
+    // Start and end of the main window.
+    void FormShow();
+    void FormCloseQuery();
+
+    // Port and timer events.
+    void ComPort1RxChar(std::size_t count);
+    void ComPort1Break();
+    void ComPort1Error();
+    void PortVanished();  // the cable was pulled: handled like a failed write, once
+    void OnTimer(TimerId id);
+
+    // Operator commands of the main window.
+    ViewCommand FormKeyDown(Key key, bool alt);
+    void Panel_dashbordClick();
+    void Button_stay_offlineClick();
+    void sBitBtn_up_download_F7Click();
+    void Button_cancel_Up_download_menuClick();
+    void sBitBtn_UploadClick();
+    void sBitBtn_DownloadClick();
+    void SpeedButton_lock_unlockClick();
+
+    // Gating of the main window's commands.
+    void SetFunctionButtons(bool enable);
+    void SetOptionsButtons(bool visible);
+    void SetOptionsOkCaption();
+    void ApplyAccessLevel();
+
+    // Port selection dialog.
+    void sBitBtn_comportClick();
+    void Button_Auto_search_Com_portClick();
+    void Button_Manual_select_Com_portClick();
+    void Button2Click();  // takes portDialog.manualChoice
+    void Button_Save_set_communicationportClick();
+    void Button_Cancel_set_communicationportClick();
+
+    // Options panel entry points that drive the link.
+    void sBitBtn_options_F4Click();
+    void Button_ok_Options_menuClick();
+    void Button_Cancel_Options_menuClick();
+
+    // Link state machine and helpers shared by the parts.
+    void ArmLinkStep(int step);
+    void StopPolling();
+    void SetOnline(bool on);
+    void SetValuesLive(bool live);
+    void CheckDisplayedVersion();
+    bool online() const { return screen_.dashboard.online(); }
+
+    // Senders.
+    void SendFrame(const Bytes& bytes);
+    void SendIdentifyInterface();
+    void SendSearchProbe();
+    void SendIdentifyForUpload();
+    void SendIdentifyForDownload();
+    void SendSerialRequest();
+    void SendInterfaceSetup(Byte command);
+    void SendAccessQuery();
+    void SendAccessQueryForDownload();
+    void SendAccessBits();
+    void SendLiveDataRequest();
+    void SendBlockRead(int start, int count);
+    void SendPendingWrite();
+    void SendTestWrite();
+    void SendLock();
+    void SendDownloadEnd();
+    void SendPasswordCheck(const std::string& padded);
+    void SendNewPassword(const std::string& padded);
+
+    // Retry.
+    void HandleCommError();
+    void RejectReply();
+
+    // Shows a box; every box of the tool goes through here.
+    BoxAnswer ShowBox(BoxKind kind, const std::string& text, BoxButtons buttons = BoxButtons::Ok);
+
+    // Mapping-file and password hooks are added by the parts that own them.
+    std::function<void(bool ok)> onPasswordCheckReply;  // "OK" (true) or "NO" to "p"
+    std::function<void(bool ok)> onNewPasswordReply;    // "OK" (true) or "NO" to "P"
+    std::function<std::string()> currentPasswordEntry;  // padded entry for resends
+
+private:
+    // Start-up.
+    void LoadPortSetting();
+
+    // Dispatcher.
+    void DispatchReply();
+    std::string ReplyText() const;
+    void ClearRx();
+
+    // Link steps and replies.
+    void ExecuteLinkStep();
+    void HandleInterfaceIdentification();
+    void HandleSearchProbeReply();
+    void HandleUploadIdentification();
+    void HandleDownloadIdentification();
+    void HandleAccessReply(int word, Tag tag);
+    void HandleAccessWriteReply();
+    void HandlePasswordReply(Tag tag);
+
+    // Transfers.
+    void RequestNextBlock();
+    void HandleBlockReply();
+    void ExecuteTransferStep();
+    void WriteGroupStep(Region region, int groupSize, int base, int nextStep);
+    void StartSettingsWrite();
+
+    // Live data and recovery.
+    void ShowLiveData();
+    void ShowStatusWord(int word);
+    void ClearLiveValues();
+    void Timer5Timer();
+    void QueueTestWrite();
+
+    bool OpenPortOrReport();  // for the senders whose failure is not handled by themselves
+    void RefreshCommErrors();
+    void ShowSearchExhausted();
+    void Changed();
+
+    SerialPort& port_;
+    TimerService& timers_;
+    Dialogs& dialogs_;
+    StartupOptions options_;
+    ScreenModel screen_;
+    ControllerSettings settings_;
+    SettingsSnapshot snapshot_{};
+    LinkVars link_;
+    StepVars steps_;
+    PortList portList_;
+    bool portVanishedHandled_ = false;
+};
+
+}  // namespace rkx

@@ -1,0 +1,149 @@
+// What the operator sees, as plain values. The engine writes it; the Qt view draws it after
+// every event and sends the operator's input back to the engine. Captions and visibility
+// live here because the tool's state is partly the state of its controls (the dashboard's
+// fill colour is the online flag, the password prompt is the dialogue's step).
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "settings/controller_settings.h"
+
+namespace rkx {
+
+// 0x00BBGGRR colour values, as the window's design stores them.
+using Colour = std::uint32_t;
+inline constexpr Colour kColourNone = 0x1FFFFFFF;
+inline constexpr Colour kOnlineFillColour = 0x5D5D5D;
+
+enum class LampLook { Inactive = 0, Off = 1, Green = 2, Red = 3 };
+enum class ValueLook { Live = 10, Stale = 11 };
+
+struct PanelFill {
+    Colour color = 0;
+    Colour colorTo = 0;
+    Colour colorMirror = 0;
+    Colour colorMirrorTo = 0;
+    Colour border = 0;
+    bool operator==(const PanelFill&) const = default;
+};
+
+// Dashboard value displays, in the order of the live-data record; the eighth (inlet
+// temperature) is never shown but shares the looks.
+enum class Gauge { InputVoltage, PumpRpm, DriverTemp, InputLoad, PumpOutput, RpmCan, InjCan, InletTemp };
+inline constexpr int kGaugeCount = 8;
+enum class Lamp { EnablePin, FuelPump, Diagnostic };
+inline constexpr int kLampCount = 3;
+
+struct Control {
+    bool visible = true;
+    bool enabled = true;
+    std::string caption;
+    bool operator==(const Control&) const = default;
+};
+
+struct DashboardModel {
+    bool visible = true;
+    PanelFill fill{0x5D5D5D, 0x3C3C3C, 0x3C3C3C, 0x626262, 0};
+    std::string caption;                 // "Communication is offline" when offline
+    bool elementsVisible = true;         // value panels, lamps and their labels
+    bool offlineLabelVisible = false;    // "Press F10 for online"
+    std::array<std::string, kGaugeCount> values{"0", "0", "0", "0", "0", "0", "0", "0"};
+    ValueLook valueLook = ValueLook::Stale;
+    bool voltageEnabled = false;
+    std::array<LampLook, kLampCount> lamps{LampLook::Inactive, LampLook::Inactive,
+                                           LampLook::Inactive};
+    bool online() const { return fill.color == kOnlineFillColour; }
+};
+
+struct FunctionColumnModel {
+    Control f2{true, true, "F2"};
+    Control f3{true, true, "F3"};
+    Control f4{true, true, "F4"};
+    Control f5{true, true, " F5"};
+    Control f7{true, true, "F7"};
+    Control comport{true, true, "com3"};  // caption: the port in use
+    std::string commErrors = "Comm errors: 0";
+};
+
+struct UpDownMenuModel {
+    bool visible = false;
+    bool stayOfflineVisible = false;
+    bool cancelVisible = true;
+    bool lockRowVisible = false;  // the lock label and button are never shown
+};
+
+struct ProgressModel {
+    bool visible = false;
+    std::string caption = "Up-loading";
+    int maximum = 66;
+    int progress = 0;
+};
+
+struct PowerNoticeModel {
+    bool visible = false;
+    std::string line1 = "Power to the System";
+    std::string line2 = "was interruped !!!";
+    bool seeManualVisible = true;
+};
+
+struct PortDialogModel {
+    bool visible = false;
+    std::string editCommport;  // the candidate port name
+    bool searchingVisible = false;
+    bool manualSelectVisible = false;
+    std::string manualChoice = "COM1";
+};
+
+struct OptionsPanelModel {
+    bool visible = false;
+    bool pumpSettingsVisible = true;
+    bool canSettingsVisible = false;
+    bool scalingGroupVisible = false;
+    Control scaling{true, true, "Scaling"};
+    Control ok{true, true, "&Ok"};
+    Control cancel{true, true, "&Cancel"};
+    bool lostReactionEnabled = true;
+};
+
+struct AccessPanelModel {
+    bool visible = false;  // GroupBox_Settings
+    bool sendEnabled = true;
+};
+
+struct PasswordPanelModel {
+    bool visible = false;
+    std::string caption = "Password";
+    std::string prompt = "Enter Password :";
+    // Cleared and focused whenever the panel asks for input; the view mirrors it.
+    int clearRequests = 0;
+};
+
+struct PumpTestModel {
+    bool visible = false;
+    int slider = 0;
+    bool continuousRunning = false;
+    bool flowRunning = false;
+    bool counterVisible = false;
+    int counter = 0;
+};
+
+struct ScreenModel {
+    DashboardModel dashboard;
+    FunctionColumnModel functions;
+    UpDownMenuModel upDownMenu;
+    ProgressModel progress;
+    PowerNoticeModel powerNotice;
+    PortDialogModel portDialog;
+    OptionsPanelModel options;
+    AccessPanelModel accessPanel;
+    PasswordPanelModel passwordPanel;
+    PumpTestModel pumpTest;
+    AccessLevel access;  // the five access check boxes
+    std::string versionInfo;           // the displayed version (StaticText_version_info)
+    std::string serialNumber = "000000";
+    std::string windowTitle = "Velmor Fuel pump controller";
+};
+
+}  // namespace rkx

@@ -1,0 +1,88 @@
+// The controller's settings as one record, with the word layout of its 32-word settings
+// memory, the packed CAN flags and access bits, and the snapshot behind the editor's Cancel.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace rkx {
+
+struct CanSignalSettings {
+    int Id = 1;
+    int flag_Type = 0;
+    int flag_Format = 0;
+    int flag_Mode = 0;
+    int Mode_Num = 0;
+    int Startbit = 0;
+    int Length = 1;
+    int Factor = 1;
+    int flag_Mode_Format = 0;
+    int Mode_Startbit = 0;
+    int Mode_Length = 1;
+    int Free = 0;
+
+    bool operator==(const CanSignalSettings&) const = default;
+};
+
+struct ControllerSettings {
+    int Load_input = 0;
+    int min_pump_current_at_loadinput = 0;
+    int max_pump_current_at_loadinput = 100;
+    int pump_current_decrease = 0;
+    int Pump_min = 0;
+    int Pump_max = 100;
+    int Pump_activate_input = 0;
+    int Prime_puls = 0;
+    int Prime_puls_length = 0;
+    int Prime_puls_current = 0;
+    int load_input_lost_reaction = 0;
+    int CAN_Msg_preset_values = 0;
+    CanSignalSettings RpmCan;
+    CanSignalSettings InjCan;
+    CanSignalSettings PumpCan;
+
+    bool operator==(const ControllerSettings&) const = default;
+};
+
+enum class Region { PumpRegion, RpmCanRegion, InjCanRegion, PumpCanRegion };
+inline constexpr std::array<Region, 4> kRegions = {Region::PumpRegion, Region::RpmCanRegion,
+                                                   Region::InjCanRegion, Region::PumpCanRegion};
+
+// The words a download writes for `region`, in address order (6, 6, 5, 5 words).
+std::vector<std::uint16_t> RegionWords(const ControllerSettings& s, Region region);
+
+// Applies a complete block-read reply ("Z", two bytes per word high first, checksum) of
+// `region`. Numeric fields are clamped into their ranges as the editor does; list indexes
+// beyond the last item are kept. A reply too short for the region's bytes changes nothing
+// and returns false.
+bool DecodeRegion(ControllerSettings& s, Region region, std::span<const std::uint8_t> reply);
+
+int EncodeCanFlags(const CanSignalSettings& signal);
+void DecodeCanFlags(CanSignalSettings& signal, int v);
+
+// The five user-access check boxes.
+struct AccessLevel {
+    bool diagnostics_visible = true;  // bit 0; checked in the window's design
+    bool diagnostics_resetable = false;  // bit 1
+    bool readonly = false;               // bit 2
+    bool dashboard_only = false;         // bit 3
+    bool no_access = false;              // bit 4
+
+    bool restricted() const { return dashboard_only || no_access; }
+    bool operator==(const AccessLevel&) const = default;
+};
+
+int EncodeAccessBits(const AccessLevel& level);
+AccessLevel DecodeAccessBits(int word);
+
+// 40 slots: the eleven pump fields, the preset index, a reserved zero, then nine fields
+// (Id, CanFlags, Startbit, Length, Factor, Mode_Startbit, Mode_Length, Mode_Num, Free)
+// for each of the three CAN signals.
+using SettingsSnapshot = std::array<std::int32_t, 40>;
+void ClearSnapshot(SettingsSnapshot& snapshot);
+void CaptureSnapshot(SettingsSnapshot& snapshot, const ControllerSettings& s);
+void RestoreSnapshot(const SettingsSnapshot& snapshot, ControllerSettings& s);
+
+}  // namespace rkx
