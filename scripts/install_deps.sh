@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake pkg-config
-  qt6-base-dev qt6-serialport-dev qt6-charts-dev libqt6opengl6-dev
+  qt6-base-dev qt6-serialport-dev qt6-charts-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth
 )
