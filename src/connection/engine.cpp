@@ -1,1 +1,67 @@
 #include "connection/engine.h"
+
+#include <filesystem>
+#include <fstream>
+
+#include "connection/messages.h"
+
+namespace rkx {
+
+Engine::Engine(SerialPort& port, TimerService& timers, Dialogs& dialogs, StartupOptions options)
+    : port_(port), timers_(timers), dialogs_(dialogs), options_(std::move(options)) {
+    // Everything starts quiet: no timer runs before the window is shown.
+    for (int i = 0; i < kTimerCount; ++i) timers_.setEnabled(static_cast<TimerId>(i), false);
+}
+
+void Engine::FormShow() {
+    LoadPortSetting();
+    screen_.versionInfo = SoftwareVersion();
+    SetValuesLive(false);
+    settings_.Load_input = 0;
+    settings_.Pump_activate_input = 0;
+    settings_.Prime_puls = 0;
+    SetFunctionButtons(false);
+    screen_.progress.caption = "Up_loading";
+    screen_.progress.visible = true;
+    steps_.LinkStep = 0;
+    screen_.windowTitle = "Velmor Fuel pump controller R-KX " + std::string(kProgramVersion);
+    timers_.setEnabled(TimerId::Timer4, options_.autoConnect);
+    Changed();
+}
+
+void Engine::FormCloseQuery() {
+    StopPolling();
+    timers_.setEnabled(TimerId::Timer3, false);
+    timers_.setEnabled(TimerId::Timer4, false);
+    Changed();
+}
+
+void Engine::OnTimer(TimerId id) {
+    switch (id) {
+        case TimerId::Timer1: Timer1Timer(); break;
+        case TimerId::Timer2: HandleCommError(); break;
+        case TimerId::Timer3: Timer3Timer(); break;
+        case TimerId::Timer4: Timer4Timer(); break;
+        case TimerId::Timer5: Timer5Timer(); break;
+        case TimerId::Timer6: Timer6Timer(); break;
+        case TimerId::Timer7: Timer7Timer(); break;
+    }
+    Changed();
+}
+
+BoxAnswer Engine::ShowBox(BoxKind kind, const std::string& text, BoxButtons buttons) {
+    // The view must show the state that led to the box before it blocks in it.
+    Changed();
+    return dialogs_.showBox(kind, text, buttons);
+}
+
+void Engine::Changed() {
+    if (onScreenChanged) onScreenChanged();
+}
+
+void Engine::RefreshCommErrors() {
+    screen_.functions.commErrors =
+        std::string(msg::kCommErrorsPrefix) + std::to_string(link_.CommErrorCount);
+}
+
+}  // namespace rkx

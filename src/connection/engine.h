@@ -21,9 +21,10 @@ namespace rkx {
 // Command-line switches and files the engine needs at start.
 struct StartupOptions {
     bool autoConnect = true;         // false with "-C"
-    int portSwitch = 0;              // highest "-1".."-9" among arguments 1 and 2, 0 for none
+    std::vector<std::string> arguments;  // command line without the program name
     std::string appFolder;           // with a trailing separator
     char decimalSeparator = '.';     // the locale's, for value texts
+    std::string portOverride;        // a port given for this run only (demo, --port)
 };
 
 // The automatic port search walks this list. On Windows it is COM1..COM10; on Linux the
@@ -117,6 +118,16 @@ public:
     void Button_ok_Options_menuClick();
     void Button_Cancel_Options_menuClick();
 
+    // Pump and flow test.
+    void sBitBtn_Pump_test_F5Click();
+    void sTrackBar_Test_sliderChange(int position);
+    void SpeedButton_output_test_Fuel_pumpClick();
+    void SpeedButton_output_test_flowtestClick();
+    void sButton2Click();
+
+    // The password entry as typed (already upper case); kept only for the running dialogue.
+    void MaskEdit_PasswordChange(const std::string& text) { passwordEntry_ = text; }
+
     // Link state machine and helpers shared by the parts.
     void ArmLinkStep(int step);
     void StopPolling();
@@ -152,17 +163,13 @@ public:
     // Shows a box; every box of the tool goes through here.
     BoxAnswer ShowBox(BoxKind kind, const std::string& text, BoxButtons buttons = BoxButtons::Ok);
 
-    // Mapping-file and password hooks are added by the parts that own them.
-    std::function<void(bool ok)> onPasswordCheckReply;  // "OK" (true) or "NO" to "p"
-    std::function<void(bool ok)> onNewPasswordReply;    // "OK" (true) or "NO" to "P"
-    std::function<std::string()> currentPasswordEntry;  // padded entry for resends
 
 private:
     // Start-up.
     void LoadPortSetting();
 
     // Dispatcher.
-    void DispatchReply();
+    void DispatchReply(std::size_t pieceSize);
     std::string ReplyText() const;
     void ClearRx();
 
@@ -187,10 +194,19 @@ private:
     void ShowLiveData();
     void ShowStatusWord(int word);
     void ClearLiveValues();
+    void Timer1Timer();
+    void Timer3Timer();
+    void Timer4Timer();
     void Timer5Timer();
+    void Timer6Timer();
+    void Timer7Timer();
     void QueueTestWrite();
 
-    bool OpenPortOrReport();  // for the senders whose failure is not handled by themselves
+    void ToggleOnline();
+    bool OpenPort();
+    bool OpenPortOrReport();
+    bool OnlineWithPortOpen() const { return online() && port_.isOpen(); }
+    void ClearPasswordEntry();  // for the senders whose failure is not handled by themselves
     void RefreshCommErrors();
     void ShowSearchExhausted();
     void Changed();
@@ -206,6 +222,7 @@ private:
     StepVars steps_;
     PortList portList_;
     bool portVanishedHandled_ = false;
+    std::string passwordEntry_;
 };
 
 }  // namespace rkx

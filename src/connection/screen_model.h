@@ -76,7 +76,7 @@ struct UpDownMenuModel {
 
 struct ProgressModel {
     bool visible = false;
-    std::string caption = "Up-loading";
+    std::string caption = "Up-loading";  // design caption; start-up sets "Up_loading"
     int maximum = 66;
     int progress = 0;
 };

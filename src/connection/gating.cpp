@@ -1,0 +1,98 @@
+// Which commands of the main window are available, by access level and online state, and
+// the key table that mirrors the buttons.
+#include "connection/engine.h"
+
+namespace rkx {
+
+void Engine::SetFunctionButtons(bool enable) {
+    auto& f = screen_.functions;
+    if (screen_.access.restricted()) {
+        f.f2.enabled = f.f3.enabled = f.f5.enabled = f.f7.enabled = false;
+        f.f4.enabled = enable;
+        return;
+    }
+    f.f2.enabled = f.f3.enabled = f.f4.enabled = f.f7.enabled = enable;
+    f.f5.enabled = enable && OnlineWithPortOpen();
+}
+
+void Engine::SetOptionsButtons(bool visible) {
+    auto& o = screen_.options;
+    const AccessLevel& a = screen_.access;
+    o.scaling.visible = a.no_access ? false : visible;
+    o.ok.visible = a.restricted() ? false : visible;
+    o.cancel.visible = visible;
+    SetOptionsOkCaption();
+}
+
+void Engine::SetOptionsOkCaption() {
+    screen_.options.ok.caption = online() ? "&Send to ECU" : "&Ok";
+}
+
+void Engine::ApplyAccessLevel() {
+    const AccessLevel& a = screen_.access;
+    if (a.no_access) {
+        SetFunctionButtons(false);
+        screen_.functions.f4.enabled = true;
+        screen_.dashboard.visible = false;
+        screen_.progress.visible = false;
+        return;
+    }
+    if (a.dashboard_only) {
+        SetFunctionButtons(false);
+        screen_.functions.f4.enabled = true;
+        screen_.progress.visible = false;
+        CheckDisplayedVersion();
+        screen_.dashboard.visible = true;
+        ArmLinkStep(16);
+        return;
+    }
+    screen_.functions.f4.enabled = true;
+    StopPolling();
+    screen_.progress.progress = 0;
+    screen_.progress.visible = true;
+    ArmLinkStep(0);
+}
+
+ViewCommand Engine::FormKeyDown(Key key, bool alt) {
+    const auto& f = screen_.functions;
+    const bool ecuAccess = !screen_.access.no_access;
+    ViewCommand command = ViewCommand::None;
+    switch (key) {
+        case Key::F1: command = ViewCommand::OpenHelp; break;
+        case Key::F2:
+            if (f.f2.enabled) command = ViewCommand::OpenFile;
+            break;
+        case Key::F3:
+            if (f.f3.enabled) command = ViewCommand::SaveFile;
+            break;
+        case Key::F4:
+            if (!alt && f.f4.enabled) sBitBtn_options_F4Click();
+            break;
+        case Key::F5:
+            if (f.f5.enabled) sBitBtn_Pump_test_F5Click();
+            break;
+        case Key::F7:
+            if (f.f7.enabled) sBitBtn_up_download_F7Click();
+            break;
+        case Key::F10:
+            if (ecuAccess) ToggleOnline();
+            break;
+        case Key::S:
+            if (alt && ecuAccess) sBitBtn_UploadClick();
+            break;
+        case Key::P:
+            if (alt && ecuAccess) sBitBtn_DownloadClick();
+            break;
+        case Key::L:
+            if (alt && ecuAccess) SpeedButton_lock_unlockClick();
+            break;
+        case Key::H:
+            if (alt) command = ViewCommand::ShowShortcuts;
+            break;
+        case Key::Other: break;
+    }
+    Changed();
+    return command;
+}
+
+}  // namespace rkx

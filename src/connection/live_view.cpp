@@ -1,0 +1,103 @@
+// Live data on the dashboard, and the dashboard's fill colour as the link's online flag.
+#include "connection/engine.h"
+#include "connection/messages.h"
+#include "settings/live_data.h"
+
+namespace rkx {
+namespace {
+
+constexpr PanelFill kOnlineFill{0x5D5D5D, 0x3C3C3C, 0x3C3C3C, 0x626262, 0};
+constexpr PanelFill kOfflineFill{0x3E2EFC, 0x2020FF, 0x2020FF, 0x3E2EFC, 0};
+
+}  // namespace
+
+void Engine::SetOnline(bool on) {
+    auto& d = screen_.dashboard;
+    d.visible = true;
+    screen_.functions.f7.visible = on;
+    d.elementsVisible = on;
+    d.offlineLabelVisible = !on;
+    if (on) {
+        d.fill = kOnlineFill;
+        d.caption.clear();
+        return;
+    }
+    if (port_.isOpen()) port_.close();
+    ClearLiveValues();
+    d.fill = kOfflineFill;
+    d.caption = std::string(msg::kOffline);
+    screen_.progress.visible = false;
+}
+
+void Engine::SetValuesLive(bool live) {
+    auto& d = screen_.dashboard;
+    d.valueLook = live ? ValueLook::Live : ValueLook::Stale;
+    d.lamps.fill(live ? LampLook::Off : LampLook::Inactive);
+    d.voltageEnabled = live;
+}
+
+void Engine::ClearLiveValues() { screen_.dashboard.values.fill("0"); }
+
+void Engine::ShowLiveData() {
+    SetValuesLive(true);
+    const LiveData data = DecodeLiveData(link_.RxBuffer);
+    const auto texts = LiveValueTexts(data, options_.decimalSeparator);
+    std::copy(texts.begin(), texts.end(), screen_.dashboard.values.begin());
+    ShowStatusWord(data.status_word);
+}
+
+void Engine::ShowStatusWord(int word) {
+    auto& notice = screen_.powerNotice;
+    if (word & 0x8) {
+        notice.line1 = "Power to the System";
+        notice.line2 = "was interruped !!!";
+        notice.seeManualVisible = true;
+        notice.visible = true;
+    } else {
+        notice.visible = false;
+    }
+    auto& lamps = screen_.dashboard.lamps;
+    lamps[static_cast<int>(Lamp::Diagnostic)] = (word & 0x4) ? LampLook::Red : LampLook::Off;
+    lamps[static_cast<int>(Lamp::FuelPump)] = (word & 0x2) ? LampLook::Green : LampLook::Off;
+    lamps[static_cast<int>(Lamp::EnablePin)] = (word & 0x1) ? LampLook::Green : LampLook::Off;
+}
+
+void Engine::Panel_dashbordClick() {
+    if (screen_.access.no_access) return;
+    if (!online()) {
+        screen_.options.visible = false;
+        screen_.accessPanel.visible = false;
+        screen_.passwordPanel.visible = false;
+    }
+    ToggleOnline();
+    Changed();
+}
+
+void Engine::ToggleOnline() {
+    if (screen_.access.no_access) return;
+    if (online()) {
+        SetOnline(false);
+        StopPolling();
+        return;
+    }
+    SetOnline(true);
+    StopPolling();
+    SetFunctionButtons(false);
+    // The operator now chooses Up-load, Down-load or to stay offline; the port opens with
+    // that choice.
+    auto& menu = screen_.upDownMenu;
+    menu.visible = true;
+    menu.lockRowVisible = false;
+    menu.cancelVisible = false;
+    menu.stayOfflineVisible = true;
+}
+
+void Engine::Button_stay_offlineClick() {
+    screen_.upDownMenu.visible = false;
+    SetFunctionButtons(true);
+    SetOnline(false);
+    if (port_.isOpen()) port_.close();
+    Changed();
+}
+
+}  // namespace rkx

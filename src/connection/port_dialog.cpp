@@ -1,0 +1,78 @@
+// The port in use: where its name comes from at start, and the port selection overlay.
+#include <filesystem>
+
+#include "connection/engine.h"
+#include "connection/messages.h"
+#include "settings/small_files.h"
+
+namespace rkx {
+
+void Engine::LoadPortSetting() {
+    const auto file = ReadComIni(std::filesystem::path(options_.appFolder) / com_ini::kFileName);
+    const PortSetting setting = ResolvePortSetting(file, options_.arguments);
+    link_.ComPortName = setting.comPortName;
+    if (setting.editText) {
+        screen_.portDialog.editCommport = *setting.editText;
+        screen_.functions.comport.caption = *setting.editText;
+    }
+    if (!options_.portOverride.empty()) {
+        // A port given for this run only: used and shown, never written to com.ini.
+        link_.ComPortName = options_.portOverride;
+        screen_.portDialog.editCommport = options_.portOverride;
+        screen_.functions.comport.caption = options_.portOverride;
+    }
+    RefreshCommErrors();
+}
+
+void Engine::sBitBtn_comportClick() {
+    SetOptionsButtons(false);
+    screen_.portDialog.visible = true;
+    Changed();
+}
+
+void Engine::Button_Auto_search_Com_portClick() {
+    link_.PortSearchIndex = 0;
+    screen_.portDialog.searchingVisible = true;
+    ArmLinkStep(19);
+    Changed();
+}
+
+void Engine::Button_Manual_select_Com_portClick() {
+    screen_.portDialog.manualSelectVisible = true;
+    Changed();
+}
+
+void Engine::Button2Click() {
+    screen_.portDialog.editCommport = screen_.portDialog.manualChoice;
+    screen_.portDialog.manualSelectVisible = false;
+    Changed();
+}
+
+void Engine::Button_Save_set_communicationportClick() {
+    auto& dialog = screen_.portDialog;
+    if (dialog.editCommport.empty()) {
+        ShowBox(BoxKind::Warning, std::string(msg::kSavePortFirst));
+        Changed();
+        return;
+    }
+    if (WriteComIni(std::filesystem::path(options_.appFolder) / com_ini::kFileName,
+                    dialog.editCommport)) {
+        link_.ComPortName = dialog.editCommport;
+        port_.setName(link_.ComPortName);
+        screen_.functions.comport.caption = dialog.editCommport;
+    } else {
+        ShowBox(BoxKind::Plain, std::string(msg::kComIniWriteError));
+    }
+    dialog.visible = false;
+    SetOptionsButtons(true);
+    Changed();
+}
+
+void Engine::Button_Cancel_set_communicationportClick() {
+    screen_.portDialog.editCommport = screen_.functions.comport.caption;
+    screen_.portDialog.visible = false;
+    SetOptionsButtons(true);
+    Changed();
+}
+
+}  // namespace rkx

@@ -1,0 +1,21 @@
+// The one silent retry when the very first connection after start finds no port.
+#include "connection/engine.h"
+
+namespace rkx {
+
+void Engine::Timer5Timer() {
+    steps_.FirstConnectPending = false;
+    timers_.setEnabled(TimerId::Timer5, false);
+    SetValuesLive(false);
+    StopPolling();
+    link_.CommErrorCount = 0;
+    screen_.powerNotice.visible = false;
+    screen_.upDownMenu.visible = false;
+    screen_.progress.caption = "Up_loading";
+    screen_.progress.progress = 0;
+    screen_.progress.visible = true;
+    steps_.TransferStep = 0;
+    ArmLinkStep(0);
+}
+
+}  // namespace rkx

@@ -1,0 +1,254 @@
+// Up-load (four block reads into the editor), Down-load (22 word writes paced by Timer3,
+// then "R"), and the lock command.
+#include "connection/engine.h"
+#include "connection/messages.h"
+
+namespace rkx {
+namespace {
+
+struct WriteGroup {
+    int step;
+    Region region;
+    int size;
+    int boundIndex;
+    int nextStep;
+};
+
+constexpr std::array<WriteGroup, 4> kWriteGroups = {{
+    {10, Region::PumpRegion, 6, 0, 20},
+    {20, Region::RpmCanRegion, 6, 1, 30},
+    {30, Region::InjCanRegion, 5, 2, 40},
+    {40, Region::PumpCanRegion, 5, 3, 388},
+}};
+
+// Block steps of an upload: the region each reads and the step after it.
+struct BlockRead {
+    int step;
+    Region region;
+    int nextStep;
+};
+
+constexpr std::array<BlockRead, 4> kBlockReads = {{
+    {10, Region::PumpRegion, 20},
+    {20, Region::RpmCanRegion, 30},
+    {30, Region::InjCanRegion, 40},
+    {40, Region::PumpCanRegion, 78},
+}};
+
+}  // namespace
+
+void Engine::sBitBtn_up_download_F7Click() {
+    SetFunctionButtons(false);
+    auto& menu = screen_.upDownMenu;
+    menu.visible = true;
+    menu.cancelVisible = true;
+    menu.stayOfflineVisible = false;
+    Changed();
+}
+
+void Engine::Button_cancel_Up_download_menuClick() {
+    screen_.upDownMenu.visible = false;
+    SetFunctionButtons(true);
+    Changed();
+}
+
+void Engine::sBitBtn_UploadClick() {
+    SetValuesLive(false);
+    StopPolling();
+    link_.CommErrorCount = 0;
+    screen_.powerNotice.visible = false;
+    screen_.upDownMenu.visible = false;
+    screen_.progress.caption = "Up_loading";
+    screen_.progress.progress = 0;
+    screen_.progress.visible = true;
+    steps_.TransferStep = 0;
+    steps_.DownloadMode = false;
+    ArmLinkStep(0);
+    Changed();
+}
+
+void Engine::sBitBtn_DownloadClick() {
+    SetValuesLive(false);
+    StopPolling();
+    link_.CommErrorCount = 0;
+    screen_.powerNotice.visible = false;
+    screen_.upDownMenu.visible = false;
+    screen_.progress.caption = "Down_loading";
+
+    CheckDisplayedVersion();
+    if (IsDeviceNewer(screen_.versionInfo)) {
+        const BoxAnswer answer = ShowBox(BoxKind::Information, std::string(msg::kEcuNewerDownload),
+                                         BoxButtons::CancelIgnore);
+        if (answer != BoxAnswer::Ignore) {
+            Changed();
+            return;
+        }
+    }
+    screen_.progress.visible = true;
+    screen_.progress.maximum = 2 * steps_.Bounds[4] + 2;
+    screen_.progress.progress = 0;
+    steps_.WriteIndex = 0;
+    steps_.StepDone = true;
+    SetOnline(true);
+    // A port that will not open here is reported by the connect step that follows.
+    if (!port_.isOpen()) OpenPort();
+    steps_.DownloadMode = true;
+    ArmLinkStep(0);
+    Changed();
+}
+
+void Engine::SpeedButton_lock_unlockClick() {
+    StopPolling();
+    ArmLinkStep(7);
+    Changed();
+}
+
+void Engine::HandleAccessReply(int word, Tag tag) {
+    screen_.access = DecodeAccessBits(word);
+    const AccessLevel& a = screen_.access;
+    if (a.no_access) {
+        SetFunctionButtons(false);
+        screen_.functions.f4.enabled = true;
+        screen_.dashboard.visible = false;
+        screen_.progress.visible = false;
+        return;
+    }
+    if (a.dashboard_only) {
+        SetFunctionButtons(false);
+        screen_.functions.f4.enabled = true;
+        screen_.progress.visible = false;
+        CheckDisplayedVersion();
+        screen_.dashboard.visible = true;
+        ArmLinkStep(16);
+        return;
+    }
+    if (tag == tag::kAccessQueryForDownload) {
+        ClearRx();
+        steps_.StepDone = true;
+        steps_.TransferStep = 10;
+        timers_.setEnabled(TimerId::Timer3, true);
+        return;
+    }
+    CheckDisplayedVersion();
+    if (IsDeviceNewer(screen_.versionInfo)) {
+        // Only a box closed from its title bar lets the upload go on.
+        if (ShowBox(BoxKind::Information, std::string(msg::kEcuNewer)) !=
+            BoxAnswer::ClosedFromTitleBar) {
+            return;
+        }
+    }
+    screen_.progress.maximum = 2 * steps_.Bounds[4] + 2;
+    screen_.progress.progress = 0;
+    steps_.BlockStep = 10;
+    RequestNextBlock();
+}
+
+void Engine::RequestNextBlock() {
+    const int step = steps_.BlockStep;
+    if (step == 78) {
+        HandleBlockReply();
+        return;
+    }
+    if (step < 10 || step > 40 || step % 10 != 0) return;
+    const int k = step / 10 - 1;
+    steps_.BlockStart = steps_.Bounds[k];
+    steps_.BlockLength = steps_.Bounds[k + 1] - steps_.Bounds[k];
+    SendBlockRead(steps_.BlockStart, steps_.BlockLength);
+}
+
+void Engine::HandleBlockReply() {
+    const int step = steps_.BlockStep;
+    for (const BlockRead& read : kBlockReads) {
+        if (read.step != step) continue;
+        DecodeRegion(settings_, read.region, link_.RxBuffer);
+        steps_.BlockStep = read.nextStep;
+        RequestNextBlock();
+        return;
+    }
+    switch (step) {
+        case 78:
+            screen_.progress.visible = false;
+            SetFunctionButtons(true);
+            steps_.BlockStep = 0;
+            timers_.setEnabled(TimerId::Timer1, true);
+            break;
+        case 87:
+            steps_.BlockStep = 88;
+            RequestNextBlock();
+            break;
+        case 88:
+            steps_.BlockStep = 0;
+            if (online()) timers_.setEnabled(TimerId::Timer1, true);
+            break;
+        default: break;
+    }
+}
+
+void Engine::Timer3Timer() {
+    if (!steps_.StepDone) return;
+    link_.RxMuted = false;
+    timers_.setEnabled(TimerId::Timer3, false);
+    steps_.StepDone = false;
+    ExecuteTransferStep();
+}
+
+void Engine::ExecuteTransferStep() {
+    switch (steps_.TransferStep) {
+        case 5:
+            steps_.TransferStep = 0;
+            steps_.StepDone = true;
+            SendSerialRequest();
+            return;
+        case 388:
+            timers_.setEnabled(TimerId::Timer2, false);
+            steps_.WriteIndex = 0;
+            screen_.progress.visible = false;
+            steps_.TransferStep = 390;
+            steps_.StepDone = true;
+            timers_.setEnabled(TimerId::Timer3, true);
+            return;
+        case 390: SendDownloadEnd(); return;
+        default: break;
+    }
+    for (const WriteGroup& g : kWriteGroups) {
+        if (g.step == steps_.TransferStep) {
+            WriteGroupStep(g.region, g.size, steps_.Bounds[g.boundIndex], g.nextStep);
+            return;
+        }
+    }
+}
+
+void Engine::WriteGroupStep(Region region, int groupSize, int base, int nextStep) {
+    steps_.WriteIndex += 1;
+    if (steps_.WriteIndex > groupSize) {
+        timers_.setEnabled(TimerId::Timer2, false);
+        steps_.WriteIndex = 0;
+        steps_.TransferStep = nextStep;
+        steps_.StepDone = true;
+        timers_.setEnabled(TimerId::Timer3, true);
+        return;
+    }
+    // Composed now, so an edit made during the download reaches the words still to come.
+    const auto words = RegionWords(settings_, region);
+    const int i = steps_.WriteIndex - 1;
+    steps_.PendingWrite = WordWritePayload(base + i, words[static_cast<std::size_t>(i)]);
+    SendPendingWrite();
+    screen_.progress.progress += 2;
+    timers_.setEnabled(TimerId::Timer3, true);
+}
+
+void Engine::StartSettingsWrite() {
+    StopPolling();
+    SetFunctionButtons(false);
+    screen_.progress.caption = "Down_loading";
+    screen_.progress.visible = true;
+    screen_.progress.maximum = 2 * (steps_.Bounds[4] - steps_.Bounds[0]) + 2;
+    screen_.progress.progress = 0;
+    steps_.WriteIndex = 0;
+    steps_.StepDone = true;
+    steps_.LinkStep = 6;
+    steps_.TransferStep = 10;
+    timers_.setEnabled(TimerId::Timer3, true);
+}
+
+}  // namespace rkx

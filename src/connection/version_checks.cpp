@@ -1,0 +1,23 @@
+#include "connection/engine.h"
+#include "connection/messages.h"
+
+namespace rkx {
+
+void Engine::CheckDisplayedVersion() {
+    const std::string& displayed = screen_.versionInfo;
+    if (IsControllerVersion(displayed)) steps_.Bounds = kRkxRegionBounds;
+    if (IsUnsupportedVersion(displayed)) {
+        StopPolling();
+        screen_.progress.visible = false;
+        ShowBox(BoxKind::Warning, std::string(msg::kVersionPrefix) + displayed +
+                                      std::string(msg::kWithSerial) + screen_.serialNumber +
+                                      std::string(msg::kNotSupportedTail));
+    }
+    if (!displayed.starts_with(kSoftwareFamily)) {
+        StopPolling();
+        screen_.progress.visible = false;
+        ShowBox(BoxKind::Warning, std::string(msg::kRkxOnly));
+    }
+}
+
+}  // namespace rkx

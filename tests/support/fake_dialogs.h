@@ -1,0 +1,39 @@
+#pragma once
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "connection/dialogs.h"
+
+namespace rkx::test {
+
+struct ShownBox {
+    BoxKind kind;
+    std::string text;
+    BoxButtons buttons;
+};
+
+// Records every box; answers from a queue, else OK (Cancel for Cancel/Ignore questions).
+class FakeDialogs : public Dialogs {
+public:
+    BoxAnswer showBox(BoxKind kind, const std::string& text, BoxButtons buttons) override {
+        shown.push_back({kind, text, buttons});
+        if (!answers.empty()) {
+            const BoxAnswer a = answers.front();
+            answers.pop_front();
+            return a;
+        }
+        switch (buttons) {
+            case BoxButtons::Ok: return BoxAnswer::Ok;
+            case BoxButtons::YesNo: return BoxAnswer::No;
+            case BoxButtons::CancelIgnore: return BoxAnswer::Cancel;
+        }
+        return BoxAnswer::Ok;
+    }
+
+    std::vector<ShownBox> shown;
+    std::deque<BoxAnswer> answers;
+};
+
+}  // namespace rkx::test
