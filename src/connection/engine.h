@@ -137,7 +137,8 @@ public:
     bool online() const { return screen_.dashboard.online(); }
 
     // Senders.
-    void SendFrame(const Bytes& bytes);
+    // True when the frame went out.
+    bool SendFrame(const Bytes& bytes);
     void SendIdentifyInterface();
     void SendSearchProbe();
     void SendIdentifyForUpload();

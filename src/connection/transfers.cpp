@@ -140,6 +140,9 @@ void Engine::HandleAccessReply(int word, Tag tag) {
     screen_.progress.maximum = 2 * steps_.Bounds[4] + 2;
     screen_.progress.progress = 0;
     steps_.BlockStep = 10;
+    // A version warning above muted the receiver; the upload goes on, so its replies must
+    // be heard again or every block read would time out.
+    link_.RxMuted = false;
     RequestNextBlock();
 }
 

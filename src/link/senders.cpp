@@ -5,10 +5,10 @@
 
 namespace rkx {
 
-void Engine::SendFrame(const Bytes& bytes) {
+bool Engine::SendFrame(const Bytes& bytes) {
     if (!port_.isOpen()) {
         ShowBox(BoxKind::Error, std::string(msg::kSendOnClosedPort));
-        return;
+        return false;
     }
     link_.RxCount = 0;
     link_.RxBuffer.clear();
@@ -18,9 +18,10 @@ void Engine::SendFrame(const Bytes& bytes) {
         timers_.setEnabled(TimerId::Timer4, false);
         SetOnline(false);
         ShowBox(BoxKind::Error, std::string(msg::kWriteError));
-        return;
+        return false;
     }
     timers_.setEnabled(TimerId::Timer2, true);
+    return true;
 }
 
 bool Engine::OpenPort() {
@@ -154,9 +155,9 @@ void Engine::SendAccessBits() {
 void Engine::SendLiveDataRequest() {
     if (!OnlineWithPortOpen()) return;
     link_.LastCommand = tag::kLiveData;
-    SendFrame(LiveDataRequestFrame());
+    // After a failed write the link is offline; polling must not start again behind it.
+    if (!SendFrame(LiveDataRequestFrame())) return;
     timers_.setEnabled(TimerId::Timer1, true);
-    timers_.setEnabled(TimerId::Timer2, true);
     RefreshCommErrors();
 }
 
