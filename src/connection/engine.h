@@ -14,6 +14,7 @@
 #include "link/protocol.h"
 #include "link/serial_port.h"
 #include "settings/controller_settings.h"
+#include "settings/preset_table.h"
 #include "settings/version.h"
 
 namespace rkx {
@@ -117,6 +118,19 @@ public:
     void sBitBtn_options_F4Click();
     void Button_ok_Options_menuClick();
     void Button_Cancel_Options_menuClick();
+
+    // Mapping files, after the open or save dialog was confirmed.
+    void OpenMappingFile(const std::string& path);
+    void SaveMappingFile(const std::string& path);
+
+    // CAN presets: the table read once at start, the preset list and the Mode lists.
+    void FillPresetList();
+    const PresetTable& presetTable() const { return presets_; }
+    PresetTable& presetTable() { return presets_; }  // the preset window edits its cells
+    // The operator picked an entry or left the list; -1 when text was typed instead.
+    void ComboBox_CAN_Msg_preset_valuesChange(int selectedIndex);
+    void RefreshModeControls(int signal);  // 0 RpmCan, 1 InjCan, 2 PumpCan
+    void ModeListMouseDown(int signal);
 
     // Pump and flow test.
     void sBitBtn_Pump_test_F5Click();
@@ -224,6 +238,7 @@ private:
     PortList portList_;
     bool portVanishedHandled_ = false;
     std::string passwordEntry_;
+    PresetTable presets_;
 };
 
 }  // namespace rkx

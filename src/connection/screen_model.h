@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "settings/controller_settings.h"
 
@@ -107,6 +108,19 @@ struct OptionsPanelModel {
     bool lostReactionEnabled = true;
 };
 
+// The Mode list of one CAN signal and the mode fields that depend on it.
+struct ModeControlsModel {
+    int listWidth = 97;
+    bool dropDownVisible = false;  // hidden at design; a mouse press brings it back
+    bool numberVisible = false;    // the "M=" number field
+    bool modeFieldsEnabled = false;
+};
+
+struct CanPanelModel {
+    std::vector<std::string> presetNames;
+    std::array<ModeControlsModel, 3> mode;  // RpmCan, InjCan, PumpCan
+};
+
 struct AccessPanelModel {
     bool visible = false;  // GroupBox_Settings
     bool sendEnabled = true;
@@ -137,6 +151,7 @@ struct ScreenModel {
     PowerNoticeModel powerNotice;
     PortDialogModel portDialog;
     OptionsPanelModel options;
+    CanPanelModel can;
     AccessPanelModel accessPanel;
     PasswordPanelModel passwordPanel;
     PumpTestModel pumpTest;

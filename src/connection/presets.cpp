@@ -1,0 +1,68 @@
+// The CAN preset list and the Mode lists of the three signals.
+#include <filesystem>
+
+#include "connection/engine.h"
+
+namespace rkx {
+namespace {
+
+CanSignalSettings& Signal(ControllerSettings& s, int signal) {
+    switch (signal) {
+        case 0: return s.RpmCan;
+        case 1: return s.InjCan;
+        default: return s.PumpCan;
+    }
+}
+
+}  // namespace
+
+void Engine::FillPresetList() {
+    const PresetTableLoad load =
+        LoadPresetTable(std::filesystem::path(options_.appFolder) / preset::kFileName);
+    if (!load) {
+        ShowBox(BoxKind::Plain, load.error);
+        // Without a table the list stays empty and the CAN fields keep their defaults.
+        screen_.can.presetNames.clear();
+        Changed();
+        return;
+    }
+    presets_ = load.table;
+    screen_.can.presetNames = PresetNames(presets_);
+    if (screen_.can.presetNames.empty()) {
+        Changed();
+        return;
+    }
+    settings_.CAN_Msg_preset_values = 0;
+    ComboBox_CAN_Msg_preset_valuesChange(0);
+}
+
+void Engine::ComboBox_CAN_Msg_preset_valuesChange(int selectedIndex) {
+    const PresetApply result = ApplyPreset(settings_, presets_, selectedIndex);
+    if (!result) {
+        // Typed text gets the warning; a cell that is no number the error of its own.
+        ShowBox(selectedIndex < 0 ? BoxKind::Warning : BoxKind::Error, result.error);
+    } else {
+        settings_.CAN_Msg_preset_values = selectedIndex;
+        for (int signal = 0; signal < 3; ++signal) RefreshModeControls(signal);
+    }
+    Changed();
+}
+
+void Engine::RefreshModeControls(int signal) {
+    auto& m = screen_.can.mode[static_cast<std::size_t>(signal)];
+    const bool modeNumber = Signal(settings_, signal).flag_Mode == 1;  // "M="
+    m.listWidth = modeNumber ? 50 : 97;
+    m.dropDownVisible = !modeNumber;
+    m.numberVisible = modeNumber;
+    m.modeFieldsEnabled = modeNumber;
+}
+
+void Engine::ModeListMouseDown(int signal) {
+    auto& m = screen_.can.mode[static_cast<std::size_t>(signal)];
+    if (!m.dropDownVisible) {
+        m.dropDownVisible = true;
+        Changed();
+    }
+}
+
+}  // namespace rkx
