@@ -119,6 +119,26 @@ public:
     void Button_ok_Options_menuClick();
     void Button_Cancel_Options_menuClick();
 
+    // Options panel: CAN sub-panel, load input, scaling group.
+    void sButton1Click();
+    void Button_CAN_settings_OkClick();
+    // The load input list changed or lost the focus; -1 when text was typed instead.
+    void ComboBox_Load_inputChange(int selectedIndex);
+    void Button_ScalingClick(int currentPpi);
+    void Button_Cancel_Scaling_mainClick();
+    // Writes sc.ini; false when it could not be written (the box is shown here).
+    bool SaveScaling(int ppi);
+
+    // User access levels and the password dialogues.
+    void Button_Change_User_Access_levelClick();
+    void CheckBox_Display_dashboard_onlyClick();
+    void Button_Send_to_ECUClick();
+    void Button_Change_password_CancelClick();
+    void Button_Change_passwordClick();
+    void Button_Change_password_OKClick();
+    // Enter in the entry submits only while the password panel is shown.
+    void MaskEdit_PasswordKeyDown_Enter();
+
     // Mapping files, after the open or save dialog was confirmed.
     void OpenMappingFile(const std::string& path);
     void SaveMappingFile(const std::string& path);
@@ -238,6 +258,7 @@ private:
     PortList portList_;
     bool portVanishedHandled_ = false;
     std::string passwordEntry_;
+    std::string NewPasswordEntry;
     PresetTable presets_;
 };
 

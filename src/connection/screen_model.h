@@ -99,6 +99,8 @@ struct PortDialogModel {
 
 struct OptionsPanelModel {
     bool visible = false;
+    std::string scalingCaption = "Change from  96 PPI to :";
+    int newPpi = 96;
     bool pumpSettingsVisible = true;
     bool canSettingsVisible = false;
     bool scalingGroupVisible = false;

@@ -216,6 +216,7 @@ void Engine::HandleAccessWriteReply() {
     if (IsVerdict(rx, "OK")) {
         screen_.accessPanel.visible = false;
         screen_.options.visible = false;
+        screen_.options.pumpSettingsVisible = true;
         SetFunctionButtons(true);
         link_.RxMuted = false;
         ApplyAccessLevel();
@@ -253,6 +254,9 @@ void Engine::HandlePasswordReply(Tag tag) {
         panel.visible = false;
         screen_.accessPanel.visible = false;
         screen_.options.visible = false;
+        screen_.options.pumpSettingsVisible = true;
+        passwordEntry_.clear();
+        NewPasswordEntry.clear();
         // The operator is done with the panels: hand the window and the polling back as
         // leaving them with Cancel does.
         SetFunctionButtons(true);

@@ -1,0 +1,105 @@
+// The user access level and the password that guards it. The tool never judges the
+// password itself: it sends the entry and the controller answers "OK" or "NO".
+#include "connection/engine.h"
+#include "connection/messages.h"
+#include "connection/password.h"
+
+namespace rkx {
+namespace {
+constexpr const char* kEnterPassword = "Enter Password :";
+constexpr const char* kEnterOld = "Enter Old Password :";
+constexpr const char* kEnterNew = "Enter New Password :";
+constexpr const char* kReenterNew = "Re-enter New Password :";
+}  // namespace
+
+void Engine::Button_Change_User_Access_levelClick() {
+    SetOptionsButtons(false);
+    screen_.options.pumpSettingsVisible = false;
+    auto& panel = screen_.passwordPanel;
+    panel.caption = "Password";
+    panel.prompt = kEnterPassword;
+    if (OnlineWithPortOpen()) {
+        screen_.accessPanel.sendEnabled = true;
+        panel.visible = true;
+        ClearPasswordEntry();
+    } else {
+        // Offline the boxes can be looked at and ticked, but not sent.
+        screen_.accessPanel.sendEnabled = false;
+        screen_.accessPanel.visible = true;
+    }
+    Changed();
+}
+
+void Engine::CheckBox_Display_dashboard_onlyClick() {
+    if (screen_.access.dashboard_only) screen_.access.readonly = true;
+    Changed();
+}
+
+void Engine::Button_Send_to_ECUClick() {
+    AccessLevel& a = screen_.access;
+    if (a.dashboard_only && !a.diagnostics_visible && a.diagnostics_resetable) {
+        ShowBox(BoxKind::Warning, std::string(msg::kForbiddenCombination));
+        Changed();
+        return;
+    }
+    if (a.dashboard_only) a.readonly = true;
+    SendAccessBits();
+    Changed();
+}
+
+void Engine::Button_Change_password_CancelClick() {
+    screen_.accessPanel.visible = false;
+    screen_.passwordPanel.visible = false;
+    screen_.options.visible = false;
+    screen_.options.pumpSettingsVisible = true;
+    SetFunctionButtons(true);
+    link_.RxMuted = false;
+    // The dialogue is over: nothing of what was typed stays behind.
+    passwordEntry_.clear();
+    NewPasswordEntry.clear();
+    SendLiveDataRequest();
+    Changed();
+}
+
+void Engine::Button_Change_passwordClick() {
+    auto& panel = screen_.passwordPanel;
+    panel.prompt = kEnterOld;
+    panel.caption = "Change Password";
+    panel.visible = true;
+    ClearPasswordEntry();
+    Changed();
+}
+
+void Engine::MaskEdit_PasswordKeyDown_Enter() {
+    if (screen_.passwordPanel.visible) Button_Change_password_OKClick();
+}
+
+void Engine::Button_Change_password_OKClick() {
+    auto& panel = screen_.passwordPanel;
+    if (passwordEntry_.empty()) {
+        ShowBox(BoxKind::Warning, std::string(msg::kPasswordEmpty));
+        ClearPasswordEntry();
+        Changed();
+        return;
+    }
+    if (!screen_.accessPanel.visible) {
+        SendPasswordCheck(PadPassword(passwordEntry_));
+    } else if (panel.prompt == kEnterOld) {
+        SendPasswordCheck(PadPassword(passwordEntry_));
+    } else if (panel.prompt == kEnterNew) {
+        NewPasswordEntry = passwordEntry_;
+        ClearPasswordEntry();
+        panel.prompt = kReenterNew;
+    } else if (panel.prompt == kReenterNew) {
+        if (passwordEntry_ == NewPasswordEntry) {
+            SendNewPassword(PadPassword(passwordEntry_));
+        } else {
+            ShowBox(BoxKind::Warning, std::string(msg::kNewPasswordMismatch));
+            ClearPasswordEntry();
+            panel.prompt = kEnterNew;
+        }
+    }
+    Changed();
+}
+
+}  // namespace rkx
