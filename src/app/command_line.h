@@ -1,0 +1,24 @@
+// The program's command line: the tool's own switches in the first three arguments, and
+// the desktop program's options for running against the simulator or a given port.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace rkx {
+
+struct CommandLine {
+    bool showSplash = true;   // no "-O" (exact) among arguments 1 to 3
+    bool autoConnect = true;  // no "-C" (any case) among arguments 1 to 3
+    int portSwitch = 0;       // the highest "-1".."-9" among arguments 1 and 2, 0 for none
+    bool demo = false;        // --demo: start the simulator and use its port
+    std::string port;         // --port PATH: use PATH for this run
+    // The arguments the switches are looked for in: the command line without the program's
+    // name and without the options above, so "--demo -C" still counts "-C" as argument 1.
+    std::vector<std::string> switchArguments;
+};
+
+// `arguments` excludes the program name.
+CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
+
+}  // namespace rkx

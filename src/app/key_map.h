@@ -1,0 +1,14 @@
+// Which keys the main window hands to the key table, and as what.
+#pragma once
+
+#include <Qt>
+
+#include "connection/engine.h"
+
+namespace rkx {
+
+// F1..F10 (F6, F8, F9 are no function and come back as Other) with any modifiers, and S, P,
+// L, H with Alt held. Everything else is Other: the window leaves it alone.
+Key KeyTableKey(int qtKey, Qt::KeyboardModifiers modifiers);
+
+}  // namespace rkx

@@ -1,0 +1,50 @@
+// rkx-service: the R-KX service tool.
+#include <QApplication>
+#include <QDir>
+#include <QMessageBox>
+#include <memory>
+
+#include "app/command_line.h"
+#include "app/demo_simulator.h"
+#include "app/service_program.h"
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("rkx-service"));
+    // The window's own close ends the program; auxiliary windows left open do not keep it.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    std::vector<std::string> arguments;
+    for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
+    const rkx::CommandLine line = rkx::ParseCommandLine(arguments);
+    const QString appFolder = QDir(QCoreApplication::applicationDirPath()).absolutePath() + '/';
+
+    std::unique_ptr<rkx::ServiceProgram> program;
+    const auto startProgram = [&](const std::string& port) {
+        program = std::make_unique<rkx::ServiceProgram>(line, appFolder, port);
+        QObject::connect(program.get(), &rkx::ServiceProgram::finished, &app, &QApplication::quit,
+                         Qt::QueuedConnection);
+        program->show();
+    };
+
+    rkx::DemoSimulator simulator;
+    if (line.demo && line.port.empty()) {
+        QObject::connect(&simulator, &rkx::DemoSimulator::ready, &app,
+                         [&](const QString& path) { startProgram(path.toStdString()); });
+        QObject::connect(&simulator, &rkx::DemoSimulator::failed, &app, [&](const QString& why) {
+            QMessageBox::warning(nullptr, QStringLiteral("R-KX service"),
+                                 QStringLiteral("The device simulator could not be started:\n%1\n\n"
+                                                "The tool starts without it.")
+                                     .arg(why));
+            startProgram({});
+        });
+        simulator.start();
+    } else {
+        startProgram({});
+    }
+
+    const int status = app.exec();
+    program.reset();
+    simulator.stop();
+    return status;
+}

@@ -1,0 +1,159 @@
+// The tool's one working window: the function column on the right, the product picture in
+// the centre, the dashboard along the bottom and the overlays on top. It holds no state of
+// its own beyond what Qt needs: after every engine event it redraws itself from the
+// engine's screen model, and it hands every click and key to the engine.
+#pragma once
+
+#include <QEvent>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+#include "connection/engine.h"
+#include "platform/open_document.h"
+
+class QKeyEvent;
+class QLabel;
+class QPushButton;
+
+namespace rkx {
+
+class AccessPanel;
+class ClickableLabel;
+class DashboardPanel;
+class FunctionButton;
+class InputModeInfoWindow;
+class OptionsPanel;
+class PasswordPanel;
+class PortDialog;
+class PowerNotice;
+class PresetWindow;
+class ProgressGroup;
+class PumpTestPanel;
+class ShortcutsWindow;
+class UpDownMenu;
+
+struct MainWindowOptions {
+    QString appFolder;        // with a trailing separator
+    bool showSplash = false;  // the opening screen while the window is being built
+};
+
+enum class FileChoice { Open, Save };
+
+// The buttons of the function column.
+enum class FunctionSlot { F1, F2, F3, F4, F5, F7, Port };
+
+class MainWindow final : public QWidget {
+    Q_OBJECT
+  public:
+    static constexpr int kClientWidth = 789;
+    static constexpr int kClientHeight = 754;
+
+    MainWindow(Engine& engine, MainWindowOptions options, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // The auxiliary windows, created after this one.
+    void setAuxiliaryWindows(InputModeInfoWindow* info, ShortcutsWindow* shortcuts,
+                             PresetWindow* presets);
+
+    // Redraws everything from the engine's screen model.
+    void refresh();
+
+    // The file dialogs of F2 and F3; an empty answer means cancelled. Tests answer here.
+    std::function<QString(FileChoice)> chooseFile;
+    // Opens documents and the device-list batch file.
+    DocumentLauncher launchDocument = DesktopLauncher();
+
+    // Commands the key table and the buttons lead to.
+    void openHelp();
+    void openMappingFile();
+    void saveMappingFile();
+    void showShortcuts();
+    void showPresetWindow();
+    void openDeviceList();
+    void toggleInputModeInfo();
+
+    FunctionButton& functionButton(FunctionSlot slot);
+    QPushButton& mmuButton() { return *mmu_; }
+    ClickableLabel& commErrorsLabel() { return *commErrors_; }
+    DashboardPanel& dashboard() { return *dashboard_; }
+    UpDownMenu& upDownMenu() { return *upDownMenu_; }
+    ProgressGroup& progressGroup() { return *progress_; }
+    PowerNotice& powerNotice() { return *powerNotice_; }
+    PortDialog& portDialog() { return *portDialog_; }
+    OptionsPanel& optionsPanel() { return *options_; }
+    AccessPanel& accessPanel() { return *access_; }
+    PasswordPanel& passwordPanel() { return *password_; }
+    PumpTestPanel& pumpTestPanel() { return *pumpTest_; }
+
+  signals:
+    // The window has closed; the program ends.
+    void closed();
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    void buildFunctionColumn();
+    void buildOverlays();
+    void runSplash();
+    // The key table, for a key that reached any control of this window.
+    void handleTableKey(Key key, bool alt);
+    void carryOut(ViewCommand command);
+    // Esc clicks the visible cancel button, as a cancel-marked button does.
+    void clickCancelButton();
+    QString defaultChooseFile(FileChoice choice);
+    // Runs an engine entry point and redraws.
+    template <typename F>
+    void act(F&& f) {
+        f();
+        refresh();
+    }
+
+    Engine& engine_;
+    MainWindowOptions settings_;
+    QWidget* client_;
+
+    FunctionButton* f1_ = nullptr;
+    FunctionButton* f2_ = nullptr;
+    FunctionButton* f3_ = nullptr;
+    FunctionButton* f4_ = nullptr;
+    FunctionButton* f5_ = nullptr;
+    FunctionButton* f7_ = nullptr;
+    FunctionButton* port_ = nullptr;
+    QPushButton* mmu_ = nullptr;
+    ClickableLabel* commErrors_ = nullptr;
+    DashboardPanel* dashboard_ = nullptr;
+
+    OptionsPanel* options_ = nullptr;
+    PumpTestPanel* pumpTest_ = nullptr;
+    AccessPanel* access_ = nullptr;
+    PasswordPanel* password_ = nullptr;
+    UpDownMenu* upDownMenu_ = nullptr;
+    PowerNotice* powerNotice_ = nullptr;
+    PortDialog* portDialog_ = nullptr;
+    ProgressGroup* progress_ = nullptr;
+
+    QPointer<InputModeInfoWindow> info_;
+    QPointer<ShortcutsWindow> shortcuts_;
+    QPointer<PresetWindow> presets_;
+
+    bool shown_ = false;
+    QString lastOpenPath_;
+    QString lastSavePath_;
+
+    // A key event travels from the focused control up through its parents, and the
+    // application filter sees it at each step; only its first sighting counts.
+    const QEvent* lastKeyEvent_ = nullptr;
+    QEvent::Type lastKeyType_ = QEvent::None;
+    QPointer<QWidget> lastKeyReceiver_;
+    // The table acts on a key when the shortcut check announces it, so that a button's
+    // Alt mnemonic cannot swallow it first; the key press that follows is then skipped.
+    std::optional<int> keyHandledEarly_;
+};
+
+}  // namespace rkx

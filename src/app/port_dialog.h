@@ -1,0 +1,57 @@
+// The "Communication port" overlay: find the port automatically, pick it from the list, or
+// look it up in the system's device list; Save makes the choice the port in use.
+#pragma once
+
+#include <QGroupBox>
+#include <functional>
+
+#include "connection/engine.h"
+
+class QComboBox;
+class QFrame;
+class QLineEdit;
+class QPushButton;
+
+namespace rkx {
+
+class PortDialog final : public QGroupBox {
+    Q_OBJECT
+  public:
+    static constexpr int kWidth = 321;
+    static constexpr int kHeight = 190;
+
+    PortDialog(Engine& engine, QWidget* parent = nullptr);
+
+    // The manual list's entries.
+    void setPortList(const PortList& ports);
+    void refresh(const ScreenModel& screen);
+
+    // "Open device manager": the window opens the batch file and reports a missing one.
+    std::function<void()> onOpenDeviceManager;
+
+    QLineEdit& edit() { return *edit_; }
+    QComboBox& manualList() { return *manualList_; }
+    QPushButton& cancelButton() { return *cancel_; }
+    QPushButton& saveButton() { return *save_; }
+    QPushButton& autoSearchButton() { return *autoSearch_; }
+    QPushButton& manualSelectButton() { return *manualSelect_; }
+    QPushButton& manualOkButton() { return *manualOk_; }
+    QPushButton& deviceManagerButton() { return *deviceManager_; }
+    QFrame& searchingPanel() { return *searching_; }
+    QFrame& manualPanel() { return *manualPanel_; }
+
+  private:
+    Engine& engine_;
+    QLineEdit* edit_;
+    QPushButton* autoSearch_;
+    QPushButton* manualSelect_;
+    QPushButton* deviceManager_;
+    QPushButton* save_;
+    QPushButton* cancel_;
+    QFrame* searching_;
+    QFrame* manualPanel_;
+    QComboBox* manualList_;
+    QPushButton* manualOk_;
+};
+
+}  // namespace rkx

@@ -1,0 +1,89 @@
+#include "app/service_program.h"
+
+#include <QLocale>
+#include <filesystem>
+
+#include "app/main_window.h"
+#include "platform/port_list.h"
+#include "settings/small_files.h"
+#include "windows/input_mode_info_window.h"
+#include "windows/preset_window.h"
+#include "windows/shortcuts_window.h"
+
+namespace rkx {
+
+namespace {
+
+StartupOptions MakeStartupOptions(const CommandLine& line, const QString& appFolder,
+                                  const std::string& port) {
+    StartupOptions options;
+    options.autoConnect = line.autoConnect;
+    options.arguments = line.switchArguments;
+    options.appFolder = appFolder.toStdString();
+    const QString point = QLocale::system().decimalPoint();
+    options.decimalSeparator = point.isEmpty() ? '.' : point.at(0).toLatin1();
+    if (options.decimalSeparator == 0) options.decimalSeparator = '.';
+    options.portOverride = port;
+    return options;
+}
+
+}  // namespace
+
+std::string PortForThisRun(const CommandLine& line, const std::string& simulatorPort,
+                           const QString& appFolder, const PortList& ports) {
+    if (!line.port.empty()) return line.port;
+    if (!simulatorPort.empty()) return simulatorPort;
+#ifndef Q_OS_WIN
+    const auto comIni = std::filesystem::path(appFolder.toStdString()) / com_ini::kFileName;
+    if (line.portSwitch > 0 && static_cast<std::size_t>(line.portSwitch) <= ports.size() &&
+        !ReadComIni(comIni).ok()) {
+        return ports[static_cast<std::size_t>(line.portSwitch) - 1];
+    }
+#else
+    (void)appFolder;
+    (void)ports;
+#endif
+    return {};
+}
+
+ServiceProgram::ServiceProgram(const CommandLine& line, const QString& appFolder,
+                               const std::string& port) {
+    const PortList ports = SystemPortList();
+    engine_ = std::make_unique<Engine>(
+        port_, timers_, dialogs_,
+        MakeStartupOptions(line, appFolder, PortForThisRun(line, port, appFolder, ports)));
+    engine_->setPortList(ports);
+
+    // Start-up order: the main window (its creation shows the opening screen), then the
+    // input-mode information, the shortcuts and the preset table windows.
+    main_ = std::make_unique<MainWindow>(*engine_, MainWindowOptions{appFolder, line.showSplash});
+    dialogs_.setParent(main_.get());
+    info_ = std::make_unique<InputModeInfoWindow>();
+    shortcuts_ = std::make_unique<ShortcutsWindow>();
+    presets_ = std::make_unique<PresetWindow>();
+    main_->setAuxiliaryWindows(info_.get(), shortcuts_.get(), presets_.get());
+
+    port_.onBytesReceived = [this](std::size_t waiting) { engine_->ComPort1RxChar(waiting); };
+    port_.onVanished = [this] { engine_->PortVanished(); };
+    timers_.onTick = [this](TimerId id) { engine_->OnTimer(id); };
+
+    connect(main_.get(), &MainWindow::closed, this, [this] {
+        // The auxiliary windows go with the main window.
+        info_->close();
+        shortcuts_->close();
+        presets_->close();
+        emit finished();
+    });
+}
+
+ServiceProgram::~ServiceProgram() {
+    port_.onBytesReceived = nullptr;
+    port_.onVanished = nullptr;
+    timers_.onTick = nullptr;
+}
+
+void ServiceProgram::show() {
+    main_->show();
+}
+
+}  // namespace rkx

@@ -1,0 +1,41 @@
+// The "Up / Down load" overlay: Up-load, Down-load, and either Cancel (from F7) or
+// "Stay Offline" (after going online by hand or opening a mapping file).
+#pragma once
+
+#include <QGroupBox>
+
+#include "connection/engine.h"
+
+class QLabel;
+class QPushButton;
+
+namespace rkx {
+
+class UpDownMenu final : public QGroupBox {
+    Q_OBJECT
+  public:
+    static constexpr int kWidth = 300;
+    static constexpr int kHeight = 204;
+
+    UpDownMenu(Engine& engine, QWidget* parent = nullptr);
+
+    void refresh(const ScreenModel& screen);
+
+    QPushButton& uploadButton() { return *upload_; }
+    QPushButton& downloadButton() { return *download_; }
+    QPushButton& stayOfflineButton() { return *stayOffline_; }
+    QPushButton& cancelButton() { return *cancel_; }
+
+  private:
+    void placeBottomButtons();
+
+    Engine& engine_;
+    QPushButton* upload_;
+    QPushButton* download_;
+    QLabel* lockLabel_;
+    QPushButton* lock_;
+    QPushButton* stayOffline_;
+    QPushButton* cancel_;
+};
+
+}  // namespace rkx
