@@ -59,6 +59,10 @@ void Engine::Changed() {
     if (onScreenChanged) onScreenChanged();
 }
 
+void Engine::Emit(EngineEvent event) {
+    if (onEvent) onEvent(event);
+}
+
 void Engine::RefreshCommErrors() {
     screen_.functions.commErrors =
         std::string(msg::kCommErrorsPrefix) + std::to_string(link_.CommErrorCount);

@@ -57,6 +57,17 @@ struct StepVars {  // link state machine, transfer sequencer, recovery
     RegionBounds Bounds{};
 };
 
+// A comparison in progress: the upload sequence reads into this record instead of the editor.
+struct CompareVars {
+    bool active = false;
+    ControllerSettings controller;
+    std::string version;
+    std::string serial;
+};
+
+// Milestones that programs driving the engine without a window wait for.
+enum class EngineEvent { UploadDone, DownloadDone, Locked, CompareDone, WentOffline };
+
 // Keys the main window forwards; the engine applies the key table.
 enum class Key { F1, F2, F3, F4, F5, F7, F10, S, P, L, H, Other };
 
@@ -78,6 +89,7 @@ public:
 
     // Called after every state change that the view should draw.
     std::function<void()> onScreenChanged;
+    std::function<void(EngineEvent)> onEvent;
 
     // Start and end of the main window.
     void FormShow();
@@ -138,6 +150,13 @@ public:
     void Button_Change_password_OKClick();
     // Enter in the entry submits only while the password panel is shown.
     void MaskEdit_PasswordKeyDown_Enter();
+
+    // Compare with controller: reads the controller's settings beside the editor's.
+    void CompareWithControllerClick();
+    void CompareTakeControllerValuesClick();
+    void CompareDownloadClick();
+    void CompareCloseClick();
+    const CompareVars& compare() const { return compare_; }
 
     // Mapping files, after the open or save dialog was confirmed.
     void OpenMappingFile(const std::string& path);
@@ -245,6 +264,9 @@ private:
     void RefreshCommErrors();
     void ShowSearchExhausted();
     void Changed();
+    void Emit(EngineEvent event);
+    void StartUpload(bool compare);
+    void FinishCompare();
 
     SerialPort& port_;
     TimerService& timers_;
@@ -260,6 +282,7 @@ private:
     std::string passwordEntry_;
     std::string NewPasswordEntry;
     PresetTable presets_;
+    CompareVars compare_;
 };
 
 }  // namespace rkx

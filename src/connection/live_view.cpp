@@ -22,11 +22,13 @@ void Engine::SetOnline(bool on) {
         d.caption.clear();
         return;
     }
+    const bool wasOnline = online();
     if (port_.isOpen()) port_.close();
     ClearLiveValues();
     d.fill = kOfflineFill;
     d.caption = std::string(msg::kOffline);
     screen_.progress.visible = false;
+    if (wasOnline) Emit(EngineEvent::WentOffline);
 }
 
 void Engine::SetValuesLive(bool live) {

@@ -2,6 +2,7 @@
 #include <filesystem>
 
 #include "connection/engine.h"
+#include "settings/field_ranges.h"
 
 namespace rkx {
 namespace {
@@ -50,11 +51,11 @@ void Engine::ComboBox_CAN_Msg_preset_valuesChange(int selectedIndex) {
 
 void Engine::RefreshModeControls(int signal) {
     auto& m = screen_.can.mode[static_cast<std::size_t>(signal)];
-    const bool modeNumber = Signal(settings_, signal).flag_Mode == 1;  // "M="
-    m.listWidth = modeNumber ? 50 : 97;
-    m.dropDownVisible = !modeNumber;
-    m.numberVisible = modeNumber;
-    m.modeFieldsEnabled = modeNumber;
+    const ModeControlsLook look = ModeControlsFor(Signal(settings_, signal).flag_Mode);
+    m.listWidth = look.modeListWidth;
+    m.dropDownVisible = look.dropDownButton;
+    m.numberVisible = look.modeNumVisible;
+    m.modeFieldsEnabled = look.modeFieldsEnabled;
 }
 
 void Engine::ModeListMouseDown(int signal) {

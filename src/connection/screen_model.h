@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "settings/controller_settings.h"
+#include "settings/settings_diff.h"
 
 namespace rkx {
 
@@ -145,6 +146,14 @@ struct PumpTestModel {
     int counter = 0;
 };
 
+// The comparison of the editor with the controller's settings.
+struct CompareModel {
+    bool visible = false;
+    std::string controllerVersion;
+    std::string controllerSerial;
+    std::vector<FieldDifference> differences;  // left: editor, right: controller
+};
+
 struct ScreenModel {
     DashboardModel dashboard;
     FunctionColumnModel functions;
@@ -157,6 +166,7 @@ struct ScreenModel {
     AccessPanelModel accessPanel;
     PasswordPanelModel passwordPanel;
     PumpTestModel pumpTest;
+    CompareModel compare;
     AccessLevel access;  // the five access check boxes
     std::string versionInfo;           // the displayed version (StaticText_version_info)
     std::string serialNumber = "000000";

@@ -52,13 +52,19 @@ void Engine::Button_cancel_Up_download_menuClick() {
     Changed();
 }
 
-void Engine::sBitBtn_UploadClick() {
+void Engine::sBitBtn_UploadClick() { StartUpload(false); }
+
+void Engine::CompareWithControllerClick() { StartUpload(true); }
+
+void Engine::StartUpload(bool compare) {
+    compare_ = CompareVars{};
+    compare_.active = compare;
     SetValuesLive(false);
     StopPolling();
     link_.CommErrorCount = 0;
     screen_.powerNotice.visible = false;
     screen_.upDownMenu.visible = false;
-    screen_.progress.caption = "Up_loading";
+    screen_.progress.caption = compare ? "Comparing" : "Up_loading";
     screen_.progress.progress = 0;
     screen_.progress.visible = true;
     steps_.TransferStep = 0;
@@ -68,6 +74,7 @@ void Engine::sBitBtn_UploadClick() {
 }
 
 void Engine::sBitBtn_DownloadClick() {
+    compare_.active = false;
     SetValuesLive(false);
     StopPolling();
     link_.CommErrorCount = 0;
@@ -122,6 +129,26 @@ void Engine::HandleAccessReply(int word, Tag tag) {
         ArmLinkStep(16);
         return;
     }
+    if (compare_.active) {
+        // The editor's version is not the controller's here: judge the controller's own.
+        if (!IsControllerVersion(compare_.version)) {
+            compare_.active = false;
+            StopPolling();
+            screen_.progress.visible = false;
+            SetFunctionButtons(true);
+            ShowBox(BoxKind::Warning, std::string(msg::kVersionPrefix) + compare_.version +
+                                          std::string(msg::kNotSupportedTail));
+            return;
+        }
+        steps_.Bounds = kRkxRegionBounds;
+        compare_.controller = settings_;
+        screen_.progress.maximum = 2 * steps_.Bounds[4] + 2;
+        screen_.progress.progress = 0;
+        steps_.BlockStep = 10;
+        link_.RxMuted = false;
+        RequestNextBlock();
+        return;
+    }
     if (tag == tag::kAccessQueryForDownload) {
         ClearRx();
         steps_.StepDone = true;
@@ -163,7 +190,8 @@ void Engine::HandleBlockReply() {
     const int step = steps_.BlockStep;
     for (const BlockRead& read : kBlockReads) {
         if (read.step != step) continue;
-        DecodeRegion(settings_, read.region, link_.RxBuffer);
+        DecodeRegion(compare_.active ? compare_.controller : settings_, read.region,
+                     link_.RxBuffer);
         steps_.BlockStep = read.nextStep;
         RequestNextBlock();
         return;
@@ -174,6 +202,11 @@ void Engine::HandleBlockReply() {
             SetFunctionButtons(true);
             steps_.BlockStep = 0;
             timers_.setEnabled(TimerId::Timer1, true);
+            if (compare_.active) {
+                FinishCompare();
+            } else {
+                Emit(EngineEvent::UploadDone);
+            }
             break;
         case 87:
             steps_.BlockStep = 88;
@@ -252,6 +285,37 @@ void Engine::StartSettingsWrite() {
     steps_.LinkStep = 6;
     steps_.TransferStep = 10;
     timers_.setEnabled(TimerId::Timer3, true);
+}
+
+}  // namespace rkx
+
+namespace rkx {
+
+void Engine::FinishCompare() {
+    compare_.active = false;
+    auto& c = screen_.compare;
+    c.controllerVersion = compare_.version;
+    c.controllerSerial = compare_.serial;
+    c.differences = CompareSettings(settings_, compare_.controller, screen_.can.presetNames);
+    c.visible = true;
+    Emit(EngineEvent::CompareDone);
+}
+
+void Engine::CompareTakeControllerValuesClick() {
+    settings_ = compare_.controller;
+    screen_.versionInfo = compare_.version;
+    screen_.serialNumber = compare_.serial;
+    CompareCloseClick();
+}
+
+void Engine::CompareDownloadClick() {
+    screen_.compare.visible = false;
+    sBitBtn_DownloadClick();
+}
+
+void Engine::CompareCloseClick() {
+    screen_.compare.visible = false;
+    Changed();
 }
 
 }  // namespace rkx

@@ -99,7 +99,7 @@ void Engine::DispatchReply(std::size_t pieceSize) {
         case tag::kIdentifyForUpload: HandleUploadIdentification(); break;
         case tag::kIdentifyForDownload: HandleDownloadIdentification(); break;
         case tag::kSerial:
-            screen_.serialNumber = ReplyText();
+            (compare_.active ? compare_.serial : screen_.serialNumber) = ReplyText();
             SetOnline(true);
             SendAccessQuery();
             break;
@@ -130,11 +130,13 @@ void Engine::DispatchReply(std::size_t pieceSize) {
             screen_.upDownMenu.visible = false;
             SetFunctionButtons(true);
             timers_.setEnabled(TimerId::Timer1, true);
+            Emit(EngineEvent::Locked);
             break;
         case tag::kDownloadEnd:
             SetFunctionButtons(true);
             steps_.TransferStep = 0;
             SendLiveDataRequest();
+            Emit(EngineEvent::DownloadDone);
             break;
         case tag::kPasswordCheck:
         case tag::kNewPassword: HandlePasswordReply(link_.LastCommand); break;
@@ -167,7 +169,7 @@ void Engine::HandleSearchProbeReply() {
 }
 
 void Engine::HandleUploadIdentification() {
-    screen_.versionInfo = ReplyText();
+    (compare_.active ? compare_.version : screen_.versionInfo) = ReplyText();
     ClearRx();
     steps_.StepDone = true;
     steps_.TransferStep = 5;
