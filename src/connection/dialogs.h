@@ -11,7 +11,7 @@ enum class BoxButtons { Ok, YesNo, CancelIgnore };
 enum class BoxAnswer { Ok, Yes, No, Cancel, Ignore, ClosedFromTitleBar };
 
 class Dialogs {
-public:
+  public:
     virtual ~Dialogs() = default;
     virtual BoxAnswer showBox(BoxKind kind, const std::string& text, BoxButtons buttons) = 0;
 };

@@ -38,13 +38,27 @@ void Engine::FormCloseQuery() {
 
 void Engine::OnTimer(TimerId id) {
     switch (id) {
-        case TimerId::Timer1: Timer1Timer(); break;
-        case TimerId::Timer2: HandleCommError(); break;
-        case TimerId::Timer3: Timer3Timer(); break;
-        case TimerId::Timer4: Timer4Timer(); break;
-        case TimerId::Timer5: Timer5Timer(); break;
-        case TimerId::Timer6: Timer6Timer(); break;
-        case TimerId::Timer7: Timer7Timer(); break;
+        case TimerId::Timer1:
+            Timer1Timer();
+            break;
+        case TimerId::Timer2:
+            HandleCommError();
+            break;
+        case TimerId::Timer3:
+            Timer3Timer();
+            break;
+        case TimerId::Timer4:
+            Timer4Timer();
+            break;
+        case TimerId::Timer5:
+            Timer5Timer();
+            break;
+        case TimerId::Timer6:
+            Timer6Timer();
+            break;
+        case TimerId::Timer7:
+            Timer7Timer();
+            break;
     }
     Changed();
 }

@@ -14,6 +14,7 @@
 #include "link/protocol.h"
 #include "link/serial_port.h"
 #include "settings/controller_settings.h"
+#include "settings/live_data.h"
 #include "settings/preset_table.h"
 #include "settings/version.h"
 
@@ -21,11 +22,11 @@ namespace rkx {
 
 // Command-line switches and files the engine needs at start.
 struct StartupOptions {
-    bool autoConnect = true;         // false with "-C"
+    bool autoConnect = true;             // false with "-C"
     std::vector<std::string> arguments;  // command line without the program name
-    std::string appFolder;           // with a trailing separator
-    char decimalSeparator = '.';     // the locale's, for value texts
-    std::string portOverride;        // a port given for this run only (demo, --port)
+    std::string appFolder;               // with a trailing separator
+    char decimalSeparator = '.';         // the locale's, for value texts
+    std::string portOverride;            // a port given for this run only (demo, --port)
 };
 
 // The automatic port search walks this list. On Windows it is COM1..COM10; on Linux the
@@ -75,7 +76,7 @@ enum class Key { F1, F2, F3, F4, F5, F7, F10, S, P, L, H, Other };
 enum class ViewCommand { None, OpenHelp, OpenFile, SaveFile, ShowShortcuts };
 
 class Engine {
-public:
+  public:
     Engine(SerialPort& port, TimerService& timers, Dialogs& dialogs, StartupOptions options);
 
     const ScreenModel& screen() const { return screen_; }
@@ -90,6 +91,8 @@ public:
     // Called after every state change that the view should draw.
     std::function<void()> onScreenChanged;
     std::function<void(EngineEvent)> onEvent;
+    // Every good live-data reply, decoded, for the trend view and the data log.
+    std::function<void(const LiveData&)> onLiveData;
 
     // Start and end of the main window.
     void FormShow();
@@ -217,8 +220,7 @@ public:
     // Shows a box; every box of the tool goes through here.
     BoxAnswer ShowBox(BoxKind kind, const std::string& text, BoxButtons buttons = BoxButtons::Ok);
 
-
-private:
+  private:
     // Start-up.
     void LoadPortSetting();
 

@@ -58,7 +58,9 @@ ViewCommand Engine::FormKeyDown(Key key, bool alt) {
     const bool ecuAccess = !screen_.access.no_access;
     ViewCommand command = ViewCommand::None;
     switch (key) {
-        case Key::F1: command = ViewCommand::OpenHelp; break;
+        case Key::F1:
+            command = ViewCommand::OpenHelp;
+            break;
         case Key::F2:
             if (f.f2.enabled) command = ViewCommand::OpenFile;
             break;
@@ -89,7 +91,8 @@ ViewCommand Engine::FormKeyDown(Key key, bool alt) {
         case Key::H:
             if (alt) command = ViewCommand::ShowShortcuts;
             break;
-        case Key::Other: break;
+        case Key::Other:
+            break;
     }
     Changed();
     return command;

@@ -17,11 +17,21 @@ void Engine::Timer4Timer() {
 
 void Engine::ExecuteLinkStep() {
     switch (steps_.LinkStep) {
-        case 0: SendIdentifyInterface(); break;
-        case 1: SendTestWrite(); break;
-        case 3: SendLiveDataRequest(); break;
-        case 6: HandleCommError(); break;
-        case 7: SendLock(); break;
+        case 0:
+            SendIdentifyInterface();
+            break;
+        case 1:
+            SendTestWrite();
+            break;
+        case 3:
+            SendLiveDataRequest();
+            break;
+        case 6:
+            HandleCommError();
+            break;
+        case 7:
+            SendLock();
+            break;
         case 16:
             // A dashboard-only connection reads no settings; it goes straight to live
             // polling so that the dashboard it shows is live.
@@ -32,9 +42,14 @@ void Engine::ExecuteLinkStep() {
             if (port_.isOpen()) port_.close();
             SendSearchProbe();
             break;
-        case -1: SendIdentifyForUpload(); break;
-        case -2: SendIdentifyForDownload(); break;
-        default: break;
+        case -1:
+            SendIdentifyForUpload();
+            break;
+        case -2:
+            SendIdentifyForDownload();
+            break;
+        default:
+            break;
     }
 }
 

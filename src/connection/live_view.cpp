@@ -38,7 +38,9 @@ void Engine::SetValuesLive(bool live) {
     d.voltageEnabled = live;
 }
 
-void Engine::ClearLiveValues() { screen_.dashboard.values.fill("0"); }
+void Engine::ClearLiveValues() {
+    screen_.dashboard.values.fill("0");
+}
 
 void Engine::ShowLiveData() {
     SetValuesLive(true);
@@ -46,6 +48,7 @@ void Engine::ShowLiveData() {
     const auto texts = LiveValueTexts(data, options_.decimalSeparator);
     std::copy(texts.begin(), texts.end(), screen_.dashboard.values.begin());
     ShowStatusWord(data.status_word);
+    if (onLiveData) onLiveData(data);
 }
 
 void Engine::ShowStatusWord(int word) {

@@ -45,7 +45,8 @@ inline constexpr std::string_view kFileNewer =
     "The file is newer then the PC software\n\rplease download newer PC software";
 
 inline constexpr std::string_view kAccessRefused = "Changing settings is not possible !!!";
-inline constexpr std::string_view kPasswordWrong = "Password is not correct !!!\r\r\nPlease try again";
+inline constexpr std::string_view kPasswordWrong =
+    "Password is not correct !!!\r\r\nPlease try again";
 inline constexpr std::string_view kNewPasswordRefused =
     "Password is transmitted not correctly !!!\r\r\nPlease try again";
 inline constexpr std::string_view kPasswordEmpty = "Password can't be empty\r\r\nplease try again";

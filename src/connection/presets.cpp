@@ -9,9 +9,12 @@ namespace {
 
 CanSignalSettings& Signal(ControllerSettings& s, int signal) {
     switch (signal) {
-        case 0: return s.RpmCan;
-        case 1: return s.InjCan;
-        default: return s.PumpCan;
+        case 0:
+            return s.RpmCan;
+        case 1:
+            return s.InjCan;
+        default:
+            return s.PumpCan;
     }
 }
 

@@ -22,8 +22,7 @@ void Engine::QueueTestWrite() {
 
 void Engine::Timer1Timer() {
     const auto& test = screen_.pumpTest;
-    if (test.continuousRunning ||
-        (test.flowRunning && timers_.isEnabled(TimerId::Timer6))) {
+    if (test.continuousRunning || (test.flowRunning && timers_.isEnabled(TimerId::Timer6))) {
         QueueTestWrite();
     } else {
         SendLiveDataRequest();

@@ -33,7 +33,16 @@ struct PanelFill {
 
 // Dashboard value displays, in the order of the live-data record; the eighth (inlet
 // temperature) is never shown but shares the looks.
-enum class Gauge { InputVoltage, PumpRpm, DriverTemp, InputLoad, PumpOutput, RpmCan, InjCan, InletTemp };
+enum class Gauge {
+    InputVoltage,
+    PumpRpm,
+    DriverTemp,
+    InputLoad,
+    PumpOutput,
+    RpmCan,
+    InjCan,
+    InletTemp
+};
 inline constexpr int kGaugeCount = 8;
 enum class Lamp { EnablePin, FuelPump, Diagnostic };
 inline constexpr int kLampCount = 3;
@@ -48,9 +57,9 @@ struct Control {
 struct DashboardModel {
     bool visible = true;
     PanelFill fill{0x5D5D5D, 0x3C3C3C, 0x3C3C3C, 0x626262, 0};
-    std::string caption;                 // "Communication is offline" when offline
-    bool elementsVisible = true;         // value panels, lamps and their labels
-    bool offlineLabelVisible = false;    // "Press F10 for online"
+    std::string caption;               // "Communication is offline" when offline
+    bool elementsVisible = true;       // value panels, lamps and their labels
+    bool offlineLabelVisible = false;  // "Press F10 for online"
     std::array<std::string, kGaugeCount> values{"0", "0", "0", "0", "0", "0", "0", "0"};
     ValueLook valueLook = ValueLook::Stale;
     bool voltageEnabled = false;
@@ -167,8 +176,8 @@ struct ScreenModel {
     PasswordPanelModel passwordPanel;
     PumpTestModel pumpTest;
     CompareModel compare;
-    AccessLevel access;  // the five access check boxes
-    std::string versionInfo;           // the displayed version (StaticText_version_info)
+    AccessLevel access;       // the five access check boxes
+    std::string versionInfo;  // the displayed version (StaticText_version_info)
     std::string serialNumber = "000000";
     std::string windowTitle = "Velmor Fuel pump controller";
 };

@@ -12,13 +12,15 @@ inline constexpr int kTimerCount = 7;
 // Intervals in milliseconds, by timer: live poll, reply time-out, write sequencer,
 // link step (one-shot by the engine's own doing), first-connect retry, flow-test end,
 // flow-test counter.
-inline constexpr std::array<int, kTimerCount> kTimerIntervalMs = {100, 500, 30, 80,
+inline constexpr std::array<int, kTimerCount> kTimerIntervalMs = {100, 500,   30,  80,
                                                                   500, 60000, 1000};
 
-inline constexpr int IntervalMs(TimerId id) { return kTimerIntervalMs[static_cast<int>(id)]; }
+inline constexpr int IntervalMs(TimerId id) {
+    return kTimerIntervalMs[static_cast<int>(id)];
+}
 
 class TimerService {
-public:
+  public:
     virtual ~TimerService() = default;
     virtual void setEnabled(TimerId id, bool enabled) = 0;
     virtual bool isEnabled(TimerId id) const = 0;

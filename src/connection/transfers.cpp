@@ -52,9 +52,13 @@ void Engine::Button_cancel_Up_download_menuClick() {
     Changed();
 }
 
-void Engine::sBitBtn_UploadClick() { StartUpload(false); }
+void Engine::sBitBtn_UploadClick() {
+    StartUpload(false);
+}
 
-void Engine::CompareWithControllerClick() { StartUpload(true); }
+void Engine::CompareWithControllerClick() {
+    StartUpload(true);
+}
 
 void Engine::StartUpload(bool compare) {
     compare_ = CompareVars{};
@@ -216,7 +220,8 @@ void Engine::HandleBlockReply() {
             steps_.BlockStep = 0;
             if (online()) timers_.setEnabled(TimerId::Timer1, true);
             break;
-        default: break;
+        default:
+            break;
     }
 }
 
@@ -243,8 +248,11 @@ void Engine::ExecuteTransferStep() {
             steps_.StepDone = true;
             timers_.setEnabled(TimerId::Timer3, true);
             return;
-        case 390: SendDownloadEnd(); return;
-        default: break;
+        case 390:
+            SendDownloadEnd();
+            return;
+        default:
+            break;
     }
     for (const WriteGroup& g : kWriteGroups) {
         if (g.step == steps_.TransferStep) {

@@ -82,8 +82,12 @@ void Engine::DispatchReply(std::size_t pieceSize) {
     }
 
     switch (link_.LastCommand) {
-        case tag::kIdentifyInterface: HandleInterfaceIdentification(); break;
-        case tag::kSearchProbe: HandleSearchProbeReply(); break;
+        case tag::kIdentifyInterface:
+            HandleInterfaceIdentification();
+            break;
+        case tag::kSearchProbe:
+            HandleSearchProbeReply();
+            break;
         case tag::kSetup1:
         case tag::kSetup2:
             link_.CommErrorCount = 0;
@@ -96,8 +100,12 @@ void Engine::DispatchReply(std::size_t pieceSize) {
             steps_.StepDone = true;
             ArmLinkStep(steps_.DownloadMode ? -2 : -1);
             break;
-        case tag::kIdentifyForUpload: HandleUploadIdentification(); break;
-        case tag::kIdentifyForDownload: HandleDownloadIdentification(); break;
+        case tag::kIdentifyForUpload:
+            HandleUploadIdentification();
+            break;
+        case tag::kIdentifyForDownload:
+            HandleDownloadIdentification();
+            break;
         case tag::kSerial:
             (compare_.active ? compare_.serial : screen_.serialNumber) = ReplyText();
             SetOnline(true);
@@ -107,7 +115,9 @@ void Engine::DispatchReply(std::size_t pieceSize) {
         case tag::kAccessQueryForDownload:
             HandleAccessReply(ReadWord(rx, 1), link_.LastCommand);
             break;
-        case tag::kAccessWrite: HandleAccessWriteReply(); break;
+        case tag::kAccessWrite:
+            HandleAccessWriteReply();
+            break;
         case tag::kLiveData:
             timers_.setEnabled(TimerId::Timer1, false);
             timers_.setEnabled(TimerId::Timer1, true);
@@ -115,7 +125,9 @@ void Engine::DispatchReply(std::size_t pieceSize) {
             link_.CommErrorCount = 0;
             ClearRx();
             break;
-        case tag::kBlockRead: HandleBlockReply(); break;
+        case tag::kBlockRead:
+            HandleBlockReply();
+            break;
         case tag::kPendingWrite:
             link_.CommErrorCount = 0;
             steps_.StepDone = true;
@@ -139,8 +151,11 @@ void Engine::DispatchReply(std::size_t pieceSize) {
             Emit(EngineEvent::DownloadDone);
             break;
         case tag::kPasswordCheck:
-        case tag::kNewPassword: HandlePasswordReply(link_.LastCommand); break;
-        default: break;
+        case tag::kNewPassword:
+            HandlePasswordReply(link_.LastCommand);
+            break;
+        default:
+            break;
     }
 }
 
@@ -154,8 +169,8 @@ void Engine::HandleInterfaceIdentification() {
     StopPolling();
     SetOnline(false);
     screen_.progress.visible = false;
-    ShowBox(BoxKind::Warning, std::string(msg::kDongleVersionPrefix) + text +
-                                  std::string(msg::kNotSupportedTail));
+    ShowBox(BoxKind::Warning,
+            std::string(msg::kDongleVersionPrefix) + text + std::string(msg::kNotSupportedTail));
 }
 
 void Engine::HandleSearchProbeReply() {
@@ -182,11 +197,10 @@ void Engine::HandleDownloadIdentification() {
     if (IsControllerVersion(system)) {
         const char fileRevision = file.size() >= 4 ? file[3] : '\0';
         if (fileRevision != system[3]) {
-            const BoxAnswer answer = ShowBox(
-                BoxKind::Warning,
-                std::string(msg::kFileMismatchPrefix) + file +
-                    std::string(msg::kSystemVersionPrefix) + system,
-                BoxButtons::CancelIgnore);
+            const BoxAnswer answer = ShowBox(BoxKind::Warning,
+                                             std::string(msg::kFileMismatchPrefix) + file +
+                                                 std::string(msg::kSystemVersionPrefix) + system,
+                                             BoxButtons::CancelIgnore);
             if (answer != BoxAnswer::Ignore) {
                 StopPolling();
                 screen_.progress.visible = false;

@@ -50,24 +50,34 @@ std::array<Byte, 2> EncodeWord(int v) {
     return {static_cast<Byte>(((m / 256) + 128) % 256), static_cast<Byte>(m % 256)};
 }
 
-int DecodeSignedWord(int w) { return w >= 32768 ? w - 65536 : w; }
+int DecodeSignedWord(int w) {
+    return w >= 32768 ? w - 65536 : w;
+}
 
 int ReadWord(std::span<const Byte> bytes, std::size_t offset) {
     return bytes[offset] * 256 + bytes[offset + 1];
 }
 
-Bytes IdentifyFrame() { return {cmd::kIdentify}; }
+Bytes IdentifyFrame() {
+    return {cmd::kIdentify};
+}
 
 Bytes InterfaceSetupFrame(Byte command) {
     switch (command) {
-        case tag::kSetup1: return WithChecksum({kSetup1Body.begin(), kSetup1Body.end()});
-        case tag::kSetup2: return WithChecksum({kSetup2Body.begin(), kSetup2Body.end()});
-        case tag::kSetup3: return WithChecksum({kSetup3Body.begin(), kSetup3Body.end()});
-        default: throw std::invalid_argument("not an interface set-up command");
+        case tag::kSetup1:
+            return WithChecksum({kSetup1Body.begin(), kSetup1Body.end()});
+        case tag::kSetup2:
+            return WithChecksum({kSetup2Body.begin(), kSetup2Body.end()});
+        case tag::kSetup3:
+            return WithChecksum({kSetup3Body.begin(), kSetup3Body.end()});
+        default:
+            throw std::invalid_argument("not an interface set-up command");
     }
 }
 
-Bytes SerialRequestFrame() { return {cmd::kSerial}; }
+Bytes SerialRequestFrame() {
+    return {cmd::kSerial};
+}
 
 Bytes AccessQueryFrame() {
     Bytes body{cmd::kAccessQuery};
@@ -75,9 +85,13 @@ Bytes AccessQueryFrame() {
     return WithChecksum(std::move(body));
 }
 
-Bytes AccessWriteFrame(int accessBits) { return CommandWithWord(cmd::kAccessWrite, accessBits); }
+Bytes AccessWriteFrame(int accessBits) {
+    return CommandWithWord(cmd::kAccessWrite, accessBits);
+}
 
-Bytes LiveDataRequestFrame() { return {cmd::kLiveData}; }
+Bytes LiveDataRequestFrame() {
+    return {cmd::kLiveData};
+}
 
 Bytes BlockReadFrame(int start, int count) {
     const auto s = EncodeWord(start);
@@ -97,8 +111,12 @@ Bytes WordWriteFrame(const std::array<Byte, 4>& pendingWrite) {
     return WithChecksum(std::move(body));
 }
 
-Bytes LockFrame() { return {cmd::kLock}; }
-Bytes DownloadEndFrame() { return {cmd::kDownloadEnd}; }
+Bytes LockFrame() {
+    return {cmd::kLock};
+}
+Bytes DownloadEndFrame() {
+    return {cmd::kDownloadEnd};
+}
 
 Bytes PasswordCheckFrame(std::string_view password) {
     return PasswordFrame(cmd::kPasswordCheck, password);
@@ -113,17 +131,24 @@ std::size_t RequestLength(Byte command) {
         case cmd::kSerial:
         case cmd::kLiveData:
         case cmd::kLock:
-        case cmd::kDownloadEnd: return 1;
+        case cmd::kDownloadEnd:
+            return 1;
         case tag::kSetup1:
-        case tag::kSetup2: return 16;
-        case tag::kSetup3: return 3;
-        case cmd::kAccessWrite: return 4;
+        case tag::kSetup2:
+            return 16;
+        case tag::kSetup3:
+            return 3;
+        case cmd::kAccessWrite:
+            return 4;
         case cmd::kAccessQuery:
         case cmd::kBlockRead:
-        case cmd::kWordWrite: return 6;
+        case cmd::kWordWrite:
+            return 6;
         case cmd::kPasswordCheck:
-        case cmd::kNewPassword: return 2 + kPasswordLength;
-        default: return 0;
+        case cmd::kNewPassword:
+            return 2 + kPasswordLength;
+        default:
+            return 0;
     }
 }
 

@@ -30,9 +30,8 @@ constexpr std::array kReplyTable = {
     ReplyRule{tag::kNewPassword, 'P', AtLeast, 4, true},
 };
 
-constexpr std::array<Byte, 17> kAcceptedFirstBytes = {'A', 'B', 'C', 'D', 'L', 'P',
-                                                      'R', 'S', 'V', 'Y', 'Z', 'a',
-                                                      'f', 'p', 0x82, 0x83, 0x84};
+constexpr std::array<Byte, 17> kAcceptedFirstBytes = {'A', 'B', 'C', 'D', 'L', 'P',  'R',  'S', 'V',
+                                                      'Y', 'Z', 'a', 'f', 'p', 0x82, 0x83, 0x84};
 
 }  // namespace
 
@@ -42,6 +41,8 @@ std::optional<ReplyRule> FindReplyRule(Tag tag) {
     return *it;
 }
 
-bool IsAcceptedFirstByte(Byte b) { return std::ranges::find(kAcceptedFirstBytes, b) != kAcceptedFirstBytes.end(); }
+bool IsAcceptedFirstByte(Byte b) {
+    return std::ranges::find(kAcceptedFirstBytes, b) != kAcceptedFirstBytes.end();
+}
 
 }  // namespace rkx

@@ -30,6 +30,8 @@ std::optional<ReplyRule> FindReplyRule(Tag tag);
 bool IsAcceptedFirstByte(Byte b);
 
 // Expected length of a block-read reply of `count` words.
-inline int BlockReplyLength(int count) { return 2 * count + 2; }
+inline int BlockReplyLength(int count) {
+    return 2 * count + 2;
+}
 
 }  // namespace rkx

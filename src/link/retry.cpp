@@ -40,21 +40,43 @@ void Engine::HandleCommError() {
     }
 
     switch (link_.LastCommand) {
-        case tag::kSearchProbe: SendSearchProbe(); break;
-        case tag::kIdentifyInterface: SendIdentifyInterface(); break;
-        case tag::kIdentifyForUpload: SendIdentifyForUpload(); break;
-        case tag::kIdentifyForDownload: SendIdentifyForDownload(); break;
-        case tag::kSerial: SendSerialRequest(); break;
+        case tag::kSearchProbe:
+            SendSearchProbe();
+            break;
+        case tag::kIdentifyInterface:
+            SendIdentifyInterface();
+            break;
+        case tag::kIdentifyForUpload:
+            SendIdentifyForUpload();
+            break;
+        case tag::kIdentifyForDownload:
+            SendIdentifyForDownload();
+            break;
+        case tag::kSerial:
+            SendSerialRequest();
+            break;
         case tag::kSetup1:
         case tag::kSetup2:
-        case tag::kSetup3: SendInterfaceSetup(link_.LastCommand); break;
-        case tag::kAccessQuery: SendAccessQuery(); break;
+        case tag::kSetup3:
+            SendInterfaceSetup(link_.LastCommand);
+            break;
+        case tag::kAccessQuery:
+            SendAccessQuery();
+            break;
         // The download's access query is resent like the upload's rather than left to
         // raise a box at every time-out.
-        case tag::kAccessQueryForDownload: SendAccessQueryForDownload(); break;
-        case tag::kAccessWrite: SendAccessBits(); break;
-        case tag::kLiveData: SendLiveDataRequest(); break;
-        case tag::kBlockRead: SendBlockRead(steps_.BlockStart, steps_.BlockLength); break;
+        case tag::kAccessQueryForDownload:
+            SendAccessQueryForDownload();
+            break;
+        case tag::kAccessWrite:
+            SendAccessBits();
+            break;
+        case tag::kLiveData:
+            SendLiveDataRequest();
+            break;
+        case tag::kBlockRead:
+            SendBlockRead(steps_.BlockStart, steps_.BlockLength);
+            break;
         case tag::kPendingWrite:
             SendPendingWrite();
             if (steps_.TransferStep != 0) timers_.setEnabled(TimerId::Timer3, true);
@@ -63,14 +85,22 @@ void Engine::HandleCommError() {
             ArmLinkStep(1);
             if (steps_.TransferStep != 0) timers_.setEnabled(TimerId::Timer3, true);
             break;
-        case tag::kLock: SendLock(); break;
+        case tag::kLock:
+            SendLock();
+            break;
         case tag::kDownloadEnd:
             link_.LastCommand = tag::kDownloadEnd;
             SendFrame(DownloadEndFrame());
             break;
-        case tag::kPasswordCheck: SendPasswordCheck(PadPassword(passwordEntry_)); break;
-        case tag::kNewPassword: SendNewPassword(PadPassword(passwordEntry_)); break;
-        default: ShowBox(BoxKind::Error, std::string(msg::kCommErrorTest2)); break;
+        case tag::kPasswordCheck:
+            SendPasswordCheck(PadPassword(passwordEntry_));
+            break;
+        case tag::kNewPassword:
+            SendNewPassword(PadPassword(passwordEntry_));
+            break;
+        default:
+            ShowBox(BoxKind::Error, std::string(msg::kCommErrorTest2));
+            break;
     }
 }
 

@@ -9,7 +9,7 @@
 namespace rkx {
 
 class SerialPort {
-public:
+  public:
     virtual ~SerialPort() = default;
 
     // While open, a different name closes the port and opens it again under the new name;

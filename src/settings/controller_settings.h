@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -50,13 +51,33 @@ enum class Region { PumpRegion, RpmCanRegion, InjCanRegion, PumpCanRegion };
 inline constexpr std::array<Region, 4> kRegions = {Region::PumpRegion, Region::RpmCanRegion,
                                                    Region::InjCanRegion, Region::PumpCanRegion};
 
+// Words of the controller's settings memory (addresses 0-31).
+inline constexpr std::size_t kSettingsAreaWords = 32;
+
+// Size of a region in the controller's memory: 16, 6, 5, 5 words (reserved words included).
+int RegionWordCount(Region region);
+// First word address of a region: 0, 16, 22, 27.
+int RegionStartAddress(Region region);
+
 // The words a download writes for `region`, in address order (6, 6, 5, 5 words).
+// A word is high * 256 + low; each byte field contributes its low eight bits.
 std::vector<std::uint16_t> RegionWords(const ControllerSettings& s, Region region);
+
+// The whole settings memory as the record gives it: RegionWords at their addresses,
+// the reserved words 6-15 zero.
+std::array<std::uint16_t, kSettingsAreaWords> SettingsAreaWords(const ControllerSettings& s);
+
+// The block-read reply a controller holding `s` sends for `region`: "Z", RegionWordCount
+// words high byte first (reserved words 0), checksum. For tests and the simulator.
+std::vector<std::uint8_t> EncodeRegionReply(const ControllerSettings& s, Region region);
 
 // Applies a complete block-read reply ("Z", two bytes per word high first, checksum) of
 // `region`. Numeric fields are clamped into their ranges as the editor does; list indexes
 // beyond the last item are kept. A reply too short for the region's bytes changes nothing
-// and returns false.
+// and returns false. "Too short" means fewer than 1 + 2 * RegionWordCount(region) bytes;
+// the checksum byte is not required and neither the first byte nor the checksum is
+// checked here (the dispatcher has done that). Setting CAN_Msg_preset_values applies no
+// preset.
 bool DecodeRegion(ControllerSettings& s, Region region, std::span<const std::uint8_t> reply);
 
 int EncodeCanFlags(const CanSignalSettings& signal);
@@ -64,7 +85,7 @@ void DecodeCanFlags(CanSignalSettings& signal, int v);
 
 // The five user-access check boxes.
 struct AccessLevel {
-    bool diagnostics_visible = true;  // bit 0; checked in the window's design
+    bool diagnostics_visible = true;     // bit 0; checked in the window's design
     bool diagnostics_resetable = false;  // bit 1
     bool readonly = false;               // bit 2
     bool dashboard_only = false;         // bit 3
@@ -83,6 +104,9 @@ AccessLevel DecodeAccessBits(int word);
 using SettingsSnapshot = std::array<std::int32_t, 40>;
 void ClearSnapshot(SettingsSnapshot& snapshot);
 void CaptureSnapshot(SettingsSnapshot& snapshot, const ControllerSettings& s);
+// Writes the slots back in slot order: list fields by index, CanFlags through
+// DecodeCanFlags, numeric fields clamped into their ranges as the editor does. Slot 12 is
+// not used. Applies no preset.
 void RestoreSnapshot(const SettingsSnapshot& snapshot, ControllerSettings& s);
 
 }  // namespace rkx

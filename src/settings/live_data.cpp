@@ -14,7 +14,9 @@ namespace {
 // `significant` digits: a voltage of 123.45 V shows as 123.0.
 std::string Fixed(int value, int scale, int significant, int decimals, char separator) {
     double v = static_cast<double>(value) / scale;
-    const int integerDigits = std::abs(value) / scale >= 1 ? static_cast<int>(std::to_string(std::abs(value) / scale).size()) : 1;
+    const int integerDigits = std::abs(value) / scale >= 1
+                                  ? static_cast<int>(std::to_string(std::abs(value) / scale).size())
+                                  : 1;
     if (integerDigits > significant - decimals) {
         const double unit = std::pow(10.0, integerDigits - significant);
         v = std::nearbyint(v / unit) * unit;

@@ -9,13 +9,13 @@
 namespace rkx {
 
 struct LiveData {
-    int input_voltage = 0;   // 0.01 V per count
+    int input_voltage = 0;  // 0.01 V per count
     int pump_rpm = 0;
-    int driver_temp = 0;     // signed, degrees C
-    int input_load = 0;      // %
-    int pump_output = 0;     // %
+    int driver_temp = 0;  // signed, degrees C
+    int input_load = 0;   // %
+    int pump_output = 0;  // %
     int can_rpm = 0;
-    int can_inj_time = 0;    // 0.001 ms per count
+    int can_inj_time = 0;  // 0.001 ms per count
     int status_word = 0;
 
     bool power_interrupted() const { return status_word & 0x8; }

@@ -9,8 +9,8 @@ std::string Caption(std::string_view caption, std::string_view name) {
     if (caption.empty()) return std::string(name);
     std::string text(caption);
     // Captions end in " :" or a no-break space and ":".
-    for (std::string_view tail : {std::string_view(" :"), std::string_view("\xC2\xA0:"),
-                                  std::string_view(":")}) {
+    for (std::string_view tail :
+         {std::string_view(" :"), std::string_view("\xC2\xA0:"), std::string_view(":")}) {
         if (text.ends_with(tail)) {
             text.erase(text.size() - tail.size());
             break;

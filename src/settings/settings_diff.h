@@ -15,7 +15,7 @@ struct FieldDifference {
     std::string group;    // "Pump settings", "RPM", "Injection time", "Pump relay"
     std::string caption;  // the editor's caption without its trailing " :"
     std::string unit;
-    std::string left;     // value texts: numbers as numbers, list fields by their item
+    std::string left;  // value texts: numbers as numbers, list fields by their item
     std::string right;
 };
 

@@ -8,7 +8,9 @@ unsigned char CharAt(std::string_view text, std::size_t n) {
     return n <= text.size() ? static_cast<unsigned char>(text[n - 1]) : 0;
 }
 
-std::string_view Family(std::string_view text) { return text.substr(0, 3); }
+std::string_view Family(std::string_view text) {
+    return text.substr(0, 3);
+}
 
 }  // namespace
 
@@ -21,7 +23,9 @@ bool IsCanInterfaceVersion(std::string_view text) {
     return Family(text) == "C01" || Family(text) == "C02";
 }
 
-bool IsControllerVersion(std::string_view text) { return Family(text) == kSoftwareFamily; }
+bool IsControllerVersion(std::string_view text) {
+    return Family(text) == kSoftwareFamily;
+}
 
 bool IsUnsupportedVersion(std::string_view text) {
     if (!IsControllerVersion(text)) return true;

@@ -7,7 +7,7 @@ namespace rkx::test {
 namespace {
 
 class AccessFlow : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         HarnessOptions o;
         o.device.password = "SECRET";
@@ -39,7 +39,8 @@ TEST_F(AccessFlow, WrongPasswordStopsPollingAndKeepsThePrompt) {
     type("ABC");
     e().Button_Change_password_OKClick();
     h->run(10);
-    EXPECT_EQ(h->boxTexts(), std::vector<std::string>{"Password is not correct !!!\r\r\nPlease try again"});
+    EXPECT_EQ(h->boxTexts(),
+              std::vector<std::string>{"Password is not correct !!!\r\r\nPlease try again"});
     EXPECT_FALSE(h->timers.isEnabled(TimerId::Timer1));
     EXPECT_EQ(h->screen().passwordPanel.prompt, "Enter Password :");
     type("ABC");
@@ -50,7 +51,8 @@ TEST_F(AccessFlow, WrongPasswordStopsPollingAndKeepsThePrompt) {
 TEST_F(AccessFlow, EmptyEntryNeverReachesTheController) {
     const std::size_t from = h->port.written.size();
     e().Button_Change_password_OKClick();
-    EXPECT_EQ(h->boxTexts(), std::vector<std::string>{"Password can't be empty\r\r\nplease try again"});
+    EXPECT_EQ(h->boxTexts(),
+              std::vector<std::string>{"Password can't be empty\r\r\nplease try again"});
     EXPECT_EQ(h->countFrames('p', from), 0u);
 }
 
@@ -130,7 +132,8 @@ TEST_F(AccessFlow, ChangePasswordInThreeSteps) {
     h->device.faults().refuse = sim::FaultRule::For('P', 1);
     e().Button_Change_password_OKClick();
     h->run(10);
-    EXPECT_EQ(h->boxTexts().back(), "Password is transmitted not correctly !!!\r\r\nPlease try again");
+    EXPECT_EQ(h->boxTexts().back(),
+              "Password is transmitted not correctly !!!\r\r\nPlease try again");
     EXPECT_EQ(h->screen().passwordPanel.prompt, "Re-enter New Password :");
     type("NEWONE");
     e().Button_Change_password_OKClick();

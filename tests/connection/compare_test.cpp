@@ -7,7 +7,7 @@ namespace rkx::test {
 namespace {
 
 class Compare : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         HarnessOptions o;
         o.device.controllerVersion = "RKXAAB007";
@@ -21,8 +21,8 @@ protected:
 
 TEST_F(Compare, ListsEveryDifferenceBothWaysAndLeavesTheEditorAlone) {
     e().screen().versionInfo = "RKXAAC001";
-    e().settings().Pump_max = 55;              // editor differs
-    e().settings().Load_input = 2;             // list field, shown by its item
+    e().settings().Pump_max = 55;   // editor differs
+    e().settings().Load_input = 2;  // list field, shown by its item
     e().settings().PumpCan.flag_Format = 1;
     const ControllerSettings editor = e().settings();
     const std::size_t from = h->port.written.size();

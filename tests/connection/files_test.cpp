@@ -10,7 +10,7 @@ namespace rkx::test {
 namespace {
 
 class MappingCommands : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { h.start(kConnectUploadMs); }
     std::string path(const char* name) const { return (h.appFolder / name).string(); }
     EngineHarness h;
@@ -78,8 +78,18 @@ TEST_F(MappingCommands, FailedSaveKeepsThePreviousFile) {
 std::string PresetLine(const std::string& name, const std::string& mode, int id, char d = ',') {
     std::string line = "0" + std::string(1, d) + name + d + "x";
     for (int signal = 0; signal < 3; ++signal) {
-        const std::string cells[] = {std::to_string(id + signal), "signed", "Intel", mode, "8", "16",
-                                     "2", "Motorola", "0", "4", "3", "0"};
+        const std::string cells[] = {std::to_string(id + signal),
+                                     "signed",
+                                     "Intel",
+                                     mode,
+                                     "8",
+                                     "16",
+                                     "2",
+                                     "Motorola",
+                                     "0",
+                                     "4",
+                                     "3",
+                                     "0"};
         for (const auto& c : cells) line += d + c;
     }
     return line + "\n";

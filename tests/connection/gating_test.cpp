@@ -35,9 +35,9 @@ TEST_P(GatingMatrix, FunctionAndOptionsButtons) {
     h.engine->screen().access = c.access;
     h.engine->SetFunctionButtons(c.enable);
     const auto& f = h.screen().functions;
-    EXPECT_EQ((std::array<bool, 5>{f.f2.enabled, f.f3.enabled, f.f4.enabled, f.f5.enabled,
-                                   f.f7.enabled}),
-              c.buttons);
+    EXPECT_EQ(
+        (std::array<bool, 5>{f.f2.enabled, f.f3.enabled, f.f4.enabled, f.f5.enabled, f.f7.enabled}),
+        c.buttons);
     h.engine->SetOptionsButtons(true);
     const auto& o = h.screen().options;
     EXPECT_EQ((std::array<bool, 3>{o.scaling.visible, o.ok.visible, o.cancel.visible}), c.options);
@@ -141,7 +141,7 @@ TEST(OptionsPanel, InjectorLoadInputDisablesTheLostSignalField) {
 }
 
 class PumpTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         h.start(kConnectUploadMs);
         h.engine->sBitBtn_Pump_test_F5Click();
@@ -164,7 +164,8 @@ TEST_F(PumpTest, ContinuousTestRepeatsTheWriteWithLiveDataInBetween) {
     const auto writes = testWrites(from);
     ASSERT_GE(writes.size(), 4u);
     EXPECT_EQ(ToHex(h.port.written[writes[0]].bytes), "43 00 FE 00 25 66");
-    for (std::size_t w : writes) EXPECT_EQ(h.port.written[w].bytes, h.port.written[writes[0]].bytes);
+    for (std::size_t w : writes)
+        EXPECT_EQ(h.port.written[w].bytes, h.port.written[writes[0]].bytes);
     EXPECT_GE(h.countFrames('D', from), 2u) << "the dashboard stays live during the test";
     EXPECT_EQ(h.device.lastPumpTestValue(), 37);
     EXPECT_EQ(h.screen().dashboard.valueLook, ValueLook::Live);

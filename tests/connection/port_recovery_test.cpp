@@ -1,9 +1,9 @@
 // Port search, the first-connect retry, lost ports, and the status word on the dashboard.
 #include <gtest/gtest.h>
 
-#include "live_signals.h"
 #include <fstream>
 
+#include "live_signals.h"
 #include "support/engine_harness.h"
 
 namespace rkx::test {

@@ -15,11 +15,12 @@ Bytes LiveReply(int voltage, int status = 0) {
 }
 
 Bytes Slice(const Bytes& b, std::size_t from, std::size_t to) {
-    return Bytes(b.begin() + static_cast<std::ptrdiff_t>(from), b.begin() + static_cast<std::ptrdiff_t>(to));
+    return Bytes(b.begin() + static_cast<std::ptrdiff_t>(from),
+                 b.begin() + static_cast<std::ptrdiff_t>(to));
 }
 
 class ReplyFaults : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { h.start(kConnectUploadMs); }
 
     // Runs until the next frame starting with `command` is written; returns its index.
@@ -135,9 +136,9 @@ TEST_F(ReplyFaults, SilenceCountsAnErrorEvery500msThenDropsTheLinkAtSix) {
         h.run(500);
         labels.push_back(h.screen().functions.commErrors);
     }
-    EXPECT_EQ(labels, (std::vector<std::string>{"Comm errors: 1", "Comm errors: 2", "Comm errors: 3",
-                                                "Comm errors: 4", "Comm errors: 5",
-                                                "Comm errors: 6"}));
+    EXPECT_EQ(labels,
+              (std::vector<std::string>{"Comm errors: 1", "Comm errors: 2", "Comm errors: 3",
+                                        "Comm errors: 4", "Comm errors: 5", "Comm errors: 6"}));
     EXPECT_FALSE(h.online());
     EXPECT_EQ(h.screen().dashboard.caption, "Communication is offline");
     EXPECT_FALSE(h.port.isOpen());

@@ -7,7 +7,7 @@ namespace rkx::test {
 namespace {
 
 class TransferTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { h.start(kConnectUploadMs); }
 
     // Word writes ("C" frames) from `from` on, as (address, value) pairs.
@@ -71,7 +71,8 @@ TEST_F(TransferTest, EditDuringDownloadReachesWordsStillToCome) {
     h.engine->settings().PumpCan.Factor = 99;
     h.run(3000);
     const auto writes = wordWrites(from);
-    const auto it = std::find_if(writes.begin(), writes.end(), [](auto w) { return w.first == 29; });
+    const auto it =
+        std::find_if(writes.begin(), writes.end(), [](auto w) { return w.first == 29; });
     ASSERT_NE(it, writes.end());
     EXPECT_EQ(it->second & 0xFF, 99);
 }

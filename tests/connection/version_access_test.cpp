@@ -79,11 +79,11 @@ TEST_P(NewerController, UploadEndsUnlessTheBoxIsClosedFromItsTitleBar) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Versions, NewerController,
-    ::testing::Values(NewerCase{"RKXBAA001", BoxAnswer::Ok, false},
-                      NewerCase{"RKXABA001", BoxAnswer::Ok, false},
-                      NewerCase{"RKXBAA001", BoxAnswer::ClosedFromTitleBar, true}));
+INSTANTIATE_TEST_SUITE_P(Versions, NewerController,
+                         ::testing::Values(NewerCase{"RKXBAA001", BoxAnswer::Ok, false},
+                                           NewerCase{"RKXABA001", BoxAnswer::Ok, false},
+                                           NewerCase{"RKXBAA001", BoxAnswer::ClosedFromTitleBar,
+                                                     true}));
 
 TEST(ControllerVersion, ForeignFamilyOnUploadWarnsTwiceAndReadsZeroWords) {
     HarnessOptions o;
@@ -101,7 +101,7 @@ TEST(ControllerVersion, ForeignFamilyOnUploadWarnsTwiceAndReadsZeroWords) {
 }
 
 class DownloadVersion : public ::testing::Test {
-protected:
+  protected:
     void startDownloadAgainst(const char* controller) {
         h.start(kConnectUploadMs);  // connects to RKXAAC001, the displayed version
         h.device = sim::DeviceModel([&] {

@@ -33,9 +33,9 @@ TEST(EncodeWord, HighByteFirstSignAndMagnitude) {
         int v;
         const char* bytes;
     } cases[] = {
-        {0, "00 00"},      {255, "00 FF"},    {256, "01 00"},   {32767, "7F FF"},
-        {254, "00 FE"},    {-1, "80 01"},     {-256, "81 00"},  {-32767, "FF FF"},
-        {-32768, "00 00"}, {51300, "C8 64"},  {65535, "FF FF"},
+        {0, "00 00"},      {255, "00 FF"},   {256, "01 00"},   {32767, "7F FF"},
+        {254, "00 FE"},    {-1, "80 01"},    {-256, "81 00"},  {-32767, "FF FF"},
+        {-32768, "00 00"}, {51300, "C8 64"}, {65535, "FF FF"},
     };
     for (const auto& c : cases) {
         const auto w = EncodeWord(c.v);
@@ -72,8 +72,7 @@ TEST(RequestFrames, BytesOfEveryRequest) {
         {"test write", WordWriteFrame(WordWritePayload(254, 37)), "43 00 FE 00 25 66"},
         {"lock", LockFrame(), "4C"},
         {"download end", DownloadEndFrame(), "52"},
-        {"password", PasswordCheckFrame("ABC0000000"),
-         "70 41 42 43 30 30 30 30 30 30 30 86"},
+        {"password", PasswordCheckFrame("ABC0000000"), "70 41 42 43 30 30 30 30 30 30 30 86"},
     };
     for (auto& c : cases) {
         EXPECT_EQ(ToHex(c.frame), c.hex) << c.name;
@@ -97,15 +96,24 @@ TEST(ReplyTable, RowsByTag) {
         int length;
         bool checksum;
     } cases[] = {
-        {'7', 'V', Completion::AtLeast, 11, true},   {'6', 'V', Completion::AtLeast, 11, true},
-        {'V', 'V', Completion::AtLeast, 11, true},   {'v', 'V', Completion::AtLeast, 11, true},
-        {0x82, 0x82, Completion::FirstByte, 1, false}, {0x84, 0x84, Completion::FirstByte, 1, false},
-        {'S', 'S', Completion::AtLeast, 8, true},    {'a', 'a', Completion::AtLeast, 4, true},
-        {'8', 'a', Completion::AtLeast, 4, true},    {'A', 'A', Completion::AtLeast, 4, true},
-        {'D', 'D', Completion::AtLeast, 30, true},   {'Z', 'Z', Completion::ExactBlock, 0, true},
-        {'C', 'Y', Completion::FirstByte, 1, false}, {'c', 'Y', Completion::FirstByte, 1, false},
-        {'L', 'L', Completion::FirstByte, 1, false}, {'R', 'R', Completion::FirstByte, 1, false},
-        {'p', 'p', Completion::AtLeast, 4, true},    {'P', 'P', Completion::AtLeast, 4, true},
+        {'7', 'V', Completion::AtLeast, 11, true},
+        {'6', 'V', Completion::AtLeast, 11, true},
+        {'V', 'V', Completion::AtLeast, 11, true},
+        {'v', 'V', Completion::AtLeast, 11, true},
+        {0x82, 0x82, Completion::FirstByte, 1, false},
+        {0x84, 0x84, Completion::FirstByte, 1, false},
+        {'S', 'S', Completion::AtLeast, 8, true},
+        {'a', 'a', Completion::AtLeast, 4, true},
+        {'8', 'a', Completion::AtLeast, 4, true},
+        {'A', 'A', Completion::AtLeast, 4, true},
+        {'D', 'D', Completion::AtLeast, 30, true},
+        {'Z', 'Z', Completion::ExactBlock, 0, true},
+        {'C', 'Y', Completion::FirstByte, 1, false},
+        {'c', 'Y', Completion::FirstByte, 1, false},
+        {'L', 'L', Completion::FirstByte, 1, false},
+        {'R', 'R', Completion::FirstByte, 1, false},
+        {'p', 'p', Completion::AtLeast, 4, true},
+        {'P', 'P', Completion::AtLeast, 4, true},
     };
     for (const auto& c : cases) {
         const auto rule = FindReplyRule(c.tag);

@@ -47,7 +47,8 @@ void EngineHarness::start(std::int64_t ms) {
 
 std::vector<std::string> EngineHarness::framesSince(std::size_t from) const {
     std::vector<std::string> out;
-    for (std::size_t i = from; i < port.written.size(); ++i) out.push_back(ToHex(port.written[i].bytes));
+    for (std::size_t i = from; i < port.written.size(); ++i)
+        out.push_back(ToHex(port.written[i].bytes));
     return out;
 }
 
@@ -60,7 +61,8 @@ std::size_t EngineHarness::findFrame(Byte command, std::size_t from) const {
 
 std::size_t EngineHarness::countFrames(Byte command, std::size_t from) const {
     std::size_t n = 0;
-    for (std::size_t i = from; i < port.written.size(); ++i) n += port.written[i].bytes.front() == command;
+    for (std::size_t i = from; i < port.written.size(); ++i)
+        n += port.written[i].bytes.front() == command;
     return n;
 }
 

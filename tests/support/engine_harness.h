@@ -23,7 +23,7 @@ struct HarnessOptions {
 };
 
 class EngineHarness {
-public:
+  public:
     explicit EngineHarness(HarnessOptions options = {});
     ~EngineHarness();
 

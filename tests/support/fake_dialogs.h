@@ -16,7 +16,7 @@ struct ShownBox {
 
 // Records every box; answers from a queue, else OK (Cancel for Cancel/Ignore questions).
 class FakeDialogs : public Dialogs {
-public:
+  public:
     BoxAnswer showBox(BoxKind kind, const std::string& text, BoxButtons buttons) override {
         shown.push_back({kind, text, buttons});
         if (!answers.empty()) {
@@ -25,9 +25,12 @@ public:
             return a;
         }
         switch (buttons) {
-            case BoxButtons::Ok: return BoxAnswer::Ok;
-            case BoxButtons::YesNo: return BoxAnswer::No;
-            case BoxButtons::CancelIgnore: return BoxAnswer::Cancel;
+            case BoxButtons::Ok:
+                return BoxAnswer::Ok;
+            case BoxButtons::YesNo:
+                return BoxAnswer::No;
+            case BoxButtons::CancelIgnore:
+                return BoxAnswer::Cancel;
         }
         return BoxAnswer::Ok;
     }

@@ -23,7 +23,7 @@ struct WrittenFrame {
 };
 
 class SimPort : public SerialPort {
-public:
+  public:
     explicit SimPort(VirtualClock& clock) : clock_(clock) {}
 
     // A port name that opens and leads to `device` (nullptr: opens, nobody answers).
@@ -56,7 +56,7 @@ public:
     int openCount = 0;
     int closeCount = 0;
 
-private:
+  private:
     sim::DeviceModel* device() const;
     void deliver(const Bytes& bytes, std::uint64_t session);
 

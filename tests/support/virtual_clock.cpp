@@ -12,8 +12,8 @@ void VirtualClock::advance(std::int64_t ms) {
     const std::int64_t end = now_ + ms;
     for (;;) {
         const auto timer = nextTimerDue ? nextTimerDue() : std::nullopt;
-        const auto event = events_.empty() ? std::nullopt
-                                           : std::optional(events_.begin()->first.first);
+        const auto event =
+            events_.empty() ? std::nullopt : std::optional(events_.begin()->first.first);
         std::optional<std::int64_t> next;
         if (timer && *timer <= end) next = timer;
         if (event && *event <= end && (!next || *event <= *next)) next = event;
@@ -44,7 +44,9 @@ void VirtualTimers::setEnabled(TimerId id, bool enabled) {
     }
 }
 
-bool VirtualTimers::isEnabled(TimerId id) const { return due_[static_cast<int>(id)].has_value(); }
+bool VirtualTimers::isEnabled(TimerId id) const {
+    return due_[static_cast<int>(id)].has_value();
+}
 
 std::optional<std::int64_t> VirtualTimers::nextDue() const {
     std::optional<std::int64_t> next;

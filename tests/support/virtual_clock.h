@@ -13,7 +13,7 @@
 namespace rkx::test {
 
 class VirtualClock {
-public:
+  public:
     std::int64_t now() const { return now_; }
 
     // Runs `action` at `at` (not before now); events at the same time keep their order.
@@ -26,7 +26,7 @@ public:
     std::function<std::optional<std::int64_t>()> nextTimerDue;
     std::function<void(std::int64_t)> fireTimersDueAt;
 
-private:
+  private:
     std::int64_t now_ = 0;
     std::uint64_t sequence_ = 0;
     std::map<std::pair<std::int64_t, std::uint64_t>, std::function<void()>> events_;
@@ -35,7 +35,7 @@ private:
 // The seven timers on the virtual clock, with the semantics of the window's timers:
 // enabling a running timer keeps its period, a tick schedules the next one period later.
 class VirtualTimers : public TimerService {
-public:
+  public:
     explicit VirtualTimers(VirtualClock& clock);
 
     void setEnabled(TimerId id, bool enabled) override;
@@ -45,7 +45,7 @@ public:
     // How often each timer fired.
     std::array<int, kTimerCount> ticks{};
 
-private:
+  private:
     std::optional<std::int64_t> nextDue() const;
     void fireDueAt(std::int64_t t);
 

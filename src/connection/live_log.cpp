@@ -1,0 +1,107 @@
+#include "connection/live_log.h"
+
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+
+namespace rkx {
+namespace {
+
+std::tm LocalTime(LiveDataLog::Clock::time_point when) {
+    const std::time_t t = LiveDataLog::Clock::to_time_t(when);
+    std::tm local{};
+    localtime_r(&t, &local);
+    return local;
+}
+
+// Whatever the locale, the log always uses "." so that every spreadsheet reads it alike.
+std::string Decimal(int value, int scale, int decimals) {
+    const bool negative = value < 0;
+    const long magnitude = negative ? -static_cast<long>(value) : value;
+    std::string text = std::to_string(magnitude / scale);
+    std::string fraction = std::to_string(magnitude % scale);
+    fraction.insert(0, static_cast<std::size_t>(decimals) - fraction.size(), '0');
+    return (negative ? "-" : "") + text + "." + fraction;
+}
+
+}  // namespace
+
+const char* LiveDataLog::Header() {
+    return "time,input_voltage_V,pump_rpm,driver_temp_C,input_load_pct,pump_output_pct,"
+           "can_rpm,can_inj_time_ms,status_word,power_interrupted,error,fuel_pump_on,"
+           "enable_pin_active";
+}
+
+std::string LiveDataLog::Row(Clock::time_point when, const LiveData& d) {
+    const std::tm t = LocalTime(when);
+    const auto ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(when.time_since_epoch()).count() %
+        1000;
+    char stamp[64];
+    std::snprintf(stamp, sizeof stamp, "%04d-%02d-%02dT%02d:%02d:%02d.%03d", t.tm_year + 1900,
+                  t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec, static_cast<int>(ms));
+    char status[8];
+    std::snprintf(status, sizeof status, "0x%04X", d.status_word & 0xFFFF);
+    std::string row = stamp;
+    for (const std::string& v :
+         {Decimal(d.input_voltage, 100, 2), std::to_string(d.pump_rpm),
+          std::to_string(d.driver_temp), std::to_string(d.input_load),
+          std::to_string(d.pump_output), std::to_string(d.can_rpm),
+          Decimal(d.can_inj_time, 1000, 3), std::string(status),
+          std::to_string(int(d.power_interrupted())), std::to_string(int(d.error())),
+          std::to_string(int(d.fuel_pump_on())), std::to_string(int(d.enable_pin_active()))}) {
+        row += ',';
+        row += v;
+    }
+    return row;
+}
+
+std::string LiveDataLog::AutomaticFileName(Clock::time_point when, const std::string& serial) {
+    const std::tm t = LocalTime(when);
+    char name[64];
+    std::snprintf(name, sizeof name, "rkx-live_%04d%02d%02d-%02d%02d%02d", t.tm_year + 1900,
+                  t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
+    std::string safeSerial;
+    for (char c : serial) {
+        // The serial comes from the device: keep it from steering the path.
+        if (std::isalnum(static_cast<unsigned char>(c))) safeSerial += c;
+    }
+    return std::string(name) + "_SN" + (safeSerial.empty() ? "unknown" : safeSerial) + ".csv";
+}
+
+bool LiveDataLog::start(const std::filesystem::path& file) {
+    stop();
+    error_.clear();
+    file_.reset(std::fopen(file.c_str(), "w"));
+    if (!file_) {
+        error_ = "Cannot create " + file.string() + ": " + std::strerror(errno);
+        return false;
+    }
+    path_ = file;
+    rows_ = 0;
+    if (std::fprintf(file_.get(), "%s\n", Header()) < 0 || std::fflush(file_.get()) != 0) {
+        error_ = "Cannot write " + file.string();
+        file_.reset();
+        return false;
+    }
+    return true;
+}
+
+void LiveDataLog::stop() {
+    file_.reset();
+}
+
+bool LiveDataLog::append(Clock::time_point when, const LiveData& data) {
+    if (!file_) return false;
+    const std::string row = Row(when, data) + "\n";
+    if (std::fputs(row.c_str(), file_.get()) < 0 || std::fflush(file_.get()) != 0) {
+        error_ = "Cannot write " + path_.string();
+        file_.reset();
+        return false;
+    }
+    ++rows_;
+    return true;
+}
+
+}  // namespace rkx
