@@ -39,11 +39,11 @@ constexpr LampText kLamps[kLampCount] = {
 constexpr int kGaugeLeft = 10;
 constexpr int kGaugeTop = 12;
 constexpr int kGaugeWidth = 84;
-constexpr int kGaugeHeight = 100;
+constexpr int kGaugeHeight = 132;
 constexpr int kGaugeStep = 91;
 constexpr int kLampLeft = 658;
-constexpr int kLampTop = 14;
-constexpr int kLampStep = 36;
+constexpr int kLampTop = 20;
+constexpr int kLampStep = 44;
 constexpr int kLampSize = 26;
 
 // Fills `box` as the panels of the design do: Color to ColorTo over the upper half,
@@ -120,12 +120,21 @@ void GaugePanel::paintEvent(QPaintEvent*) {
     captionFont.setPixelSize(12);
     p.setFont(captionFont);
     p.setPen(QColor(215, 215, 215));
-    p.drawText(QRect(2, 4, width() - 4, 18), Qt::AlignCenter, caption_);
+    p.drawText(QRect(2, 6, width() - 4, 18), Qt::AlignCenter, caption_);
+    p.setPen(QPen(QColor(90, 90, 94), 1));
+    p.drawLine(QPointF(8, 27.5), QPointF(width() - 8, 27.5));
 
     QFont valueFont = font();
-    valueFont.setPixelSize(24);
     valueFont.setBold(true);
-    const QRect valueBox(2, 28, width() - 4, 40);
+    const QRect valueBox(2, 34, width() - 4, 60);
+    // Large while it fits; long values (five significant digits of the injection time,
+    // five-digit speeds) step down rather than lose digits.
+    int pixels = 26;
+    for (; pixels > 12; --pixels) {
+        valueFont.setPixelSize(pixels);
+        if (QFontMetrics(valueFont).horizontalAdvance(value_) <= valueBox.width() - 6) break;
+    }
+    valueFont.setPixelSize(pixels);
     QPainterPath text;
     const QFontMetrics metrics(valueFont);
     const QString shown = metrics.elidedText(value_, Qt::ElideRight, valueBox.width());
@@ -146,7 +155,7 @@ void GaugePanel::paintEvent(QPaintEvent*) {
     unitFont.setPixelSize(13);
     p.setFont(unitFont);
     p.setPen(QColor(235, 180, 60));
-    p.drawText(QRect(2, height() - 26, width() - 4, 20), Qt::AlignCenter, unit_);
+    p.drawText(QRect(2, height() - 32, width() - 4, 22), Qt::AlignCenter, unit_);
 }
 
 // ---- LampWidget ---------------------------------------------------------------------------

@@ -69,12 +69,12 @@ void FunctionButton::paintEvent(QPaintEvent*) {
         p.setPen(textColour);
         p.drawText(QRect(4, 0, pictureBox.left() - 4, height()), Qt::AlignCenter, shownCaption());
     } else {
-        const int pictureSize = 18;
-        p.drawPixmap(QRect((width() - pictureSize) / 2, 2, pictureSize, pictureSize), picture_);
+        const int pictureSize = 20;
+        p.drawPixmap(QRect((width() - pictureSize) / 2, 1, pictureSize, pictureSize), picture_);
         font.setPixelSize(10);
         p.setFont(font);
         p.setPen(textColour);
-        const QRect captionBox(1, pictureSize + 2, width() - 2, height() - pictureSize - 3);
+        const QRect captionBox(1, pictureSize + 1, width() - 2, height() - pictureSize - 2);
         p.drawText(
             captionBox, Qt::AlignCenter,
             QFontMetrics(font).elidedText(shownCaption(), Qt::ElideMiddle, captionBox.width()));

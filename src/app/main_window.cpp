@@ -167,6 +167,7 @@ void MainWindow::buildFunctionColumn() {
     mmu_ = new QPushButton(QStringLiteral("mmu"), client_);
     mmu_->setObjectName(QStringLiteral("Button_mmu_weergeven"));
     mmu_->setGeometry(720, 416, 43, 25);
+    mmu_->setStyleSheet(QStringLiteral("padding: 0px;"));
 
     commErrors_ = new ClickableLabel(client_);
     commErrors_->setObjectName(QStringLiteral("Label_comm_errors"));

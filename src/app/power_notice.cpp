@@ -27,10 +27,10 @@ PowerNotice::PowerNotice(Engine& engine, QWidget* parent) : QFrame(parent), engi
     setObjectName(QStringLiteral("Panel_power_to_system_was_interrupted"));
     setFixedSize(kWidth, kHeight);
     setFrameShape(QFrame::Box);
-    setStyleSheet(
-        QStringLiteral("#Panel_power_to_system_was_interrupted { border: 2px solid "
-                       "#ffffff; border-radius: 6px; }"));
-    PaintBackground(*this, kPowerNoticeColour);
+    // Inside the window's style sheet a palette colour would be overridden; say it here.
+    setStyleSheet(QStringLiteral("#Panel_power_to_system_was_interrupted { background-color: %1; "
+                                 "border: 2px solid #ffffff; border-radius: 6px; }")
+                      .arg(FromDesignColour(kPowerNoticeColour).name()));
 
     line1_ = NoticeLabel(QString(), 18, true, this);
     line1_->setObjectName(QStringLiteral("Label_power_to_the_system"));

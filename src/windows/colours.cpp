@@ -25,9 +25,9 @@ QString DarkStyleSheet() {
     return QStringLiteral(R"(
 QGroupBox {
     color: #f0f0f0; background-color: #4a4a4a; border: 1px solid #8a8a8a;
-    border-radius: 4px; margin-top: 9px; font-weight: bold;
+    border-radius: 4px; margin-top: 0px; padding-top: 16px; font-weight: bold;
 }
-QGroupBox::title { subcontrol-origin: margin; left: 8px; padding: 0 3px; }
+QGroupBox::title { subcontrol-origin: border; subcontrol-position: top left; left: 8px; top: 3px; }
 QLabel { color: #f0f0f0; background: transparent; }
 QPushButton {
     color: #f4f4f4; background-color: qlineargradient(x1:0, y1:0, x2:0, y2:1,

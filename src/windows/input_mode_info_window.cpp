@@ -1,6 +1,7 @@
 #include "windows/input_mode_info_window.h"
 
 #include <QPlainTextEdit>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
 #include "windows/colours.h"
@@ -55,6 +56,7 @@ InputModeInfoWindow::InputModeInfoWindow(QWidget* parent)
     text_->setPlainText(Lines().join(QLatin1Char('\n')));
     text_->setStyleSheet(QStringLiteral(
         "QPlainTextEdit { color: #f0f0f0; background-color: #3c3c3c; border: none; }"));
+    text_->document()->setDocumentMargin(8);
     QFont font = text_->font();
     font.setPointSize(11);
     text_->setFont(font);

@@ -35,14 +35,14 @@ SplashDialog::SplashDialog(QWidget* parent)
 
     label1_ = WhiteLabel(QString(), 10, this);
     label1_->setObjectName(QStringLiteral("Label1"));
-    label1_->setGeometry(14, 178, 520, 20);
+    label1_->setGeometry(14, 196, 520, 20);
 
     auto* version = WhiteLabel(QStringLiteral("Version:"), 9, this);
-    version->setGeometry(14, 204, 60, 18);
+    version->setGeometry(14, 220, 60, 18);
     versionLabel_ =
         WhiteLabel(QString::fromLatin1(kProgramVersion.data(), kProgramVersion.size()), 9, this);
     versionLabel_->setObjectName(QStringLiteral("Label_versie"));
-    versionLabel_->setGeometry(76, 204, 80, 18);
+    versionLabel_->setGeometry(76, 220, 80, 18);
 
     okButton_ = new QPushButton(QStringLiteral("OK"), this);
     okButton_->setObjectName(QStringLiteral("OKBtn"));
@@ -69,7 +69,7 @@ QString SplashDialog::versionText() const {
 void SplashDialog::paintEvent(QPaintEvent*) {
     QPainter p(this);
     p.fillRect(rect(), FromDesignColour(kSplashColour));
-    PaintProductPicture(p, QRectF(rect()).adjusted(200, 8, -200, -8), false);
+    PaintProductPicture(p, QRectF(0, 6, width(), 184), false);
 }
 
 void SplashDialog::showEvent(QShowEvent* event) {

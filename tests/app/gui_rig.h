@@ -1,0 +1,49 @@
+// The real main window over the real engine, on virtual time against the simulated
+// devices: no real port, no real timer, no message box that waits for a person.
+#pragma once
+
+#include <QString>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "app/main_window.h"
+#include "connection/engine.h"
+#include "device_model.h"
+#include "support/fake_dialogs.h"
+#include "support/sim_port.h"
+#include "support/virtual_clock.h"
+
+namespace rkx::test {
+
+struct GuiRigOptions {
+    bool autoConnect = true;
+    bool withComIni = true;  // com.ini naming "COM3", where the simulated device sits
+    std::vector<std::string> arguments;
+    sim::DeviceConfig device;
+};
+
+class GuiRig {
+  public:
+    explicit GuiRig(GuiRigOptions options = {});
+    ~GuiRig();
+
+    // Shows the window (its first showing starts the engine) and runs `ms` of virtual time.
+    void start(std::int64_t ms = 0);
+    void run(std::int64_t ms) { clock.advance(ms); }
+
+    const ScreenModel& screen() const { return engine->screen(); }
+    std::filesystem::path file(const std::string& name) const { return appFolder / name; }
+
+    std::filesystem::path appFolder;
+    VirtualClock clock;
+    VirtualTimers timers{clock};
+    SimPort port{clock};
+    FakeDialogs dialogs;
+    sim::DeviceModel device;
+    std::unique_ptr<Engine> engine;
+    std::unique_ptr<MainWindow> window;
+    std::vector<QUrl> launched;  // documents handed to the desktop
+};
+
+}  // namespace rkx::test
