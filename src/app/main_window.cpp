@@ -59,17 +59,6 @@ constexpr QPoint kPasswordAt(196, 147);
 constexpr QPoint kProgressAt(104, 426);
 constexpr QRect kDashboard(9, 536, 756, 157);
 
-// The mapping-file entry points of the engine; F2 and F3 only show their dialogs where an
-// engine lacks them.
-template <typename E>
-void OpenMapping(E& engine, const std::string& path) {
-    if constexpr (requires { engine.OpenMappingFile(path); }) engine.OpenMappingFile(path);
-}
-template <typename E>
-void SaveMapping(E& engine, const std::string& path) {
-    if constexpr (requires { engine.SaveMappingFile(path); }) engine.SaveMappingFile(path);
-}
-
 void Apply(FunctionButton& button, const Control& control) {
     button.setVisible(control.visible);
     button.setEnabled(control.enabled);
@@ -227,6 +216,12 @@ void MainWindow::setAuxiliaryWindows(InputModeInfoWindow* info, ShortcutsWindow*
     shortcuts_ = shortcuts;
     presets_ = presets;
     if (shortcuts_) shortcuts_->onHelp = [this] { openHelp(); };
+    if (presets_) {
+        // Edits change what the next preset choice applies; the file stays as it is.
+        presets_->onCellEdited = [this](int column, int row, const std::string& text) {
+            engine_.presetTable().SetCell(column, row, text);
+        };
+    }
 }
 
 FunctionButton& MainWindow::functionButton(FunctionSlot slot) {
@@ -278,6 +273,9 @@ void MainWindow::showEvent(QShowEvent* event) {
     if (shown_) return;
     shown_ = true;
     engine_.FormShow();
+    // Once, at the first showing: the preset table fills the preset list and its window.
+    engine_.FillPresetList();
+    if (presets_) presets_->setTable(engine_.presetTable());
     // The port list may have been set after the window was built.
     portDialog_->setPortList(engine_.portList());
     if (info_) info_->placeOver(pos(), kDashboard.top());
@@ -398,7 +396,7 @@ void MainWindow::openMappingFile() {
         chooseFile ? chooseFile(FileChoice::Open) : defaultChooseFile(FileChoice::Open);
     if (path.isEmpty()) return;
     lastOpenPath_ = path;
-    act([&] { OpenMapping(engine_, path.toStdString()); });
+    act([&] { engine_.OpenMappingFile(path.toStdString()); });
 }
 
 void MainWindow::saveMappingFile() {
@@ -406,7 +404,7 @@ void MainWindow::saveMappingFile() {
         chooseFile ? chooseFile(FileChoice::Save) : defaultChooseFile(FileChoice::Save);
     if (path.isEmpty()) return;
     lastSavePath_ = path;
-    act([&] { SaveMapping(engine_, path.toStdString()); });
+    act([&] { engine_.SaveMappingFile(path.toStdString()); });
 }
 
 void MainWindow::showShortcuts() {

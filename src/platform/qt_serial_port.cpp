@@ -118,7 +118,12 @@ Bytes QtSerialPort::read(std::size_t count) {
 }
 
 void QtSerialPort::handleError(QSerialPort::SerialPortError error) {
-    if (configuring_ || error != QSerialPort::ResourceError) return;
+    // A pulled USB adapter reports a resource error; a pseudo-terminal whose other side
+    // went away reports read errors, again at every turn of the event loop. Either way the
+    // line is gone.
+    const bool lineGone = error == QSerialPort::ResourceError || error == QSerialPort::ReadError ||
+                          error == QSerialPort::WriteError;
+    if (configuring_ || !lineGone || !port_.isOpen()) return;
     errorText_ = port_.errorString().toStdString();
     // Closing stops the read notifier, which would otherwise fire on the dead descriptor
     // again and again.

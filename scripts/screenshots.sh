@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Renders the main window (online, offline, each overlay) and the auxiliary windows to PNG
+# files, off screen, against the simulated device. Usage: scripts/screenshots.sh [OUTDIR]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+dir=${RKX_BUILD_DIR:-build}
+out=${1:-$dir/screenshots}
+cmake -S . -B "$dir" -DRKX_BUILD_GUI=ON -DRKX_BUILD_TESTS=ON >/dev/null
+cmake --build "$dir" --target rkx-screenshots -j"${RKX_JOBS:-2}"
+mkdir -p "$out"
+QT_QPA_PLATFORM=offscreen "$dir/rkx-screenshots" "$out"

@@ -1,0 +1,92 @@
+#include "platform/qt_dialogs.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QTest>
+
+#include "platform/qt_test_app.h"
+
+namespace rkx {
+namespace {
+
+TEST(BoxTextTest, WindowsLineEndsBecomeLineBreaks) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"plain", "plain"}, {"a\r\nb", "a\nb"},       {"a\r\r\nb", "a\nb"}, {"a\n\rb", "a\nb"},
+        {"a\rb", "a\nb"},   {"a\r\n\r\nb", "a\n\nb"}, {"ECU ", "ECU "},
+    };
+    for (const auto& [in, out] : cases) {
+        EXPECT_EQ(BoxText(in), QString::fromLatin1(out)) << in;
+    }
+}
+
+// Runs one box and answers it with `answer` once its own loop runs.
+BoxAnswer RunBox(BoxKind kind, BoxButtons buttons, std::function<void(RecordingMessageBox&)> answer,
+                 QMessageBox::Icon* icon = nullptr, QString* title = nullptr) {
+    test::QtTestApp();
+    QtDialogs dialogs;
+    dialogs.onBoxShown = [&](RecordingMessageBox& box) {
+        if (icon) *icon = box.icon();
+        if (title) *title = box.windowTitle();
+        QMetaObject::invokeMethod(
+            &box, [&box, answer] { answer(box); }, Qt::QueuedConnection);
+    };
+    return dialogs.showBox(kind, "Error on reading file", buttons);
+}
+
+void Click(RecordingMessageBox& box, QMessageBox::StandardButton which) {
+    box.button(which)->click();
+}
+
+TEST(QtDialogsTest, SingleOkBoxTellsTitleBarCloseApartFromOkAndEsc) {
+    EXPECT_EQ(
+        RunBox(BoxKind::Plain, BoxButtons::Ok, [](auto& box) { Click(box, QMessageBox::Ok); }),
+        BoxAnswer::Ok);
+    EXPECT_EQ(RunBox(BoxKind::Plain, BoxButtons::Ok,
+                     [](auto& box) { QTest::keyClick(&box, Qt::Key_Escape); }),
+              BoxAnswer::Ok);
+    EXPECT_EQ(RunBox(BoxKind::Information, BoxButtons::Ok, [](auto& box) { box.close(); }),
+              BoxAnswer::ClosedFromTitleBar);
+}
+
+TEST(QtDialogsTest, QuestionsAnswerWithTheButtonPressed) {
+    EXPECT_EQ(RunBox(BoxKind::Information, BoxButtons::CancelIgnore,
+                     [](auto& box) { Click(box, QMessageBox::Ignore); }),
+              BoxAnswer::Ignore);
+    EXPECT_EQ(RunBox(BoxKind::Information, BoxButtons::CancelIgnore,
+                     [](auto& box) { Click(box, QMessageBox::Cancel); }),
+              BoxAnswer::Cancel);
+    // Closed from the title bar or by Esc, a box with Cancel counts as Cancel.
+    EXPECT_EQ(
+        RunBox(BoxKind::Information, BoxButtons::CancelIgnore, [](auto& box) { box.close(); }),
+        BoxAnswer::Cancel);
+    EXPECT_EQ(RunBox(BoxKind::Information, BoxButtons::CancelIgnore,
+                     [](auto& box) { QTest::keyClick(&box, Qt::Key_Escape); }),
+              BoxAnswer::Cancel);
+    EXPECT_EQ(
+        RunBox(BoxKind::Warning, BoxButtons::YesNo, [](auto& box) { Click(box, QMessageBox::No); }),
+        BoxAnswer::No);
+    EXPECT_EQ(RunBox(BoxKind::Warning, BoxButtons::YesNo,
+                     [](auto& box) { Click(box, QMessageBox::Yes); }),
+              BoxAnswer::Yes);
+}
+
+TEST(QtDialogsTest, KindGivesIconAndTitle) {
+    const std::tuple<BoxKind, QMessageBox::Icon, const char*> cases[] = {
+        {BoxKind::Plain, QMessageBox::NoIcon, "R-KX service"},
+        {BoxKind::Information, QMessageBox::Information, "Information"},
+        {BoxKind::Warning, QMessageBox::Warning, "Warning"},
+        {BoxKind::Error, QMessageBox::Critical, "Error"},
+    };
+    for (const auto& [kind, expectedIcon, expectedTitle] : cases) {
+        QMessageBox::Icon icon{};
+        QString title;
+        RunBox(
+            kind, BoxButtons::Ok, [](auto& box) { Click(box, QMessageBox::Ok); }, &icon, &title);
+        EXPECT_EQ(icon, expectedIcon);
+        EXPECT_EQ(title, QString::fromLatin1(expectedTitle));
+    }
+}
+
+}  // namespace
+}  // namespace rkx

@@ -1,0 +1,163 @@
+// QtSerialPort on real pseudo-terminals: the test holds the master side as the device would.
+#include "platform/qt_serial_port.h"
+
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <QTest>
+
+#include "platform/qt_test_app.h"
+
+namespace rkx {
+namespace {
+
+constexpr int kWaitMs = 5000;  // a guard against hanging, not a timing expectation
+
+class PtyPair {
+  public:
+    PtyPair() {
+        master_ = ::posix_openpt(O_RDWR | O_NOCTTY);
+        if (master_ < 0 || ::grantpt(master_) != 0 || ::unlockpt(master_) != 0) return;
+        slave_ = ::ptsname(master_);
+        ::fcntl(master_, F_SETFL, ::fcntl(master_, F_GETFL) | O_NONBLOCK);
+    }
+    ~PtyPair() { closeMaster(); }
+    PtyPair(const PtyPair&) = delete;
+    PtyPair& operator=(const PtyPair&) = delete;
+
+    bool ok() const { return master_ >= 0 && !slave_.empty(); }
+    const std::string& slave() const { return slave_; }
+
+    void send(const std::string& bytes) {
+        ASSERT_EQ(::write(master_, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    }
+
+    // What the tool wrote, once something arrived.
+    std::string receive() {
+        pollfd fd{master_, POLLIN, 0};
+        std::string out;
+        // Written bytes reach the descriptor from the event loop; keep it turning.
+        (void)QTest::qWaitFor(
+            [&] {
+                if (::poll(&fd, 1, 0) > 0) {
+                    char buffer[256];
+                    const ssize_t n = ::read(master_, buffer, sizeof buffer);
+                    if (n > 0) out.append(buffer, static_cast<std::size_t>(n));
+                }
+                return !out.empty();
+            },
+            kWaitMs);
+        return out;
+    }
+
+    void closeMaster() {
+        if (master_ >= 0) ::close(master_);
+        master_ = -1;
+    }
+
+  private:
+    int master_ = -1;
+    std::string slave_;
+};
+
+class QtSerialPortTest : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        test::QtTestApp();
+        ASSERT_TRUE(pty.ok());
+        port.onBytesReceived = [this](std::size_t n) { announced.push_back(n); };
+        port.onVanished = [this] { ++vanished; };
+        port.setName(pty.slave());
+    }
+
+    PtyPair pty;
+    QtSerialPort port;
+    std::vector<std::size_t> announced;
+    int vanished = 0;
+};
+
+TEST_F(QtSerialPortTest, OpensAtTheLineSettingsOfTheLink) {
+    ASSERT_TRUE(port.open()) << port.errorText();
+    EXPECT_TRUE(port.isOpen());
+    EXPECT_TRUE(port.open()) << "opening an open port does nothing";
+
+    const int fd = ::open(pty.slave().c_str(), O_RDWR | O_NOCTTY);
+    ASSERT_GE(fd, 0);
+    termios tio{};
+    ASSERT_EQ(::tcgetattr(fd, &tio), 0);
+    ::close(fd);
+    EXPECT_EQ(::cfgetospeed(&tio), static_cast<speed_t>(B921600));
+    EXPECT_EQ(tio.c_cflag & CSIZE, static_cast<tcflag_t>(CS8));
+    EXPECT_EQ(tio.c_cflag & CSTOPB, 0u);
+    EXPECT_EQ(tio.c_cflag & CRTSCTS, 0u);
+    EXPECT_EQ(tio.c_iflag & (IXON | IXOFF | INPCK), 0u);
+}
+
+TEST_F(QtSerialPortTest, ParityChangesAreNeverLineFailures) {
+    ASSERT_TRUE(port.open());
+    port.setParity(Parity::Mark);
+    EXPECT_EQ(port.parity(), Parity::Mark);
+    port.beginUpdate();
+    port.purge();
+    port.setParity(Parity::Space);
+    port.endUpdate();
+    EXPECT_EQ(port.parity(), Parity::Space);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(port.isOpen());
+    EXPECT_EQ(vanished, 0);
+}
+
+TEST_F(QtSerialPortTest, WritesReachTheLineAndArrivingBytesAreAnnounced) {
+    ASSERT_TRUE(port.open());
+    ASSERT_TRUE(port.write({'V'}));
+    EXPECT_EQ(pty.receive(), "V");
+
+    pty.send("V01");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return port.bytesWaiting() == 3; }, kWaitMs));
+    ASSERT_FALSE(announced.empty());
+    EXPECT_EQ(announced.back(), 3u);
+    const Bytes got = port.read(2);
+    EXPECT_EQ(got, (Bytes{'V', '0'}));
+    EXPECT_EQ(port.bytesWaiting(), 1u) << "bytes not read stay waiting";
+    port.purge();
+    EXPECT_EQ(port.bytesWaiting(), 0u);
+}
+
+TEST_F(QtSerialPortTest, ANewNameReopensAnOpenPortThere) {
+    PtyPair other;
+    ASSERT_TRUE(other.ok());
+    ASSERT_TRUE(port.open());
+    port.setName(other.slave());
+    EXPECT_TRUE(port.isOpen());
+    EXPECT_EQ(port.name(), other.slave());
+    ASSERT_TRUE(port.write({'D'}));
+    EXPECT_EQ(other.receive(), "D");
+}
+
+TEST_F(QtSerialPortTest, VanishedLineIsReportedOnceAndThePortCloses) {
+    ASSERT_TRUE(port.open());
+    pty.closeMaster();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return vanished > 0; }, kWaitMs));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(vanished, 1);
+    EXPECT_FALSE(port.isOpen());
+    EXPECT_FALSE(port.write({'D'}));
+}
+
+TEST(QtSerialPortOpenTest, MissingDeviceFailsWithAReason) {
+    test::QtTestApp();
+    QtSerialPort port;
+    port.setName("/dev/rkx-no-such-port");
+    EXPECT_FALSE(port.open());
+    EXPECT_FALSE(port.isOpen());
+    EXPECT_FALSE(port.errorText().empty());
+    EXPECT_FALSE(port.write({'V'}));
+    EXPECT_EQ(port.bytesWaiting(), 0u);
+    port.close();  // closing a closed port does nothing
+}
+
+}  // namespace
+}  // namespace rkx
