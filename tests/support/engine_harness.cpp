@@ -27,7 +27,9 @@ EngineHarness::EngineHarness(HarnessOptions options)
     startup.autoConnect = options.autoConnect;
     startup.arguments = options.arguments;
     startup.appFolder = appFolder.string() + "/";
-    engine = std::make_unique<Engine>(port, timers, dialogs, startup);
+    startup.portOverride = options.portOverride;
+    engine = std::make_unique<Engine>(port, timers, options.dialogs ? *options.dialogs : dialogs,
+                                      startup);
     PortList list;
     for (int i = 1; i <= 10; ++i) list.push_back("COM" + std::to_string(i));
     engine->setPortList(list);

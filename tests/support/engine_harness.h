@@ -20,6 +20,8 @@ struct HarnessOptions {
     bool withComIni = true;  // a com.ini naming "COM3", the port the device sits on
     std::vector<std::string> arguments;
     sim::DeviceConfig device;
+    Dialogs* dialogs = nullptr;  // instead of the recording fake
+    std::string portOverride;
 };
 
 class EngineHarness {

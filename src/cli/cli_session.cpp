@@ -1,0 +1,339 @@
+#include "cli/cli_session.h"
+
+#include <array>
+#include <charconv>
+
+#include "settings/mapping_file.h"
+
+namespace rkx::cli {
+namespace {
+
+struct BoxRule {
+    std::string_view fragment;
+    int code;
+};
+
+// What each of the tool's messages means for an unattended run.
+constexpr std::array<BoxRule, 11> kBoxRules = {{
+    {"Error on reading file", kFileError},
+    {"Error on saving data", kFileError},
+    {"Error on calculating Bcc data", kFileError},
+    {"not supported", kVersionRefused},
+    {"is newer then", kVersionRefused},
+    {"does not match", kVersionRefused},
+    {"This software is for", kVersionRefused},
+    {"COM port", kCommFailure},
+    {"USB", kCommFailure},
+    {"Comm error", kCommFailure},
+    {"Could not open", kCommFailure},
+}};
+
+std::optional<int> ParseSeconds(const std::string& text) {
+    int value = 0;
+    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || value <= 0) return std::nullopt;
+    return value;
+}
+
+// One line for the terminal: the tool's texts carry CR/LF runs.
+std::string OneLine(const std::string& text) {
+    std::string out;
+    for (char c : text) {
+        if (c == '\r' || c == '\n') {
+            if (!out.empty() && out.back() != ' ') out += ' ';
+        } else {
+            out += c;
+        }
+    }
+    while (!out.empty() && out.back() == ' ') out.pop_back();
+    return out;
+}
+
+}  // namespace
+
+std::string UsageText() {
+    return "Usage: rkx-cli --port PORT [--force] [--timeout SECONDS] COMMAND\n"
+           "Commands:\n"
+           "  upload FILE.Rkx     read the controller's settings and save them to FILE\n"
+           "  download FILE.Rkx   write the settings of FILE into the controller\n"
+           "  compare FILE.Rkx    show where the controller differs from FILE\n"
+           "  monitor [--csv FILE] [--seconds N]   poll live data (default 10 s)\n"
+           "  lock                lock the program in the controller\n"
+           "Questions the desktop tool asks are answered Cancel; --force answers Ignore\n"
+           "(go on despite a version warning). Exit codes: 0 done, 1 compare found\n"
+           "differences, 2 usage, 3 communication failure, 4 version refused, 5 file error.\n";
+}
+
+std::optional<Options> ParseArguments(const std::vector<std::string>& args, std::string& error) {
+    Options o;
+    std::optional<Command> command;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&]() -> std::optional<std::string> {
+            if (i + 1 >= args.size()) {
+                error = a + " needs a value";
+                return std::nullopt;
+            }
+            return args[++i];
+        };
+        if (a == "--port") {
+            const auto v = value();
+            if (!v) return std::nullopt;
+            o.port = *v;
+        } else if (a == "--csv") {
+            const auto v = value();
+            if (!v) return std::nullopt;
+            o.csv = *v;
+        } else if (a == "--seconds" || a == "--timeout") {
+            const auto v = value();
+            if (!v) return std::nullopt;
+            const auto n = ParseSeconds(*v);
+            if (!n) {
+                error = a + " needs a positive whole number";
+                return std::nullopt;
+            }
+            (a == "--seconds" ? o.seconds : o.timeoutSeconds) = *n;
+        } else if (a == "--force") {
+            o.force = true;
+        } else if (!command) {
+            static const std::array<std::pair<std::string_view, Command>, 5> kCommands = {{
+                {"upload", Command::Upload},
+                {"download", Command::Download},
+                {"compare", Command::Compare},
+                {"monitor", Command::Monitor},
+                {"lock", Command::Lock},
+            }};
+            for (const auto& [name, c] : kCommands) {
+                if (a == name) command = c;
+            }
+            if (!command) {
+                error = "unknown command '" + a + "'";
+                return std::nullopt;
+            }
+            if (*command == Command::Upload || *command == Command::Download ||
+                *command == Command::Compare) {
+                const auto v = value();
+                if (!v) return std::nullopt;
+                o.file = *v;
+            }
+        } else {
+            error = "unexpected argument '" + a + "'";
+            return std::nullopt;
+        }
+    }
+    if (!command) {
+        error = "no command given";
+        return std::nullopt;
+    }
+    if (o.port.empty()) {
+        error = "--port is required";
+        return std::nullopt;
+    }
+    o.command = *command;
+    if (o.command == Command::Monitor) o.timeoutSeconds += o.seconds;
+    return o;
+}
+
+BoxAnswer CliDialogs::showBox(BoxKind kind, const std::string& text, BoxButtons buttons) {
+    const char* label = kind == BoxKind::Error     ? "error"
+                        : kind == BoxKind::Warning ? "warning"
+                                                   : "note";
+    err_ << label << ": " << OneLine(text) << '\n';
+    std::optional<int> code;
+    for (const auto& rule : kBoxRules) {
+        if (text.find(rule.fragment) != std::string::npos) {
+            code = rule.code;
+            break;
+        }
+    }
+    // A question to go on: Cancel stops, unless the operator asked to force.
+    if (buttons == BoxButtons::CancelIgnore) {
+        if (force_) return BoxAnswer::Ignore;
+        failure_ = code.value_or(kVersionRefused);
+        stopped_ = true;
+        return BoxAnswer::Cancel;
+    }
+    // The "newer" notices go on only when closed from the title bar.
+    if (text.find("is newer then") != std::string::npos) {
+        if (force_) return BoxAnswer::ClosedFromTitleBar;
+        failure_ = kVersionRefused;
+        stopped_ = true;
+        return BoxAnswer::Ok;
+    }
+    if (code && (*code == kCommFailure || *code == kFileError || kind == BoxKind::Error ||
+                 text.find("dongle") != std::string::npos ||
+                 text.find("This software is for") != std::string::npos)) {
+        failure_ = code;
+        stopped_ = true;
+    } else if (kind == BoxKind::Error) {
+        failure_ = kCommFailure;
+        stopped_ = true;
+    }
+    return buttons == BoxButtons::YesNo ? BoxAnswer::No : BoxAnswer::Ok;
+}
+
+Session::Session(Engine& engine, CliDialogs& dialogs, Options options, std::ostream& out,
+                 std::ostream& err, std::function<void(int)> finish)
+    : engine_(engine),
+      dialogs_(dialogs),
+      options_(std::move(options)),
+      out_(out),
+      err_(err),
+      finish_(std::move(finish)) {}
+
+void Session::start() {
+    engine_.onEvent = [this](EngineEvent e) { onEvent(e); };
+    engine_.onLiveData = [this](const LiveData& d) { onLiveData(d); };
+    engine_.FormShow();
+    switch (options_.command) {
+        case Command::Upload:
+        case Command::Monitor:
+        case Command::Lock:
+            connectFirst();
+            break;
+        case Command::Download:
+        case Command::Compare:
+            engine_.OpenMappingFile(options_.file);
+            if (dialogs_.stopped()) {
+                end(*dialogs_.failure(), "cannot use " + options_.file);
+                return;
+            }
+            transferStarted_ = true;
+            if (options_.command == Command::Download) {
+                err_ << "downloading " << options_.file << '\n';
+                engine_.sBitBtn_DownloadClick();
+            } else {
+                err_ << "comparing " << options_.file << " with the controller\n";
+                engine_.CompareWithControllerClick();
+            }
+            break;
+    }
+}
+
+void Session::connectFirst() {
+    err_ << "connecting on " << options_.port << '\n';
+    transferStarted_ = true;
+    engine_.sBitBtn_UploadClick();
+}
+
+void Session::onEvent(EngineEvent event) {
+    if (done_) return;
+    switch (event) {
+        case EngineEvent::UploadDone:
+            connected_ = true;
+            afterConnect();
+            break;
+        case EngineEvent::DownloadDone:
+            if (options_.command == Command::Download) {
+                end(kSuccess, "downloaded " + options_.file);
+            }
+            break;
+        case EngineEvent::Locked:
+            if (options_.command == Command::Lock) {
+                end(kSuccess, "locked controller " + engine_.screen().serialNumber);
+            }
+            break;
+        case EngineEvent::CompareDone: {
+            const auto& c = engine_.screen().compare;
+            for (const auto& d : c.differences) {
+                out_ << d.group << ": " << d.caption << ": file " << d.left << ", controller "
+                     << d.right << (d.unit.empty() ? "" : " " + d.unit) << '\n';
+            }
+            if (c.differences.empty()) {
+                end(kSuccess, "controller " + c.controllerSerial + " matches " + options_.file);
+            } else {
+                end(kDifferences, std::to_string(c.differences.size()) + " field(s) differ");
+            }
+            break;
+        }
+        case EngineEvent::WentOffline:
+            // Opening the mapping file takes the link offline on purpose, before the
+            // transfer starts.
+            if (transferStarted_) {
+                end(dialogs_.failure().value_or(kCommFailure), "the link went offline");
+            }
+            break;
+    }
+}
+
+void Session::afterConnect() {
+    switch (options_.command) {
+        case Command::Upload: {
+            const auto saved = rkx::SaveMappingFile(options_.file, engine_.settings(),
+                                                    engine_.screen().versionInfo);
+            if (!saved) {
+                end(kFileError, std::string(mapping_file::kErrorSavingData) + ": " + saved.detail);
+            } else {
+                end(kSuccess, "uploaded controller " + engine_.screen().serialNumber + " (" +
+                                  engine_.screen().versionInfo + ") to " + options_.file);
+            }
+            break;
+        }
+        case Command::Lock:
+            engine_.FormKeyDown(Key::L, true);
+            break;
+        case Command::Monitor:
+            if (!options_.csv.empty() && !log_.start(options_.csv)) {
+                end(kFileError, log_.error());
+                return;
+            }
+            monitorStart_ = lastElapsed_;
+            err_ << "monitoring for " << options_.seconds << " s\n";
+            break;
+        default:
+            break;
+    }
+}
+
+void Session::onLiveData(const LiveData& data) {
+    if (options_.command != Command::Monitor || monitorStart_.count() < 0) return;
+    ++liveRows_;
+    if (log_.active() && !log_.append(LiveDataLog::Clock::now(), data)) {
+        end(kFileError, log_.error());
+        return;
+    }
+    // A readable line every ten replies (about a second).
+    if (liveRows_ % 10 == 1) {
+        const auto texts = LiveValueTexts(data, '.');
+        out_ << texts[0] << " V  " << texts[1] << " rpm  " << texts[2] << " C  load " << texts[3]
+             << " %  output " << texts[4] << " %  CAN " << texts[5] << " rpm " << texts[6]
+             << " ms  status 0x" << std::hex << data.status_word << std::dec << '\n';
+    }
+}
+
+void Session::tick(std::chrono::milliseconds elapsed) {
+    lastElapsed_ = elapsed;
+    if (done_) return;
+    if (dialogs_.stopped()) {
+        end(*dialogs_.failure(), "stopped");
+        return;
+    }
+    const auto& progress = engine_.screen().progress;
+    if (progress.visible && progress.maximum > 0) {
+        const int percent = std::min(100, progress.progress * 100 / progress.maximum);
+        if (percent / 10 != lastProgress_ / 10 || lastProgress_ < 0) {
+            err_ << progress.caption << ' ' << percent << " %\n";
+            lastProgress_ = percent;
+        }
+    }
+    if (options_.command == Command::Monitor && monitorStart_.count() >= 0 &&
+        elapsed - monitorStart_ >= std::chrono::seconds(options_.seconds)) {
+        end(kSuccess, std::to_string(liveRows_) + " live-data replies" +
+                          (log_.active() ? " logged to " + options_.csv : std::string()));
+        return;
+    }
+    if (elapsed >= std::chrono::seconds(options_.timeoutSeconds)) {
+        end(kCommFailure, "no answer within " + std::to_string(options_.timeoutSeconds) + " s");
+    }
+}
+
+void Session::end(int code, const std::string& line) {
+    if (done_) return;
+    done_ = true;
+    log_.stop();
+    engine_.FormCloseQuery();
+    (code == kSuccess ? out_ : err_) << (code == kSuccess ? "" : "failed: ") << line << '\n';
+    finish_(code);
+}
+
+}  // namespace rkx::cli

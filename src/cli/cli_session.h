@@ -1,0 +1,99 @@
+// One end-of-line programming job on the engine, without windows: upload, download,
+// compare, monitor or lock. The same frames, timings and retries as the desktop tool; the
+// questions the desktop tool asks in boxes get the answers the options give.
+#pragma once
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "connection/dialogs.h"
+#include "connection/engine.h"
+#include "connection/live_log.h"
+
+namespace rkx::cli {
+
+enum ExitCode : int {
+    kSuccess = 0,
+    kDifferences = 1,  // compare found differences
+    kUsage = 2,
+    kCommFailure = 3,     // no port, no answer, link dropped
+    kVersionRefused = 4,  // an unsupported or newer device, or a file that does not match
+    kFileError = 5,       // a mapping or log file could not be read or written
+};
+
+enum class Command { Upload, Download, Compare, Monitor, Lock };
+
+struct Options {
+    Command command = Command::Monitor;
+    std::string port;
+    std::string file;    // mapping file of upload, download and compare
+    std::string csv;     // monitor: log file
+    int seconds = 10;    // monitor: how long
+    bool force = false;  // answer "Ignore" where the desktop tool asks to go on anyway
+    int timeoutSeconds = 60;
+};
+
+// Parses the arguments after the program name; nullopt with `error` set on bad usage.
+std::optional<Options> ParseArguments(const std::vector<std::string>& args, std::string& error);
+std::string UsageText();
+
+// Answers the engine's boxes as the options say, writes them to the error stream and
+// remembers what kind of failure they reported.
+class CliDialogs : public Dialogs {
+  public:
+    CliDialogs(std::ostream& err, bool force) : err_(err), force_(force) {}
+    BoxAnswer showBox(BoxKind kind, const std::string& text, BoxButtons buttons) override;
+
+    // The exit code the boxes shown so far call for, or nullopt when none did.
+    std::optional<int> failure() const { return failure_; }
+    // Set when a box ended the operation (the desktop tool would stop there).
+    bool stopped() const { return stopped_; }
+
+  private:
+    std::ostream& err_;
+    bool force_;
+    std::optional<int> failure_;
+    bool stopped_ = false;
+};
+
+// Drives the engine through one command. The caller delivers events to the engine and
+// calls tick() regularly; `finish` is called once with the exit code.
+class Session {
+  public:
+    Session(Engine& engine, CliDialogs& dialogs, Options options, std::ostream& out,
+            std::ostream& err, std::function<void(int)> finish);
+
+    void start();
+    // Regular check for progress, time-outs and the end of a monitor run; `elapsed` since
+    // start.
+    void tick(std::chrono::milliseconds elapsed);
+    bool finished() const { return done_; }
+
+  private:
+    void onEvent(EngineEvent event);
+    void onLiveData(const LiveData& data);
+    void end(int code, const std::string& line);
+    void connectFirst();
+    void afterConnect();
+
+    Engine& engine_;
+    CliDialogs& dialogs_;
+    Options options_;
+    std::ostream& out_;
+    std::ostream& err_;
+    std::function<void(int)> finish_;
+    LiveDataLog log_;
+    bool done_ = false;
+    bool connected_ = false;
+    bool transferStarted_ = false;
+    int lastProgress_ = -1;
+    long liveRows_ = 0;
+    std::chrono::milliseconds monitorStart_{-1};
+    std::chrono::milliseconds lastElapsed_{0};
+};
+
+}  // namespace rkx::cli

@@ -1,0 +1,53 @@
+// rkx-cli: end-of-line programming and monitoring without windows, on the desktop tool's
+// engine.
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QTimer>
+#include <iostream>
+
+#include "cli/cli_session.h"
+#include "platform/qt_serial_port.h"
+#include "platform/qt_timer_service.h"
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    std::vector<std::string> args(argv + 1, argv + argc);
+    if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
+        std::cout << rkx::cli::UsageText();
+        return rkx::cli::kSuccess;
+    }
+    std::string error;
+    const auto options = rkx::cli::ParseArguments(args, error);
+    if (!options) {
+        std::cerr << "rkx-cli: " << error << "\n" << rkx::cli::UsageText();
+        return rkx::cli::kUsage;
+    }
+
+    rkx::QtSerialPort port;
+    rkx::QtTimerService timers;
+    rkx::cli::CliDialogs dialogs(std::cerr, options->force);
+    rkx::StartupOptions startup;
+    startup.autoConnect = false;
+    startup.appFolder = QCoreApplication::applicationDirPath().toStdString() + "/";
+    startup.portOverride = options->port;
+    rkx::Engine engine(port, timers, dialogs, startup);
+    port.onBytesReceived = [&](std::size_t n) { engine.ComPort1RxChar(n); };
+    port.onVanished = [&] { engine.PortVanished(); };
+    timers.onTick = [&](rkx::TimerId id) { engine.OnTimer(id); };
+
+    int exitCode = rkx::cli::kCommFailure;
+    rkx::cli::Session session(engine, dialogs, *options, std::cout, std::cerr, [&](int code) {
+        exitCode = code;
+        QCoreApplication::exit(code);
+    });
+    QElapsedTimer clock;
+    clock.start();
+    QTimer ticker;
+    ticker.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&ticker, &QTimer::timeout,
+                     [&] { session.tick(std::chrono::milliseconds(clock.elapsed())); });
+    ticker.start(50);
+    QTimer::singleShot(0, [&] { session.start(); });
+    if (!session.finished()) app.exec();
+    return exitCode;
+}

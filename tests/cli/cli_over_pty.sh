@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# rkx-cli against rkx-sim over a real pseudo-terminal: upload, compare, download, lock.
+set -u
+sim=$1 cli=$2
+dir=$(mktemp -d)
+"$sim" --link "$dir/port" >"$dir/sim.out" 2>&1 &
+simpid=$!
+trap 'kill $simpid 2>/dev/null; wait $simpid 2>/dev/null; rm -rf "$dir"' EXIT
+for _ in $(seq 50); do [ -e "$dir/port" ] && break; sleep 0.1; done
+
+fail() { echo "FAIL: $*"; exit 1; }
+"$cli" --port "$dir/port" upload "$dir/a.Rkx" || fail "upload exit $?"
+[ "$(stat -c %s "$dir/a.Rkx")" = 210 ] || fail "mapping file size"
+"$cli" --port "$dir/port" compare "$dir/a.Rkx" || fail "compare exit $?"
+"$cli" --port "$dir/port" download "$dir/a.Rkx" || fail "download exit $?"
+"$cli" --port "$dir/port" lock || fail "lock exit $?"
+"$cli" --port "$dir/port" monitor --seconds 1 --csv "$dir/live.csv" || fail "monitor exit $?"
+[ "$(wc -l <"$dir/live.csv")" -ge 5 ] || fail "too few live rows"
+"$cli" --port "$dir/none" --timeout 5 lock
+[ $? = 3 ] || fail "missing port must exit 3"
+"$cli" --port "$dir/port" download "$dir/missing.Rkx"
+[ $? = 5 ] || fail "missing file must exit 5"
+echo "1 passed, 0 failed"
