@@ -259,6 +259,8 @@ class Engine {
     void QueueTestWrite();
 
     void ToggleOnline();
+    // The branches of a dashboard-only or no-access level; false at full access.
+    bool ApplyRestrictedAccess();
     bool OpenPort();
     bool OpenPortOrReport();
     bool OnlineWithPortOpen() const { return online() && port_.isOpen(); }

@@ -28,24 +28,25 @@ void Engine::SetOptionsOkCaption() {
     screen_.options.ok.caption = online() ? "&Send to ECU" : "&Ok";
 }
 
-void Engine::ApplyAccessLevel() {
+bool Engine::ApplyRestrictedAccess() {
     const AccessLevel& a = screen_.access;
+    if (!a.restricted()) return false;
+    SetFunctionButtons(false);
+    screen_.functions.f4.enabled = true;
+    screen_.progress.visible = false;
     if (a.no_access) {
-        SetFunctionButtons(false);
-        screen_.functions.f4.enabled = true;
+        // Nothing more is sent; only the options, help and port commands stay usable.
         screen_.dashboard.visible = false;
-        screen_.progress.visible = false;
-        return;
+        return true;
     }
-    if (a.dashboard_only) {
-        SetFunctionButtons(false);
-        screen_.functions.f4.enabled = true;
-        screen_.progress.visible = false;
-        CheckDisplayedVersion();
-        screen_.dashboard.visible = true;
-        ArmLinkStep(16);
-        return;
-    }
+    CheckDisplayedVersion();
+    screen_.dashboard.visible = true;
+    ArmLinkStep(16);
+    return true;
+}
+
+void Engine::ApplyAccessLevel() {
+    if (ApplyRestrictedAccess()) return;
     screen_.functions.f4.enabled = true;
     StopPolling();
     screen_.progress.progress = 0;

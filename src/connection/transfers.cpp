@@ -116,21 +116,8 @@ void Engine::SpeedButton_lock_unlockClick() {
 
 void Engine::HandleAccessReply(int word, Tag tag) {
     screen_.access = DecodeAccessBits(word);
-    const AccessLevel& a = screen_.access;
-    if (a.no_access) {
-        SetFunctionButtons(false);
-        screen_.functions.f4.enabled = true;
-        screen_.dashboard.visible = false;
-        screen_.progress.visible = false;
-        return;
-    }
-    if (a.dashboard_only) {
-        SetFunctionButtons(false);
-        screen_.functions.f4.enabled = true;
-        screen_.progress.visible = false;
-        CheckDisplayedVersion();
-        screen_.dashboard.visible = true;
-        ArmLinkStep(16);
+    if (ApplyRestrictedAccess()) {
+        compare_.active = false;
         return;
     }
     if (compare_.active) {
