@@ -4,6 +4,7 @@
 
 #include <atomic>
 
+#include "platform/qt_test_app.h"
 #include "settings/small_files.h"
 
 namespace rkx::test {
@@ -22,7 +23,11 @@ std::filesystem::path FreshFolder() {
 }  // namespace
 
 GuiRig::GuiRig(GuiRigOptions options) : appFolder(FreshFolder()), device(options.device) {
+    QtTestApp();
     if (options.withComIni) WriteComIni(appFolder / "com.ini", "COM3");
+    if (options.withPresets) {
+        std::filesystem::copy_file(RKX_SHIPPED_PRESETS, appFolder / "Can_preset_RKX.mmu");
+    }
     port.attach("COM3", &device);
     StartupOptions startup;
     startup.autoConnect = options.autoConnect;
@@ -38,10 +43,17 @@ GuiRig::GuiRig(GuiRigOptions options) : appFolder(FreshFolder()), device(options
     window = std::make_unique<MainWindow>(
         *engine, MainWindowOptions{QString::fromStdString(startup.appFolder), false});
     window->launchDocument = [this](const QUrl& url) { launched.push_back(url); };
+    info = std::make_unique<InputModeInfoWindow>();
+    shortcuts = std::make_unique<ShortcutsWindow>();
+    presets = std::make_unique<PresetWindow>();
+    window->setAuxiliaryWindows(info.get(), shortcuts.get(), presets.get());
 }
 
 GuiRig::~GuiRig() {
     window.reset();
+    info.reset();
+    shortcuts.reset();
+    presets.reset();
     timers.onTick = nullptr;
     port.onBytesReceived = nullptr;
     std::error_code ec;

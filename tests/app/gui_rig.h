@@ -13,12 +13,16 @@
 #include "support/fake_dialogs.h"
 #include "support/sim_port.h"
 #include "support/virtual_clock.h"
+#include "windows/input_mode_info_window.h"
+#include "windows/preset_window.h"
+#include "windows/shortcuts_window.h"
 
 namespace rkx::test {
 
 struct GuiRigOptions {
     bool autoConnect = true;
-    bool withComIni = true;  // com.ini naming "COM3", where the simulated device sits
+    bool withComIni = true;   // com.ini naming "COM3", where the simulated device sits
+    bool withPresets = true;  // the preset table the program ships with
     std::vector<std::string> arguments;
     sim::DeviceConfig device;
 };
@@ -43,6 +47,9 @@ class GuiRig {
     sim::DeviceModel device;
     std::unique_ptr<Engine> engine;
     std::unique_ptr<MainWindow> window;
+    std::unique_ptr<InputModeInfoWindow> info;
+    std::unique_ptr<ShortcutsWindow> shortcuts;
+    std::unique_ptr<PresetWindow> presets;
     std::vector<QUrl> launched;  // documents handed to the desktop
 };
 

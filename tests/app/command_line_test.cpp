@@ -1,0 +1,86 @@
+#include "app/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include "app/key_map.h"
+#include "app/service_program.h"
+
+namespace rkx {
+namespace {
+
+struct LineCase {
+    const char* name;
+    std::vector<std::string> args;
+    bool splash;
+    bool autoConnect;
+    int portSwitch;
+};
+
+class CommandLineTest : public ::testing::TestWithParam<LineCase> {};
+
+TEST_P(CommandLineTest, SwitchesInTheFirstArguments) {
+    const LineCase& c = GetParam();
+    const CommandLine line = ParseCommandLine(c.args);
+    EXPECT_EQ(line.showSplash, c.splash);
+    EXPECT_EQ(line.autoConnect, c.autoConnect);
+    EXPECT_EQ(line.portSwitch, c.portSwitch);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CommandLineTest,
+    ::testing::Values(LineCase{"none", {}, true, true, 0},
+                      LineCase{"lower_c_in_argument_2", {"x", "-c"}, true, false, 0},
+                      LineCase{"lower_o_shows_the_splash", {"-o"}, true, true, 0},
+                      LineCase{"upper_o_in_argument_3", {"a", "b", "-O"}, false, true, 0},
+                      LineCase{"upper_o_in_argument_4", {"a", "b", "c", "-O"}, true, true, 0},
+                      LineCase{"c_in_argument_4", {"a", "b", "c", "-C"}, true, true, 0},
+                      LineCase{"highest_digit_wins", {"-3", "-5"}, true, true, 5},
+                      LineCase{"nine_before_two", {"-9", "-2"}, true, true, 9},
+                      LineCase{"digit_in_argument_3_ignored", {"a", "b", "-4"}, true, true, 0},
+                      LineCase{"own_options_do_not_count",
+                               {"--demo", "-2", "--port", "/dev/pts/4", "-O", "-C"},
+                               false,
+                               false,
+                               2}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(CommandLineOptionsTest, DemoAndPortAreTakenOut) {
+    const CommandLine line = ParseCommandLine({"--port=/dev/ttyUSB1", "-C", "--demo"});
+    EXPECT_TRUE(line.demo);
+    EXPECT_EQ(line.port, "/dev/ttyUSB1");
+    EXPECT_EQ(line.switchArguments, std::vector<std::string>{"-C"});
+}
+
+TEST(PortForThisRunTest, GivenPortThenSimulatorThenSwitchEntry) {
+    const PortList ports = {"/dev/ttyUSB0", "/dev/ttyACM0", "/dev/ttyUSB1"};
+    const QString noFolder = QStringLiteral("/nonexistent-rkx-folder/");
+    EXPECT_EQ(
+        PortForThisRun(ParseCommandLine({"--port", "/dev/x", "-2"}), "/dev/pts/9", noFolder, ports),
+        "/dev/x");
+    EXPECT_EQ(PortForThisRun(ParseCommandLine({"-2"}), "/dev/pts/9", noFolder, ports),
+              "/dev/pts/9");
+#ifndef Q_OS_WIN
+    EXPECT_EQ(PortForThisRun(ParseCommandLine({"-2"}), "", noFolder, ports), "/dev/ttyACM0");
+    EXPECT_EQ(PortForThisRun(ParseCommandLine({"-9"}), "", noFolder, ports), "") << "no entry nine";
+#endif
+    EXPECT_EQ(PortForThisRun(ParseCommandLine({}), "", noFolder, ports), "");
+}
+
+TEST(KeyTableKeyTest, FunctionKeysAnyModifiersLettersOnlyWithAlt) {
+    EXPECT_EQ(KeyTableKey(Qt::Key_F1, Qt::NoModifier), Key::F1);
+    EXPECT_EQ(KeyTableKey(Qt::Key_F2, Qt::ShiftModifier), Key::F2);
+    EXPECT_EQ(KeyTableKey(Qt::Key_F4, Qt::AltModifier), Key::F4);
+    EXPECT_EQ(KeyTableKey(Qt::Key_F10, Qt::ControlModifier), Key::F10);
+    for (int none : {Qt::Key_F6, Qt::Key_F8, Qt::Key_F9, Qt::Key_F11, Qt::Key_Return}) {
+        EXPECT_EQ(KeyTableKey(none, Qt::NoModifier), Key::Other);
+    }
+    EXPECT_EQ(KeyTableKey(Qt::Key_S, Qt::AltModifier), Key::S);
+    EXPECT_EQ(KeyTableKey(Qt::Key_P, Qt::AltModifier | Qt::ControlModifier), Key::P);
+    EXPECT_EQ(KeyTableKey(Qt::Key_L, Qt::AltModifier | Qt::ShiftModifier), Key::L);
+    EXPECT_EQ(KeyTableKey(Qt::Key_H, Qt::AltModifier), Key::H);
+    EXPECT_EQ(KeyTableKey(Qt::Key_S, Qt::NoModifier), Key::Other);
+    EXPECT_EQ(KeyTableKey(Qt::Key_X, Qt::AltModifier), Key::Other);
+}
+
+}  // namespace
+}  // namespace rkx

@@ -1,0 +1,170 @@
+// The auxiliary windows and the colours of the dashboard's looks.
+#include <gtest/gtest.h>
+
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTest>
+#include <fstream>
+
+#include "app/dashboard_panel.h"
+#include "gui_rig.h"
+#include "platform/qt_test_app.h"
+#include "settings/preset_table.h"
+#include "windows/colours.h"
+#include "windows/input_mode_info_window.h"
+#include "windows/preset_window.h"
+#include "windows/shortcuts_window.h"
+#include "windows/splash_dialog.h"
+
+namespace rkx::test {
+namespace {
+
+TEST(SplashDialogTest, ShowsNameAndVersionAndAnyWayOutIsOk) {
+    QtTestApp();
+    SplashDialog splash;
+    splash.setText("Velmor Fuel pump controller R-KX Fuel pump controller");
+    EXPECT_EQ(splash.size(), QSize(937, 250));
+    EXPECT_EQ(splash.versionText(), "A1.03");
+    EXPECT_TRUE(splash.closeTimer().isActive()) << "runs from creation";
+    EXPECT_EQ(splash.closeTimer().interval(), 10000);
+    EXPECT_TRUE(splash.closeTimer().isSingleShot());
+    EXPECT_TRUE(splash.windowFlags() & Qt::FramelessWindowHint);
+
+    QMetaObject::invokeMethod(
+        &splash, [&] { QTest::keyClick(&splash, Qt::Key_Escape); }, Qt::QueuedConnection);
+    EXPECT_EQ(splash.exec(), QDialog::Accepted);
+
+    SplashDialog again;
+    QMetaObject::invokeMethod(
+        &again, [&] { again.findChild<QPushButton*>("OKBtn")->click(); }, Qt::QueuedConnection);
+    EXPECT_EQ(again.exec(), QDialog::Accepted);
+    // The timer's own end closes it the same way.
+    SplashDialog timed;
+    QMetaObject::invokeMethod(
+        &timed,
+        [&] { QMetaObject::invokeMethod(const_cast<QTimer*>(&timed.closeTimer()), "timeout"); },
+        Qt::QueuedConnection);
+    EXPECT_EQ(timed.exec(), QDialog::Accepted);
+}
+
+TEST(InputModeInfoWindowTest, HoldsTheTwentyFiveLinesAndTogglesOverTheMainWindow) {
+    QtTestApp();
+    InputModeInfoWindow info;
+    EXPECT_EQ(info.windowTitle(), "Mode on input signals info:");
+    const QStringList lines = info.text().split('\n');
+    ASSERT_EQ(lines.size(), 25);
+    EXPECT_EQ(lines[0], "Mode 0:");
+    EXPECT_EQ(lines[6], "");
+    EXPECT_EQ(lines[10], "If input contionus low - Min pump control");
+    EXPECT_EQ(lines[24], "If CAN connection is lost - Max pump control (if pump was enabled)");
+    EXPECT_TRUE(info.windowFlags() & Qt::WindowStaysOnTopHint);
+
+    info.toggle(QPoint(100, 50), 536);
+    EXPECT_TRUE(info.isVisible());
+    EXPECT_EQ(info.pos(), QPoint(105, 80));
+    EXPECT_EQ(info.height(), 536);
+    info.toggle(QPoint(100, 50), 536);
+    EXPECT_FALSE(info.isVisible());
+}
+
+TEST(ShortcutsWindowTest, ListsTheFourShortcutsAndStaysOnTop) {
+    QtTestApp();
+    ShortcutsWindow shortcuts;
+    EXPECT_EQ(shortcuts.windowTitle(), "Shortcuts commands");
+    EXPECT_EQ(shortcuts.size(), QSize(302, 309));
+    EXPECT_TRUE(shortcuts.windowFlags() & Qt::WindowStaysOnTopHint);
+    const std::tuple<QPoint, const char*> expected[] = {
+        {{8, 168}, "ALT + S"},
+        {{60, 168}, "--->"},
+        {{85, 168}, "Upload         System to PC"},
+        {{8, 184}, "ALT + P"},
+        {{85, 184}, "Download    PC to System"},
+        {{8, 208}, "ALT + L"},
+        {{85, 208}, "Lock Program in System"},
+        {{8, 239}, "ALT + F4"},
+        {{85, 239}, "Close active window"},
+    };
+    for (const auto& [at, text] : expected) {
+        bool found = false;
+        for (const QLabel* label : shortcuts.findChildren<QLabel*>()) {
+            found = found || (label->pos() == at && label->text() == text);
+        }
+        EXPECT_TRUE(found) << text;
+    }
+    int helps = 0;
+    shortcuts.onHelp = [&] { ++helps; };
+    QTest::keyClick(&shortcuts, Qt::Key_F1);
+    QTest::keyClick(&shortcuts, Qt::Key_F2);
+    EXPECT_EQ(helps, 1);
+}
+
+TEST(PresetWindowTest, HeadingsColumnWidthsAndEditsInTableCoordinates) {
+    QtTestApp();
+    std::vector<std::vector<std::string>> rows(3);
+    for (int c = 0; c < 39; ++c) {
+        rows[0].push_back("H" + std::to_string(c));
+        rows[1].push_back(c == 1 ? "Preset one" : std::to_string(c));
+        rows[2].push_back(c == 1 ? "Preset two" : std::to_string(100 + c));
+    }
+    PresetWindow window;
+    EXPECT_EQ(window.windowTitle(), "Form9");
+    window.setTable(PresetTable(rows));
+    QTableWidget& grid = window.grid();
+    ASSERT_EQ(grid.rowCount(), 2);
+    ASSERT_EQ(grid.columnCount(), 38);
+    EXPECT_EQ(grid.horizontalHeaderItem(0)->text(), "H1");
+    EXPECT_EQ(grid.verticalHeaderItem(1)->text(), "100");
+    EXPECT_EQ(grid.item(1, 0)->text(), "Preset two");
+    EXPECT_EQ(grid.verticalHeader()->width(), 30);
+    EXPECT_EQ(grid.columnWidth(0), 200);
+    EXPECT_EQ(grid.columnWidth(1), 100);
+    EXPECT_EQ(grid.columnWidth(2), 50);
+    EXPECT_EQ(grid.columnWidth(37), 50);
+    EXPECT_NE(grid.editTriggers(), QAbstractItemView::NoEditTriggers);
+
+    std::vector<std::tuple<int, int, std::string>> edits;
+    window.onCellEdited = [&](int c, int r, const std::string& text) {
+        edits.emplace_back(c, r, text);
+    };
+    grid.item(0, 2)->setText("0x1F");
+    ASSERT_EQ(edits.size(), 1u);
+    EXPECT_EQ(edits[0], std::make_tuple(3, 1, std::string("0x1F")));
+}
+
+TEST(PresetWindowTest, TheMainWindowShowsTheTableReadAtStartAndTakesEdits) {
+    GuiRigOptions options;
+    options.autoConnect = false;
+    GuiRig rig(options);
+    {
+        std::ofstream out(rig.file("Can_preset_RKX.mmu"));
+        for (int r = 0; r < 3; ++r) {
+            for (int c = 0; c < 39; ++c) out << (c ? "," : "") << (r == 0 ? "H" : "") << c + r;
+            out << "\n";
+        }
+    }
+    rig.start();
+    EXPECT_EQ(rig.presets->grid().rowCount(), 2);
+    EXPECT_FALSE(rig.presets->isVisible());
+    rig.window->mmuButton().click();
+    EXPECT_TRUE(rig.presets->isVisible());
+    rig.presets->grid().item(0, 3)->setText("77");
+    EXPECT_EQ(rig.engine->presetTable().Cell(4, 1), "77");
+}
+
+TEST(DashboardLooksTest, DesignColoursAndLampLooks) {
+    EXPECT_EQ(FromDesignColour(0x3E2EFC), QColor(0xFC, 0x2E, 0x3E));
+    EXPECT_EQ(FromDesignColour(0x80FFFF), QColor(0xFF, 0xFF, 0x80));
+    EXPECT_EQ(FromDesignColour(kColourNone).alpha(), 0);
+    EXPECT_EQ(LampFill(LampLook::Green).color, 0x00FF00u);
+    EXPECT_EQ(LampFill(LampLook::Red).color, 0x0000FFu);
+    EXPECT_EQ(LampFill(LampLook::Red).colorMirror, kColourNone);
+    EXPECT_EQ(LampFill(LampLook::Off).border, 0x999999u);
+    EXPECT_EQ(LampFill(LampLook::Inactive).colorTo, 0xC0C0C0u);
+    EXPECT_EQ(ValueColours(ValueLook::Live), std::make_pair(Colour{0xFFFFFF}, Colour{0xFFFFFF}));
+    EXPECT_EQ(ValueColours(ValueLook::Stale), std::make_pair(Colour{0x292929}, Colour{0x808080}));
+}
+
+}  // namespace
+}  // namespace rkx::test
