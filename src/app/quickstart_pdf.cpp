@@ -1,0 +1,73 @@
+// rkx-quickstart-pdf IN.html OUT.pdf: turns a quick-start page into the PDF that F1 opens,
+// with the tool's own drawn pictures in place of the page's "rkx:" images. Run by the build.
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTextDocument>
+#include <cstdio>
+
+#include "windows/button_pictures.h"
+#include "windows/product_picture.h"
+
+namespace {
+
+QImage ProductImage() {
+    QImage image(1360, 940, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    QPainter p(&image);
+    rkx::PaintProductPicture(p, QRectF(image.rect()), false);
+    return image;
+}
+
+void AddPictures(QTextDocument& document) {
+    document.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("rkx:product")),
+                         ProductImage());
+    const std::pair<const char*, rkx::ButtonPicture> pictures[] = {
+        {"rkx:f1", rkx::ButtonPicture::Help},         {"rkx:f2", rkx::ButtonPicture::OpenFolder},
+        {"rkx:f3", rkx::ButtonPicture::Floppy},       {"rkx:f4", rkx::ButtonPicture::Gear},
+        {"rkx:f5", rkx::ButtonPicture::MeasuringCup}, {"rkx:f7", rkx::ButtonPicture::UpDownArrows},
+        {"rkx:port", rkx::ButtonPicture::Port},
+    };
+    for (const auto& [url, picture] : pictures) {
+        document.addResource(QTextDocument::ImageResource, QUrl(QString::fromLatin1(url)),
+                             rkx::DrawButtonPicture(picture, 96).toImage());
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QGuiApplication app(argc, argv);
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: rkx-quickstart-pdf IN.html OUT.pdf\n");
+        return 2;
+    }
+    QFile in(QString::fromLocal8Bit(argv[1]));
+    if (!in.open(QIODevice::ReadOnly)) {
+        std::fprintf(stderr, "rkx-quickstart-pdf: cannot read %s\n", argv[1]);
+        return 1;
+    }
+    QTextDocument document;
+    document.setDefaultFont(QFont(QStringLiteral("DejaVu Sans"), 10));
+    AddPictures(document);
+    document.setHtml(QString::fromUtf8(in.readAll()));
+
+    const QString out = QString::fromLocal8Bit(argv[2]);
+    {
+        QPdfWriter writer(out);
+        writer.setPageSize(QPageSize(QPageSize::A4));
+        writer.setPageMargins(QMarginsF(18, 16, 18, 16), QPageLayout::Millimeter);
+        writer.setResolution(300);
+        writer.setTitle(document.metaInformation(QTextDocument::DocumentTitle));
+        writer.setCreator(QStringLiteral("R-KX service tool"));
+        document.print(&writer);
+    }
+    if (!QFile::exists(out) || QFile(out).size() == 0) {
+        std::fprintf(stderr, "rkx-quickstart-pdf: cannot write %s\n", argv[2]);
+        return 1;
+    }
+    return 0;
+}
