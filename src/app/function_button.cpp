@@ -28,6 +28,7 @@ void FunctionButton::leaveEvent(QEvent* event) {
 
 QString FunctionButton::shownCaption() const {
     const QString caption = text();
+    if (caption.startsWith(QLatin1String("/dev/"))) return caption.mid(5);
     return caption.startsWith(QLatin1Char('/')) ? QFileInfo(caption).fileName() : caption;
 }
 

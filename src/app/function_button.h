@@ -23,7 +23,7 @@ class FunctionButton final : public QAbstractButton {
     void leaveEvent(QEvent* event) override;
 
   private:
-    // A device path is too long for the button; its last part names the port well enough.
+    // A device path is too long for the button; without /dev/ it names the port well enough.
     QString shownCaption() const;
 
     QPixmap picture_;

@@ -6,6 +6,7 @@
 
 #include "app/command_line.h"
 #include "app/demo_simulator.h"
+#include "app/quit_on_signal.h"
 #include "app/service_program.h"
 
 int main(int argc, char** argv) {
@@ -13,6 +14,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("rkx-service"));
     // The window's own close ends the program; auxiliary windows left open do not keep it.
     QApplication::setQuitOnLastWindowClosed(false);
+    rkx::QuitOnTerminationSignals();
 
     std::vector<std::string> arguments;
     for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
