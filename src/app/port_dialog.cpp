@@ -97,7 +97,9 @@ void PortDialog::refresh(const ScreenModel& screen) {
     const PortDialogModel& model = screen.portDialog;
     const bool opening = model.visible && isHidden();
     setVisible(model.visible);
-    edit_->setText(QString::fromStdString(model.editCommport));
+    // Rewriting an unchanged text would drop the operator's selection in the field.
+    const QString candidate = QString::fromStdString(model.editCommport);
+    if (edit_->text() != candidate) edit_->setText(candidate);
     searching_->setVisible(model.searchingVisible);
     manualPanel_->setVisible(model.manualSelectVisible);
     if (opening && !cancel_->isHidden()) cancel_->setFocus();
