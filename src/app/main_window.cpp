@@ -347,6 +347,7 @@ void MainWindow::carryOut(ViewCommand command) {
         case ViewCommand::ShowShortcuts:
             showShortcuts();
             break;
+        case ViewCommand::ShowTrend:  // the trend window arrives with its own change
         case ViewCommand::None:
             break;
     }
@@ -366,7 +367,7 @@ void MainWindow::openHelp() {
 void MainWindow::openDeviceList() {
     OpenDeviceList(settings_.appFolder, engine_, launchDocument);
     // Whether found or not, the manual choice is over.
-    engine_.screen().portDialog.manualSelectVisible = false;
+    engine_.Button_open_device_managerClick();
     refresh();
 }
 

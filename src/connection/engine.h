@@ -70,10 +70,10 @@ struct CompareVars {
 enum class EngineEvent { UploadDone, DownloadDone, Locked, CompareDone, WentOffline };
 
 // Keys the main window forwards; the engine applies the key table.
-enum class Key { F1, F2, F3, F4, F5, F7, F10, S, P, L, H, Other };
+enum class Key { F1, F2, F3, F4, F5, F6, F7, F10, S, P, L, H, Other };
 
 // Key-table actions that only the view can carry out (file dialogs, help, windows).
-enum class ViewCommand { None, OpenHelp, OpenFile, SaveFile, ShowShortcuts };
+enum class ViewCommand { None, OpenHelp, OpenFile, SaveFile, ShowShortcuts, ShowTrend };
 
 class Engine {
   public:
@@ -126,6 +126,8 @@ class Engine {
     void Button_Auto_search_Com_portClick();
     void Button_Manual_select_Com_portClick();
     void Button2Click();  // takes portDialog.manualChoice
+    // After the view asked the desktop to open the device list.
+    void Button_open_device_managerClick();
     void Button_Save_set_communicationportClick();
     void Button_Cancel_set_communicationportClick();
 

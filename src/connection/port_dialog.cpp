@@ -48,6 +48,11 @@ void Engine::Button2Click() {
     Changed();
 }
 
+void Engine::Button_open_device_managerClick() {
+    screen_.portDialog.manualSelectVisible = false;
+    Changed();
+}
+
 void Engine::Button_Save_set_communicationportClick() {
     auto& dialog = screen_.portDialog;
     if (dialog.editCommport.empty()) {
