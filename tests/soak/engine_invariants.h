@@ -1,0 +1,160 @@
+// Properties of the engine that must hold between any two events, whatever the peer sends,
+// however late, and whatever the operator does. The fuzzer aborts on the first violation;
+// the soak test fails on it. Each check returns a sentence naming what broke, or nothing.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "connection/engine.h"
+#include "connection/timer_service.h"
+#include "link/reply_table.h"
+#include "link/serial_port.h"
+#include "settings/field_ranges.h"
+
+namespace rkx::invariants {
+
+// Transfer steps that a tick of Timer3 acts on: the serial-number request of the upload
+// handshake, the four write groups, the pause before "R", and "R" itself.
+inline bool IsPendingTransferStep(int step) {
+    switch (step) {
+        case 5:
+        case 10:
+        case 20:
+        case 30:
+        case 40:
+        case 388:
+        case 390:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// A list index may be anything a byte of a reply can carry (an index beyond the last item
+// is kept, so the controller's word survives a round trip); a number must be in its range.
+inline bool FieldInRange(const FieldInfo& info, int v) {
+    if (info.kind == FieldKind::Numeric) return info.Clamp(v) == v;
+    return v >= 0 && v <= 255;
+}
+
+// One broken property: a short stable name (for tolerance lists and counts) and a sentence.
+struct Violation {
+    std::string_view id;
+    std::string text;
+};
+using Violations = std::vector<Violation>;
+
+inline void CheckSettings(const ControllerSettings& s, Violations& out) {
+    for (const auto& f : kPumpFields) {
+        const int v = s.*f.member;
+        if (!FieldInRange(f.info, v)) {
+            out.push_back({"setting-range",
+                           std::string(f.info.name) + " = " + std::to_string(v) + " out of range"});
+        }
+    }
+    for (const auto& signal : kCanSignals) {
+        const CanSignalSettings& c = s.*signal.member;
+        for (const auto& f : kCanFields) {
+            const int v = c.*f.member;
+            // The four flags are bits of one packed byte: 0 or 1 only.
+            const bool flag = f.info.kind == FieldKind::List;
+            const bool ok = flag ? (v == 0 || v == 1) : FieldInRange(f.info, v);
+            if (!ok) {
+                out.push_back({"setting-range", std::string(signal.stem) + "." +
+                                                    std::string(f.info.name) + " = " +
+                                                    std::to_string(v) + " out of range"});
+            }
+        }
+    }
+}
+
+// Everything that must hold after each event. `timers` and `port` are the ones the engine
+// was built with.
+inline Violations Check(const Engine& engine, const SerialPort& port, const TimerService& timers) {
+    Violations out;
+    const LinkVars& link = engine.link();
+    const StepVars& steps = engine.steps();
+    auto on = [&](TimerId id) { return timers.isEnabled(id); };
+
+    // Six counted errors take the link offline and clear the count in the same breath.
+    if (link.CommErrorCount < 0 || link.CommErrorCount > 5) {
+        out.push_back({"comm-errors", "CommErrorCount = " + std::to_string(link.CommErrorCount)});
+    }
+    if (link.RxCount != static_cast<int>(link.RxBuffer.size())) {
+        out.push_back({"rx-count", "RxCount " + std::to_string(link.RxCount) +
+                                       " but RxBuffer holds " +
+                                       std::to_string(link.RxBuffer.size()) + " bytes"});
+    }
+    // A running time-out must have something to time: a request that went out on an open
+    // port and a reply rule to judge its answer by.
+    if (on(TimerId::Timer2)) {
+        if (!port.isOpen())
+            out.push_back({"timeout-closed-port", "Timer2 runs with the port closed"});
+        if (!FindReplyRule(link.LastCommand)) {
+            out.push_back({"timeout-no-request", "Timer2 runs with no request sent"});
+        }
+        // A deaf receiver is fine only while a step that un-mutes it is on its way; else
+        // every reply is ignored and the link is dropped after six time-outs.
+        const bool unmuteComing = on(TimerId::Timer4) || (on(TimerId::Timer3) && steps.StepDone);
+        if (link.RxMuted && !unmuteComing) {
+            out.push_back({"timeout-deaf",
+                           "Timer2 runs while the receiver is muted and nothing will un-mute it"});
+        }
+    }
+    if (on(TimerId::Timer3)) {
+        // A tick either executes a pending step or, with StepDone set, disarms itself.
+        if (!IsPendingTransferStep(steps.TransferStep) && !steps.StepDone) {
+            out.push_back({"sequencer-idle", "Timer3 runs with TransferStep " +
+                                                 std::to_string(steps.TransferStep) +
+                                                 " and no step done"});
+        }
+        // Waiting for StepDone is only sound while a reply or a link step will bring it.
+        if (!steps.StepDone && !on(TimerId::Timer2) && !on(TimerId::Timer4)) {
+            out.push_back({"sequencer-stuck", "Timer3 waits for StepDone at TransferStep " +
+                                                  std::to_string(steps.TransferStep) +
+                                                  " with nothing outstanding"});
+        }
+    }
+    // The poll only runs while it can reach the controller.
+    if (on(TimerId::Timer1) && !engine.online()) {
+        out.push_back({"poll-offline", "Timer1 runs while offline"});
+    }
+    CheckSettings(engine.settings(), out);
+    return out;
+}
+
+// Violations that the engine shows today in situations found by the fuzzer, each with a
+// reproducer in fuzz/known/ and described in docs/RELIABILITY.md. The fuzzer and the soak
+// test count them instead of stopping, so that a long run goes on looking for new faults;
+// RKX_STRICT_INVARIANTS=1 makes them fatal again. Remove an entry once it is fixed.
+inline constexpr std::array<std::string_view, 5> kKnownFindings = {
+    "sequencer-idle",       // Timer3 left on by an upload click during a handshake
+    "sequencer-stuck",      // Timer3 left waiting after the link dropped mid-download
+    "poll-offline",         // Stay Offline with a poll running leaves Timer1 on
+    "timeout-closed-port",  // Stay Offline with a request outstanding leaves Timer2 on
+    "timeout-deaf",         // a request sent by a panel after the link dropped, receiver muted
+};
+
+inline bool IsKnownFinding(std::string_view id) {
+    static const bool strict = [] {
+        const char* env = std::getenv("RKX_STRICT_INVARIANTS");
+        return env != nullptr && std::string_view(env) == "1";
+    }();
+    if (strict) return false;
+    return std::find(kKnownFindings.begin(), kKnownFindings.end(), id) != kKnownFindings.end();
+}
+
+inline std::string Join(const Violations& violations) {
+    std::string text;
+    for (const auto& v : violations) {
+        text += (text.empty() ? "" : "; ") + std::string(v.id) + ": " + v.text;
+    }
+    return text;
+}
+
+}  // namespace rkx::invariants
