@@ -99,7 +99,7 @@ int main(int argc, char** argv) {
 
     DeviceModel model(options.device);
     model.faults() = options.faults;
-    ServeLoop loop(*pty, model, log.get());
+    ServeLoop loop(*pty, model, log.get(), options.vanishAtRequest);
     const int status = loop.run(stopRequested, waitMask);
 
     if (options.linkPath) RemoveLink(*options.linkPath, pty->slavePath());

@@ -22,6 +22,7 @@ terminal's path as its first line and runs until SIGTERM or SIGINT.
   --password-env VAR          take the password from the environment variable VAR
                               (default RKX_SIM_PASSWORD; without it 0000000000)
   --log FILE                  write every frame to FILE
+  --vanish-at N               close the terminal and end when request N arrives
   --help                      show this text
 
 Faults (CMD is a command letter such as D, a byte such as 0x82, or all; :N limits the
@@ -174,6 +175,13 @@ constexpr OptionSpec kOptions[] = {
          if (!pieces) return std::string("--split must be a number of pieces from 2 to 1000");
          o.faults.split = FaultRule::Always();
          o.faults.splitPieces = *pieces;
+         return std::string();
+     }},
+    {"--vanish-at", true,
+     [](SimOptions& o, std::string_view v) {
+         const auto n = ParseNumber<int>(v, 1, 1000000);
+         if (!n) return std::string("--vanish-at must be a request number from 1");
+         o.vanishAtRequest = *n;
          return std::string();
      }},
     {"--stray-byte", false,

@@ -25,6 +25,9 @@ struct SimOptions {
     // Unset: the password comes from RKX_SIM_PASSWORD when that is set.
     std::optional<std::string> passwordVariable;
     bool help = false;
+    // The simulator disappears (its terminal closes) when this request arrives, unanswered,
+    // as a device does when its cable is pulled.
+    std::optional<int> vanishAtRequest;
 };
 
 // Parses the arguments after the program name. Returns the options or a one-line message

@@ -29,11 +29,12 @@ void ReportErrno(const char* what) {
 
 }  // namespace
 
-ServeLoop::ServeLoop(PseudoTerminal& pty, DeviceModel& model, FrameLog* log)
-    : pty_(pty), model_(model), log_(log) {}
+ServeLoop::ServeLoop(PseudoTerminal& pty, DeviceModel& model, FrameLog* log,
+                     std::optional<int> vanishAtRequest)
+    : pty_(pty), model_(model), log_(log), vanishAtRequest_(vanishAtRequest) {}
 
 int ServeLoop::run(const volatile std::sig_atomic_t& stop, const sigset_t& waitMask) {
-    while (!stop) {
+    while (!stop && !vanished_) {
         advanceModel();
         if (!writeDue()) return 1;
 
@@ -86,6 +87,10 @@ bool ServeLoop::readRequests() {
         }
         if (n == 0) return true;
         for (const Bytes& request : splitter_.feed({buffer, static_cast<std::size_t>(n)})) {
+            if (vanishAtRequest_ && ++requestsTaken_ >= *vanishAtRequest_) {
+                vanished_ = true;
+                return true;
+            }
             const Parity parity = pty_.lineParity();
             const auto chunks = model_.answer(parity, request);
             if (log_) log_->request(parity, request, !chunks.empty());

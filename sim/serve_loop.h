@@ -7,6 +7,7 @@
 #include <chrono>
 #include <csignal>
 #include <deque>
+#include <optional>
 
 #include "device_model.h"
 #include "frame_log.h"
@@ -17,7 +18,8 @@ namespace rkx::sim {
 
 class ServeLoop {
   public:
-    ServeLoop(PseudoTerminal& pty, DeviceModel& model, FrameLog* log);
+    ServeLoop(PseudoTerminal& pty, DeviceModel& model, FrameLog* log,
+              std::optional<int> vanishAtRequest = std::nullopt);
 
     // Runs until `stop` becomes non-zero. Signals are blocked by the caller and let through
     // by `waitMask` only while the loop sleeps, so a stop is never missed between the check
@@ -46,6 +48,9 @@ class ServeLoop {
     DeviceModel& model_;
     FrameLog* log_;
     RequestSplitter splitter_;
+    std::optional<int> vanishAtRequest_;
+    int requestsTaken_ = 0;
+    bool vanished_ = false;
     std::deque<Outgoing> outgoing_;
     Clock::time_point lastDue_{};
     Clock::time_point modelTime_ = Clock::now();

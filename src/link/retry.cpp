@@ -58,6 +58,10 @@ void Engine::HandleCommError() {
         case tag::kSetup1:
         case tag::kSetup2:
         case tag::kSetup3:
+            // The set-up commands are for the CAN interface, which answers only at SPACE.
+            // A stray byte after the last acknowledgement (the line already at MARK) would
+            // otherwise resend it where nobody answers until the link drops.
+            port_.setParity(Parity::Space);
             SendInterfaceSetup(link_.LastCommand);
             break;
         case tag::kAccessQuery:

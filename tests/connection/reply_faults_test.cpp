@@ -165,6 +165,19 @@ TEST_F(ReplyFaults, ErrorsAddUpAcrossIdentificationAndSerialRequest) {
     EXPECT_EQ(h.countFrames('a', handshake), 0u);
 }
 
+TEST_F(ReplyFaults, StrayByteAfterTheLastSetUpReplyDoesNotLoseTheInterface) {
+    h.engine->sBitBtn_DownloadClick();
+    runUntilFrame(0x84);
+    h.port.inject({0x6D, 0x00}, 20);  // after the acknowledgement, before the next step
+    h.run(4000);
+    EXPECT_TRUE(h.online());
+    EXPECT_EQ(h.device.restartCount(), 1);
+    // The set-up command went out again at SPACE, where the interface answers.
+    const std::size_t again = h.findFrame(0x84, h.findFrame(0x84) + 1);
+    ASSERT_NE(again, std::string::npos);
+    EXPECT_EQ(h.port.written[again].parity, Parity::Space);
+}
+
 TEST_F(ReplyFaults, DownloadAccessQueryTimeOutIsResent) {
     h.engine->sBitBtn_DownloadClick();
     runUntilFrame(0x84);
