@@ -14,6 +14,8 @@ Key KeyTableKey(int qtKey, Qt::KeyboardModifiers modifiers) {
             return Key::F4;
         case Qt::Key_F5:
             return Key::F5;
+        case Qt::Key_F6:
+            return Key::F6;
         case Qt::Key_F7:
             return Key::F7;
         case Qt::Key_F10:

@@ -7,7 +7,7 @@
 
 namespace rkx {
 
-// F1..F10 (F6, F8, F9 are no function and come back as Other) with any modifiers, and S, P,
+// F1..F10 (F8 and F9 are no function and come back as Other) with any modifiers, and S, P,
 // L, H with Alt held. Everything else is Other: the window leaves it alone.
 Key KeyTableKey(int qtKey, Qt::KeyboardModifiers modifiers);
 

@@ -20,7 +20,9 @@
 #include "windows/access_panel.h"
 #include "windows/button_pictures.h"
 #include "windows/colours.h"
+#include "windows/compare_panel.h"
 #include "windows/input_mode_info_window.h"
+#include "windows/live_log_control.h"
 #include "windows/options_panel.h"
 #include "windows/password_panel.h"
 #include "windows/preset_window.h"
@@ -28,6 +30,7 @@
 #include "windows/pump_test_panel.h"
 #include "windows/shortcuts_window.h"
 #include "windows/splash_dialog.h"
+#include "windows/trend_window.h"
 
 namespace rkx {
 
@@ -58,6 +61,9 @@ constexpr QPoint kAccessAt(188, 115);
 constexpr QPoint kPasswordAt(196, 147);
 constexpr QPoint kProgressAt(104, 426);
 constexpr QRect kDashboard(9, 536, 756, 157);
+// Under the dashboard's right end: the trend button, and left of it the data log.
+constexpr QRect kTrendButton(669, 702, 96, 30);
+constexpr QPoint kLiveLogAt(331, 702);
 
 void Apply(FunctionButton& button, const Control& control) {
     button.setVisible(control.visible);
@@ -99,6 +105,7 @@ MainWindow::MainWindow(Engine& engine, MainWindowOptions options, QWidget* paren
             [this] { act([this] { engine_.Panel_dashbordClick(); }); });
 
     buildOverlays();
+    buildLiveTools();
 
     engine_.onScreenChanged = [this] { refresh(); };
     qApp->installEventFilter(this);
@@ -108,6 +115,8 @@ MainWindow::MainWindow(Engine& engine, MainWindowOptions options, QWidget* paren
 MainWindow::~MainWindow() {
     qApp->removeEventFilter(this);
     engine_.onScreenChanged = nullptr;
+    engine_.onLiveData = nullptr;
+    engine_.onEvent = nullptr;
 }
 
 void MainWindow::runSplash() {
@@ -210,6 +219,38 @@ void MainWindow::buildOverlays() {
     }
 }
 
+void MainWindow::buildLiveTools() {
+    compare_ = new ComparePanel(engine_, client_);
+    compare_->move(kPumpTestAt);
+    compare_->hide();
+
+    trend_ = new TrendWindow(this);
+    trendButton_ = new QPushButton(QStringLiteral("Trend  F6"), client_);
+    trendButton_->setObjectName(QStringLiteral("trendButton"));
+    trendButton_->setIcon(QIcon(TrendPicture(32)));
+    trendButton_->setToolTip(QStringLiteral("Live values over time"));
+    trendButton_->setGeometry(kTrendButton);
+    connect(trendButton_, &QPushButton::clicked, this, [this] { showTrend(); });
+
+    liveLog_ = new LiveLogControl(engine_, client_);
+    liveLog_->move(kLiveLogAt);
+    liveLog_->clock = [this] { return liveClock(); };
+
+    // The engine has one listener for each; this window hands on to both.
+    engine_.onLiveData = [this](const LiveData& data) {
+        const auto now = liveClock();
+        const auto ms =
+            std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch());
+        trend_->addSample(ms.count(), data);
+        liveLog_->append(now, data);
+    };
+    engine_.onEvent = [this](EngineEvent event) {
+        if (event != EngineEvent::WentOffline) return;
+        trend_->linkDropped();
+        liveLog_->linkWentOffline();
+    };
+}
+
 void MainWindow::setAuxiliaryWindows(InputModeInfoWindow* info, ShortcutsWindow* shortcuts,
                                      PresetWindow* presets) {
     info_ = info;
@@ -266,6 +307,8 @@ void MainWindow::refresh() {
     powerNotice_->refresh(s);
     portDialog_->refresh(s);
     progress_->refresh(s);
+    compare_->refresh(s);
+    trend_->setSerialNumber(QString::fromStdString(s.serialNumber));
 }
 
 void MainWindow::showEvent(QShowEvent* event) {
@@ -285,6 +328,7 @@ void MainWindow::showEvent(QShowEvent* event) {
 void MainWindow::closeEvent(QCloseEvent* event) {
     engine_.FormCloseQuery();
     refresh();
+    trend_->close();
     event->accept();
     emit closed();
 }
@@ -347,7 +391,9 @@ void MainWindow::carryOut(ViewCommand command) {
         case ViewCommand::ShowShortcuts:
             showShortcuts();
             break;
-        case ViewCommand::ShowTrend:  // the trend window arrives with its own change
+        case ViewCommand::ShowTrend:
+            showTrend();
+            break;
         case ViewCommand::None:
             break;
     }
@@ -419,6 +465,12 @@ void MainWindow::showPresetWindow() {
     if (!presets_) return;
     presets_->show();
     presets_->raise();
+}
+
+void MainWindow::showTrend() {
+    trend_->show();
+    trend_->raise();
+    trend_->activateWindow();
 }
 
 void MainWindow::toggleInputModeInfo() {

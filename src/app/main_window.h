@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -22,9 +23,11 @@ namespace rkx {
 
 class AccessPanel;
 class ClickableLabel;
+class ComparePanel;
 class DashboardPanel;
 class FunctionButton;
 class InputModeInfoWindow;
+class LiveLogControl;
 class OptionsPanel;
 class PasswordPanel;
 class PortDialog;
@@ -33,6 +36,7 @@ class PresetWindow;
 class ProgressGroup;
 class PumpTestPanel;
 class ShortcutsWindow;
+class TrendWindow;
 class UpDownMenu;
 
 struct MainWindowOptions {
@@ -65,6 +69,10 @@ class MainWindow final : public QWidget {
     std::function<QString(FileChoice)> chooseFile;
     // Opens documents and the device-list batch file.
     DocumentLauncher launchDocument = DesktopLauncher();
+    // The time each live-data reply is stamped with in the trend and the log. Tests set it.
+    std::function<std::chrono::system_clock::time_point()> liveClock = [] {
+        return std::chrono::system_clock::now();
+    };
 
     // Commands the key table and the buttons lead to.
     void openHelp();
@@ -74,6 +82,7 @@ class MainWindow final : public QWidget {
     void showPresetWindow();
     void openDeviceList();
     void toggleInputModeInfo();
+    void showTrend();
 
     FunctionButton& functionButton(FunctionSlot slot);
     QPushButton& mmuButton() { return *mmu_; }
@@ -87,6 +96,10 @@ class MainWindow final : public QWidget {
     AccessPanel& accessPanel() { return *access_; }
     PasswordPanel& passwordPanel() { return *password_; }
     PumpTestPanel& pumpTestPanel() { return *pumpTest_; }
+    TrendWindow& trendWindow() { return *trend_; }
+    QPushButton& trendButton() { return *trendButton_; }
+    LiveLogControl& liveLog() { return *liveLog_; }
+    ComparePanel& comparePanel() { return *compare_; }
 
   signals:
     // The window has closed; the program ends.
@@ -100,6 +113,8 @@ class MainWindow final : public QWidget {
   private:
     void buildFunctionColumn();
     void buildOverlays();
+    // The trend view, the data log and the comparison, fed from the engine's live data.
+    void buildLiveTools();
     void runSplash();
     // The key table, for a key that reached any control of this window.
     void handleTableKey(Key key, bool alt);
@@ -137,6 +152,10 @@ class MainWindow final : public QWidget {
     PowerNotice* powerNotice_ = nullptr;
     PortDialog* portDialog_ = nullptr;
     ProgressGroup* progress_ = nullptr;
+    ComparePanel* compare_ = nullptr;
+    TrendWindow* trend_ = nullptr;
+    QPushButton* trendButton_ = nullptr;
+    LiveLogControl* liveLog_ = nullptr;
 
     QPointer<InputModeInfoWindow> info_;
     QPointer<ShortcutsWindow> shortcuts_;

@@ -9,7 +9,9 @@ namespace rkx {
 
 namespace {
 
-constexpr int kBottomRow = 160;
+// The bottom row sits under the lock row only while that row shows.
+constexpr int kBottomRow = 176;
+constexpr int kBottomRowUnderLock = 206;
 constexpr int kBottomButtonWidth = 120;
 
 QPushButton* TransferButton(const QString& caption, ButtonPicture picture, QWidget* parent) {
@@ -38,12 +40,22 @@ UpDownMenu::UpDownMenu(Engine& engine, QWidget* parent)
     download_->setObjectName(QStringLiteral("sBitBtn_Download"));
     download_->setGeometry(120, 80, 160, 38);
 
+    // Reads the controller beside the editor and changes neither.
+    auto* compareLabel = new QLabel(QStringLiteral("Compare :"), this);
+    compareLabel->setGeometry(20, 128, 90, 34);
+    compare_ =
+        TransferButton(QStringLiteral("PC \u2194 System"), ButtonPicture::UpDownArrows, this);
+    compare_->setObjectName(QStringLiteral("compareWithController"));
+    compare_->setToolTip(
+        QStringLiteral("Show where the controller's settings differ from the editor's"));
+    compare_->setGeometry(120, 126, 160, 38);
+
     lockLabel_ = new QLabel(QStringLiteral("Lock Program in System:"), this);
     lockLabel_->setObjectName(QStringLiteral("Label_program_is_text"));
-    lockLabel_->setGeometry(20, 126, 160, 24);
+    lockLabel_->setGeometry(20, 172, 160, 24);
     lock_ = new QPushButton(QStringLiteral("&Lock"), this);
     lock_->setObjectName(QStringLiteral("SpeedButton_lock_unlock"));
-    lock_->setGeometry(190, 124, 90, 28);
+    lock_->setGeometry(190, 170, 90, 28);
 
     stayOffline_ = new QPushButton(QStringLiteral("Stay &Offline"), this);
     stayOffline_->setObjectName(QStringLiteral("Button_stay_offline"));
@@ -52,6 +64,8 @@ UpDownMenu::UpDownMenu(Engine& engine, QWidget* parent)
 
     connect(upload_, &QPushButton::clicked, this, [this] { engine_.sBitBtn_UploadClick(); });
     connect(download_, &QPushButton::clicked, this, [this] { engine_.sBitBtn_DownloadClick(); });
+    connect(compare_, &QPushButton::clicked, this,
+            [this] { engine_.CompareWithControllerClick(); });
     connect(lock_, &QPushButton::clicked, this, [this] { engine_.SpeedButton_lock_unlockClick(); });
     connect(stayOffline_, &QPushButton::clicked, this,
             [this] { engine_.Button_stay_offlineClick(); });
@@ -75,12 +89,14 @@ void UpDownMenu::placeBottomButtons() {
     for (QPushButton* b : {stayOffline_, cancel_}) {
         if (!b->isHidden()) shown << b;
     }
+    const int row = lock_->isHidden() ? kBottomRow : kBottomRowUnderLock;
+    setFixedHeight(row + 44);
     const int gap = 16;
     const int total = static_cast<int>(shown.size()) * kBottomButtonWidth +
                       std::max<int>(0, static_cast<int>(shown.size()) - 1) * gap;
     int x = (kWidth - total) / 2;
     for (QPushButton* b : shown) {
-        b->setGeometry(x, kBottomRow, kBottomButtonWidth, 30);
+        b->setGeometry(x, row, kBottomButtonWidth, 30);
         x += kBottomButtonWidth + gap;
     }
 }

@@ -1,4 +1,4 @@
-// The "Up / Down load" overlay: Up-load, Down-load, and either Cancel (from F7) or
+// The "Up / Down load" overlay: Up-load, Down-load, Compare, and either Cancel (from F7) or
 // "Stay Offline" (after going online by hand or opening a mapping file).
 #pragma once
 
@@ -15,7 +15,7 @@ class UpDownMenu final : public QGroupBox {
     Q_OBJECT
   public:
     static constexpr int kWidth = 300;
-    static constexpr int kHeight = 204;
+    static constexpr int kHeight = 220;
 
     UpDownMenu(Engine& engine, QWidget* parent = nullptr);
 
@@ -23,6 +23,7 @@ class UpDownMenu final : public QGroupBox {
 
     QPushButton& uploadButton() { return *upload_; }
     QPushButton& downloadButton() { return *download_; }
+    QPushButton& compareButton() { return *compare_; }
     QPushButton& stayOfflineButton() { return *stayOffline_; }
     QPushButton& cancelButton() { return *cancel_; }
 
@@ -32,6 +33,7 @@ class UpDownMenu final : public QGroupBox {
     Engine& engine_;
     QPushButton* upload_;
     QPushButton* download_;
+    QPushButton* compare_;
     QLabel* lockLabel_;
     QPushButton* lock_;
     QPushButton* stayOffline_;

@@ -1,6 +1,7 @@
 // rkx-screenshots OUTDIR: the main window online, offline and with each overlay, and the
 // auxiliary windows, as PNG files, for looking at the tool without a device or a desktop.
 #include <QApplication>
+#include <QDateTime>
 #include <QDir>
 #include <QPixmap>
 #include <iostream>
@@ -8,10 +9,13 @@
 #include "app/main_window.h"
 #include "gui_rig.h"
 #include "settings/preset_table.h"
+#include "windows/compare_panel.h"
 #include "windows/input_mode_info_window.h"
+#include "windows/live_log_control.h"
 #include "windows/preset_window.h"
 #include "windows/shortcuts_window.h"
 #include "windows/splash_dialog.h"
+#include "windows/trend_window.h"
 
 namespace {
 
@@ -40,6 +44,48 @@ rkx::PresetTable SamplePresets() {
         rows.push_back(row);
     }
     return rkx::PresetTable(rows);
+}
+
+// The trend view through half a flow test, the main window recording, and a comparison
+// that finds differences; on a clock of its own so the times shown are plausible.
+void LiveTools() {
+    rkx::test::GuiRig rig;
+    const QDateTime start(QDate(2026, 3, 2), QTime(8, 14, 30));
+    rig.window->liveClock = [&] {
+        return std::chrono::system_clock::time_point(
+            std::chrono::milliseconds(start.toMSecsSinceEpoch() + rig.clock.now()));
+    };
+    rkx::Engine& e = *rig.engine;
+    rig.window->liveLog().setFolder(QDir(outDir).filePath(QStringLiteral("logs")));
+    rig.start(2000);
+    rig.window->liveLog().start();
+    rig.run(20'000);
+    e.sBitBtn_Pump_test_F5Click();
+    e.sTrackBar_Test_sliderChange(60);
+    e.SpeedButton_output_test_flowtestClick();
+    rig.run(30'000);
+    rig.window->showTrend();
+    rkx::TrendWindow& trend = rig.window->trendWindow();
+    trend.setSpanSeconds(60);
+    trend.redraw();
+    trend.setCursorTime(*trend.history().newest() - 12'000);
+    Save(trend, "trend-flow-test");
+    trend.close();
+    Save(*rig.window, "main-pump-test-recording");
+    e.sButton2Click();
+    rig.run(1000);
+
+    e.settings().Pump_max = 55;
+    e.settings().Load_input = 2;
+    e.settings().Pump_min = 12;
+    e.settings().Prime_puls_length = 20;
+    e.settings().RpmCan.Id = 0x280;
+    e.settings().RpmCan.flag_Format = 1;
+    e.settings().InjCan.Factor = 4;
+    e.CompareWithControllerClick();
+    rig.run(2500);
+    Save(*rig.window, "main-compare");
+    e.CompareCloseClick();
 }
 
 }  // namespace
@@ -93,6 +139,8 @@ int main(int argc, char** argv) {
     e.Panel_dashbordClick();
     Save(w, "main-updown-menu-online");
     e.Button_stay_offlineClick();
+
+    LiveTools();
 
     rkx::SplashDialog splash;
     splash.setText(QStringLiteral("Velmor Fuel pump controller R-KX Fuel pump controller"));

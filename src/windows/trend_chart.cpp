@@ -1,0 +1,241 @@
+#include "windows/trend_chart.h"
+
+#include <QGraphicsLayout>
+#include <QGraphicsLineItem>
+#include <QGraphicsRectItem>
+#include <QGraphicsSimpleTextItem>
+#include <QMouseEvent>
+#include <QtCharts/QLegendMarker>
+#include <QtCharts/QLineSeries>
+#include <QtCharts/QValueAxis>
+#include <cmath>
+
+namespace rkx {
+
+namespace {
+
+// The dark look of the main window, a shade deeper where the lines are drawn.
+const QColor kChartBackground(0x3C, 0x3C, 0x3C);
+const QColor kPlotBackground(0x2A, 0x2A, 0x2A);
+const QColor kGrid(0x50, 0x50, 0x50);
+const QColor kText(0xF0, 0xF0, 0xF0);
+const QColor kCursor(0xE0, 0xA0, 0x30);  // the focus colour of the window's buttons
+
+// Fixed margins around the plot, so that the time axes of all charts line up under each
+// other whatever the width of their value labels.
+constexpr int kLeft = 64;
+constexpr int kRight = 16;
+constexpr int kTop = 24;
+constexpr int kBottom = 8;
+constexpr int kBottomWithLabels = 30;
+
+int TickCount(double spanSeconds) {
+    // A tick every 10 s, 30 s or minute, whichever gives a readable count.
+    for (double step : {10.0, 30.0, 60.0, 120.0}) {
+        const double ticks = spanSeconds / step;
+        if (ticks <= 6 && std::abs(ticks - std::round(ticks)) < 1e-9) {
+            return static_cast<int>(ticks) + 1;
+        }
+    }
+    return 5;
+}
+
+}  // namespace
+
+QString TrendValueText(const TrendSeriesSpec& series, double value, bool withName) {
+    const QString number = QString::number(value, 'f', series.decimals);
+    const QString text = series.unit.isEmpty() ? number : number + QLatin1Char(' ') + series.unit;
+    return withName ? series.name + QLatin1Char(' ') + text : text;
+}
+
+TrendChart::TrendChart(TrendChartSpec spec, bool timeLabels, QWidget* parent)
+    : QChartView(new QChart, parent), spec_(std::move(spec)), timeLabels_(timeLabels) {
+    setRenderHint(QPainter::Antialiasing);
+    setMouseTracking(true);
+    setMinimumHeight(timeLabels ? 130 : 108);
+    setFrameShape(QFrame::NoFrame);
+    setBackgroundBrush(kChartBackground);
+
+    QChart* c = chart();
+    c->setBackgroundBrush(kChartBackground);
+    c->setBackgroundRoundness(0);
+    c->setBackgroundPen(Qt::NoPen);
+    c->setPlotAreaBackgroundBrush(kPlotBackground);
+    c->setPlotAreaBackgroundVisible(true);
+    c->setMargins(QMargins(0, 0, 0, 0));
+    c->layout()->setContentsMargins(0, 0, 0, 0);
+    // Live data arrives ten times a second; animation would only lag behind it.
+    c->setAnimationOptions(QChart::NoAnimation);
+
+    QLegend* legend = c->legend();
+    legend->setAlignment(Qt::AlignTop);
+    legend->setLabelColor(kText);
+    legend->setBackgroundVisible(false);
+    QFont legendFont = legend->font();
+    legendFont.setPixelSize(12);
+    legend->setFont(legendFont);
+
+    QFont axisFont = font();
+    axisFont.setPixelSize(11);
+    time_ = new QValueAxis(c);
+    time_->setLabelFormat(QStringLiteral("%.0f s"));
+    time_->setLabelsVisible(timeLabels);
+    time_->setLabelsBrush(kText);
+    time_->setLabelsFont(axisFont);
+    time_->setGridLineColor(kGrid);
+    time_->setLinePen(QPen(kGrid));
+    time_->setMinorTickCount(0);
+    c->addAxis(time_, Qt::AlignBottom);
+
+    value_ = new QValueAxis(c);
+    value_->setLabelFormat(spec_.labelFormat);
+    value_->setLabelsBrush(kText);
+    value_->setLabelsFont(axisFont);
+    value_->setGridLineColor(kGrid);
+    value_->setLinePen(QPen(kGrid));
+    value_->setTickCount(5);
+    c->addAxis(value_, Qt::AlignLeft);
+
+    for (const TrendSeriesSpec& s : spec_.series) pools_.push_back({s, {}, 0});
+    for (Pool& pool : pools_) line(pool, 0);  // the first line carries the legend entry
+
+    cursorLine_ = new QGraphicsLineItem(c);
+    cursorLine_->setPen(QPen(kCursor, 1, Qt::DashLine));
+    cursorLine_->setZValue(10);
+    cursorBox_ = new QGraphicsRectItem(c);
+    cursorBox_->setBrush(QColor(0x1E, 0x1E, 0x1E, 230));
+    cursorBox_->setPen(QPen(kCursor));
+    cursorBox_->setZValue(11);
+    cursorText_ = new QGraphicsSimpleTextItem(c);
+    cursorText_->setBrush(kText);
+    QFont cursorFont = font();
+    cursorFont.setPixelSize(12);
+    cursorText_->setFont(cursorFont);
+    cursorText_->setZValue(12);
+    showCursorAt(std::nullopt, 0);
+
+    time_->setRange(-120, 0);
+    value_->setRange(0, spec_.rule.minimumSpan);
+}
+
+QLineSeries* TrendChart::line(Pool& pool, int index) {
+    while (static_cast<int>(pool.lines.size()) <= index) {
+        auto* series = new QLineSeries(chart());
+        series->setName(pool.spec.name + QStringLiteral(" (") + pool.spec.unit + QLatin1Char(')'));
+        QPen pen(pool.spec.colour);
+        pen.setWidthF(1.6);
+        series->setPen(pen);
+        chart()->addSeries(series);
+        series->attachAxis(time_);
+        series->attachAxis(value_);
+        if (!pool.lines.empty()) {
+            for (QLegendMarker* marker : chart()->legend()->markers(series)) {
+                marker->setVisible(false);
+            }
+        }
+        pool.lines.push_back(series);
+    }
+    return pool.lines[static_cast<std::size_t>(index)];
+}
+
+void TrendChart::plot(std::span<const TrendSample> samples, std::int64_t from, std::int64_t to,
+                      int buckets) {
+    std::vector<std::vector<QPointF>> all;
+    for (Pool& pool : pools_) {
+        auto lines = TrendLines(samples, pool.spec.signal, from, to, buckets);
+        const int count = static_cast<int>(lines.size());
+        for (int i = 0; i < count; ++i) {
+            const auto& points = lines[static_cast<std::size_t>(i)];
+            line(pool, i)->replace(QList<QPointF>(points.begin(), points.end()));
+        }
+        for (int i = count; i < pool.used; ++i) pool.lines[static_cast<std::size_t>(i)]->clear();
+        pool.used = count;
+        for (auto& l : lines) all.push_back(std::move(l));
+    }
+    const double span = (to - from) / 1000.0;
+    time_->setRange(-span, 0);
+    time_->setTickCount(TickCount(span));
+    const AxisRange range = FitAxis(all, spec_.rule);
+    value_->setRange(range.low, range.high);
+    value_->applyNiceNumbers();
+}
+
+void TrendChart::showCursorAt(const std::optional<TrendSample>& sample, std::int64_t viewEnd) {
+    const bool shown = sample.has_value() && !pools_.empty();
+    cursorLine_->setVisible(shown);
+    cursorBox_->setVisible(shown);
+    cursorText_->setVisible(shown);
+    if (!shown) return;
+
+    const double x = (sample->ms - viewEnd) / 1000.0;
+    const QRectF area = chart()->plotArea();
+    QLineSeries* any = pools_.front().lines.front();
+    const double px = chart()->mapToPosition(QPointF(x, 0), any).x();
+    cursorLine_->setLine(px, area.top(), px, area.bottom());
+
+    QStringList texts;
+    for (const Pool& pool : pools_) {
+        texts << TrendValueText(pool.spec, sample->value(pool.spec.signal), pools_.size() > 1);
+    }
+    cursorText_->setText(texts.join(QStringLiteral("   ")));
+    const QRectF text = cursorText_->boundingRect();
+    // Right of the line, or left of it where the right edge is too near.
+    double left = px + 6;
+    if (left + text.width() + 8 > area.right()) left = px - 6 - text.width() - 8;
+    const QRectF box(left, area.top() + 4, text.width() + 8, text.height() + 4);
+    cursorBox_->setRect(box);
+    cursorText_->setPos(box.left() + 4, box.top() + 2);
+}
+
+std::vector<QPointF> TrendChart::points(TrendSignal signal) const {
+    std::vector<QPointF> out;
+    for (const Pool& pool : pools_) {
+        if (pool.spec.signal != signal) continue;
+        for (int i = 0; i < pool.used; ++i) {
+            const QList<QPointF> p = pool.lines[static_cast<std::size_t>(i)]->points();
+            out.insert(out.end(), p.begin(), p.end());
+        }
+    }
+    return out;
+}
+
+int TrendChart::lines(TrendSignal signal) const {
+    for (const Pool& pool : pools_) {
+        if (pool.spec.signal == signal) return pool.used;
+    }
+    return 0;
+}
+
+int TrendChart::plotWidth() const {
+    return std::max(1, width() - kLeft - kRight);
+}
+
+void TrendChart::placePlotArea() {
+    const int bottom = timeLabels_ ? kBottomWithLabels : kBottom;
+    chart()->setPlotArea(QRectF(kLeft, kTop, std::max(1, width() - kLeft - kRight),
+                                std::max(1, height() - kTop - bottom)));
+}
+
+void TrendChart::resizeEvent(QResizeEvent* event) {
+    QChartView::resizeEvent(event);
+    placePlotArea();
+}
+
+void TrendChart::mouseMoveEvent(QMouseEvent* event) {
+    QChartView::mouseMoveEvent(event);
+    if (!onHover || pools_.empty()) return;
+    const QPointF scene = mapToScene(event->position().toPoint());
+    const QPointF at = chart()->mapFromScene(scene);
+    if (!chart()->plotArea().contains(at)) {
+        onHover(std::nullopt);
+        return;
+    }
+    onHover(chart()->mapToValue(at, pools_.front().lines.front()).x());
+}
+
+void TrendChart::leaveEvent(QEvent* event) {
+    QChartView::leaveEvent(event);
+    if (onHover) onHover(std::nullopt);
+}
+
+}  // namespace rkx

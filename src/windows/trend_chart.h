@@ -1,0 +1,82 @@
+// One chart of the trend view: the signals that share a unit, on a time axis in seconds
+// before the newest sample, with a cursor line and the values at the cursor.
+#pragma once
+
+#include <QColor>
+#include <QString>
+#include <QtCharts/QChartView>
+#include <functional>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "windows/trend_history.h"
+
+class QGraphicsLineItem;
+class QGraphicsRectItem;
+class QGraphicsSimpleTextItem;
+class QLineSeries;
+class QValueAxis;
+
+namespace rkx {
+
+struct TrendSeriesSpec {
+    TrendSignal signal;
+    QString name;  // legend and cursor text
+    QString unit;
+    QColor colour;
+    int decimals;
+};
+
+struct TrendChartSpec {
+    std::vector<TrendSeriesSpec> series;
+    AxisRule rule;
+    QString labelFormat;  // of the value axis
+};
+
+// The texts a cursor shows for one chart: "13.8 V", "Pump 2400 rpm".
+QString TrendValueText(const TrendSeriesSpec& series, double value, bool withName);
+
+class TrendChart final : public QChartView {
+  public:
+    TrendChart(TrendChartSpec spec, bool timeLabels, QWidget* parent = nullptr);
+
+    // Draws `samples` between `from` and `to` (milliseconds since the epoch).
+    void plot(std::span<const TrendSample> samples, std::int64_t from, std::int64_t to,
+              int buckets);
+    // The cursor at `sample`, or none.
+    void showCursorAt(const std::optional<TrendSample>& sample, std::int64_t viewEnd);
+
+    // The mouse moved over the plot (seconds before the newest sample) or left it.
+    std::function<void(std::optional<double>)> onHover;
+
+    const TrendChartSpec& spec() const { return spec_; }
+    std::vector<QPointF> points(TrendSignal signal) const;
+    int lines(TrendSignal signal) const;
+    int plotWidth() const;
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+  private:
+    struct Pool {
+        TrendSeriesSpec spec;
+        std::vector<QLineSeries*> lines;  // one per piece between link drops; extras empty
+        int used = 0;
+    };
+    QLineSeries* line(Pool& pool, int index);
+    void placePlotArea();
+
+    TrendChartSpec spec_;
+    bool timeLabels_;
+    std::vector<Pool> pools_;
+    QValueAxis* time_;
+    QValueAxis* value_;
+    QGraphicsLineItem* cursorLine_;
+    QGraphicsRectItem* cursorBox_;
+    QGraphicsSimpleTextItem* cursorText_;
+};
+
+}  // namespace rkx

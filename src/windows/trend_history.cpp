@@ -1,0 +1,129 @@
+#include "windows/trend_history.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace rkx {
+
+std::array<double, kTrendSignalCount> TrendValues(const LiveData& d) {
+    return {d.input_voltage / 100.0,
+            static_cast<double>(d.pump_rpm),
+            static_cast<double>(d.driver_temp),
+            static_cast<double>(d.input_load),
+            static_cast<double>(d.pump_output),
+            static_cast<double>(d.can_rpm),
+            d.can_inj_time / 1000.0};
+}
+
+void TrendHistory::add(std::int64_t ms, const LiveData& data) {
+    // A clock set back would fold the time axis onto itself; what came before cannot be
+    // placed any more.
+    if (!samples_.empty() && ms < samples_.back().ms) samples_.clear();
+    samples_.push_back({ms, TrendValues(data), breakPending_});
+    breakPending_ = false;
+    while (samples_.size() > capacity_) samples_.pop_front();
+}
+
+void TrendHistory::clear() {
+    samples_.clear();
+    breakPending_ = false;
+}
+
+std::optional<std::int64_t> TrendHistory::newest() const {
+    if (samples_.empty()) return std::nullopt;
+    return samples_.back().ms;
+}
+
+std::vector<TrendSample> TrendHistory::between(std::int64_t from, std::int64_t to) const {
+    const auto byTime = [](const TrendSample& s, std::int64_t ms) { return s.ms < ms; };
+    const auto first = std::lower_bound(samples_.begin(), samples_.end(), from, byTime);
+    const auto last = std::lower_bound(first, samples_.end(), to + 1, byTime);
+    return {first, last};
+}
+
+std::optional<TrendSample> NearestSample(std::span<const TrendSample> samples, std::int64_t ms) {
+    if (samples.empty()) return std::nullopt;
+    const auto after =
+        std::lower_bound(samples.begin(), samples.end(), ms,
+                         [](const TrendSample& s, std::int64_t t) { return s.ms < t; });
+    if (after == samples.begin()) return *after;
+    if (after == samples.end()) return samples.back();
+    const auto before = std::prev(after);
+    return (ms - before->ms) <= (after->ms - ms) ? *before : *after;
+}
+
+std::vector<std::vector<QPointF>> TrendLines(std::span<const TrendSample> samples,
+                                             TrendSignal signal, std::int64_t from, std::int64_t to,
+                                             int buckets) {
+    std::vector<std::vector<QPointF>> lines;
+    if (to <= from || buckets < 1) return lines;
+    const double span = static_cast<double>(to - from);
+    const auto seconds = [to](const TrendSample& s) { return (s.ms - to) / 1000.0; };
+
+    // The current slice's lowest and highest sample, emitted in the order they came.
+    std::optional<long> slice;
+    const TrendSample* low = nullptr;
+    const TrendSample* high = nullptr;
+    const auto flush = [&] {
+        if (low == nullptr) return;
+        const TrendSample* a = low->ms <= high->ms ? low : high;
+        const TrendSample* b = a == low ? high : low;
+        lines.back().emplace_back(seconds(*a), a->value(signal));
+        if (b != a) lines.back().emplace_back(seconds(*b), b->value(signal));
+        low = high = nullptr;
+    };
+
+    for (const TrendSample& s : samples) {
+        if (s.ms < from || s.ms > to) continue;
+        if (lines.empty() || s.startsLine) {
+            flush();
+            lines.emplace_back();
+            slice.reset();
+        }
+        const long index = static_cast<long>((s.ms - from) / span * buckets);
+        if (slice != index) {
+            flush();
+            slice = index;
+        }
+        if (low == nullptr || s.value(signal) < low->value(signal)) low = &s;
+        if (high == nullptr || s.value(signal) > high->value(signal)) high = &s;
+    }
+    flush();
+    return lines;
+}
+
+AxisRange FitAxis(std::span<const std::vector<QPointF>> lines, AxisRule rule) {
+    double low = std::numeric_limits<double>::max();
+    double high = std::numeric_limits<double>::lowest();
+    for (const auto& line : lines) {
+        for (const QPointF& p : line) {
+            low = std::min(low, p.y());
+            high = std::max(high, p.y());
+        }
+    }
+    if (low > high) {  // no data: show the rule's own span
+        low = 0;
+        high = rule.minimumSpan;
+    }
+    if (rule.fromZero) {
+        low = std::min(low, 0.0);
+        high = std::max(high, 0.0);
+    }
+    const double room = (high - low) * 0.08;
+    low -= (rule.fromZero && low >= 0) ? 0 : room;
+    high += (rule.fromZero && high <= 0) ? 0 : room;
+    if (high - low < rule.minimumSpan) {
+        const double grow = rule.minimumSpan - (high - low);
+        if (rule.fromZero && low >= 0) {
+            high += grow;
+        } else if (rule.fromZero && high <= 0) {
+            low -= grow;
+        } else {
+            low -= grow / 2;
+            high += grow / 2;
+        }
+    }
+    return {low, high};
+}
+
+}  // namespace rkx

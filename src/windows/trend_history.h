@@ -1,0 +1,89 @@
+// What the trend view remembers of the live data: a bounded ring of samples in display
+// units, and the moments the link dropped, so that no line is drawn across time in which
+// nothing was measured. Pure values; the window turns them into chart lines.
+#pragma once
+
+#include <QPointF>
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "settings/live_data.h"
+
+namespace rkx {
+
+// The seven live values in dashboard order.
+enum class TrendSignal {
+    InputVoltage,
+    PumpRpm,
+    DriverTemp,
+    InputLoad,
+    PumpOutput,
+    CanRpm,
+    InjTime
+};
+inline constexpr int kTrendSignalCount = 7;
+
+struct TrendSample {
+    std::int64_t ms = 0;  // wall-clock time, milliseconds since the epoch
+    std::array<double, kTrendSignalCount> values{};
+    bool startsLine = false;  // the link dropped before this sample
+    double value(TrendSignal s) const { return values[static_cast<std::size_t>(s)]; }
+};
+
+// The live values in the units the dashboard shows: V, rpm, degrees C, %, %, rpm, ms.
+std::array<double, kTrendSignalCount> TrendValues(const LiveData& data);
+
+class TrendHistory {
+  public:
+    // Enough for the longest span at twice the polling rate: a burst of fast replies can
+    // shorten what is kept, never grow the memory.
+    static constexpr std::size_t kDefaultCapacity = 5 * 60 * 20;
+
+    explicit TrendHistory(std::size_t capacity = kDefaultCapacity) : capacity_(capacity) {}
+
+    void add(std::int64_t ms, const LiveData& data);
+    // The next sample begins a new line.
+    void breakLine() { breakPending_ = true; }
+    void clear();
+
+    std::size_t size() const { return samples_.size(); }
+    std::size_t capacity() const { return capacity_; }
+    std::optional<std::int64_t> newest() const;
+    // The samples with from <= ms <= to, in time order.
+    std::vector<TrendSample> between(std::int64_t from, std::int64_t to) const;
+
+  private:
+    std::size_t capacity_;
+    std::deque<TrendSample> samples_;
+    bool breakPending_ = false;
+};
+
+// The sample nearest in time to `ms`, if any; `samples` are in time order.
+std::optional<TrendSample> NearestSample(std::span<const TrendSample> samples, std::int64_t ms);
+
+// One signal's lines between `from` and `to`, x in seconds relative to `to`, split where the
+// link dropped and thinned to `buckets` time slices by keeping each slice's lowest and
+// highest value, so that a short spike survives however long the span.
+std::vector<std::vector<QPointF>> TrendLines(std::span<const TrendSample> samples,
+                                             TrendSignal signal, std::int64_t from, std::int64_t to,
+                                             int buckets);
+
+// How a chart's value axis follows its data.
+struct AxisRule {
+    double minimumSpan;  // never narrower, so that noise does not fill the chart
+    bool fromZero;       // speeds, loads and times are read against zero
+};
+
+struct AxisRange {
+    double low;
+    double high;
+};
+
+// A range holding every value of `lines` with a little room above and below.
+AxisRange FitAxis(std::span<const std::vector<QPointF>> lines, AxisRule rule);
+
+}  // namespace rkx
