@@ -106,8 +106,15 @@ class Rig {
                      timers.isEnabled(TimerId::Timer6), timers.isEnabled(TimerId::Timer7));
     }
 
-    void check() const {
+    void check() {
         auto broken = invariants::Check(*engine, port, timers);
+        for (std::size_t i = framesSeen_; i < port.written.size(); ++i) {
+            // The tag is known for the frame the last event sent last.
+            const Tag tag = i + 1 == port.written.size() ? engine->link().LastCommand : tag::kNone;
+            const auto& f = port.written[i];
+            if (auto v = order_.Observe(f.bytes, f.parity, tag)) broken.push_back(*v);
+        }
+        framesSeen_ = port.written.size();
         std::erase_if(broken, [](const invariants::Violation& v) { return Tolerated(v.id); });
         if (!broken.empty()) Fail(invariants::Join(broken), clock.now());
     }
@@ -118,6 +125,9 @@ class Rig {
     }
 
     sim::DeviceModel& device() { return *device_; }
+
+    // The operator or the line cut in: what the tool sends next may start anything.
+    void interrupted() { order_.Reset(); }
 
     // The controller is swapped for a healthy one with the same settings memory.
     void replaceDevice(sim::DeviceConfig config) {
@@ -133,6 +143,8 @@ class Rig {
 
   private:
     std::unique_ptr<sim::DeviceModel> device_;
+    invariants::HandshakeOrder order_;
+    std::size_t framesSeen_ = 0;
 };
 
 sim::DeviceConfig PickDevice(FuzzedDataProvider& in) {
@@ -237,6 +249,7 @@ void Operate(Rig& rig, FuzzedDataProvider& in) {
     const ScreenModel& s = e.screen();
     const int action = in.ConsumeIntegralInRange(0, 27);
     Trace("%lld ms: operator action %d\n", static_cast<long long>(rig.clock.now()), action);
+    rig.interrupted();
     switch (action) {
         case 0: {
             static constexpr Key kKeys[] = {Key::F2, Key::F4, Key::F5, Key::F7, Key::F10,
@@ -407,6 +420,7 @@ void Drive(Rig& rig, FuzzedDataProvider& in) {
                 break;
             case 10:
                 Trace("%lld ms: line event\n", static_cast<long long>(rig.clock.now()));
+                rig.interrupted();
                 switch (in.ConsumeIntegralInRange(0, 3)) {
                     case 0:
                         rig.port.failWrites = !rig.port.failWrites;
@@ -434,6 +448,7 @@ void Drive(Rig& rig, FuzzedDataProvider& in) {
 // With the line healthy again, the operator's upload must bring everything back.
 void CheckRecovery(Rig& rig) {
     // The operator re-plugs the cable: whatever the old line still had in flight is lost.
+    rig.interrupted();
     rig.port.detach(kPortName);
     rig.engine->PortVanished();
     rig.check();

@@ -1,8 +1,6 @@
 // Arbitrary bytes as the content of a mapping file, through the parser and through the
 // open command of the engine. A rejected file changes nothing; an accepted one yields
 // settings in range that re-encode to a file that loads back to the same settings.
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -11,6 +9,7 @@
 
 #include "connection/engine.h"
 #include "engine_invariants.h"
+#include "scratch_dir.h"
 #include "settings/mapping_file.h"
 #include "support/fake_dialogs.h"
 #include "support/sim_port.h"
@@ -37,9 +36,7 @@ ControllerSettings Before() {
 }
 
 const std::filesystem::path& ScratchFile() {
-    static const std::filesystem::path path =
-        std::filesystem::temp_directory_path() /
-        ("rkx-fuzz-mapping-" + std::to_string(::getpid()) + ".Rkx");
+    static const std::filesystem::path path = ScratchDir() / "file.Rkx";
     return path;
 }
 

@@ -3,8 +3,6 @@
 //
 // Input: byte 0 holds two command-line switch digits for the port fallback; the rest is the
 // file content, used for all three files.
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "scratch_dir.h"
 #include "settings/small_files.h"
 
 namespace rkx::fuzz {
@@ -23,13 +22,7 @@ namespace {
 }
 
 const std::filesystem::path& Folder() {
-    static const std::filesystem::path dir = [] {
-        auto d = std::filesystem::temp_directory_path() /
-                 ("rkx-fuzz-small-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(d);
-        return d;
-    }();
-    return dir;
+    return ScratchDir();
 }
 
 std::filesystem::path Write(std::string_view name, std::span<const std::uint8_t> bytes) {

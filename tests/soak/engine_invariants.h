@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -128,13 +129,87 @@ inline Violations Check(const Engine& engine, const SerialPort& port, const Time
     return out;
 }
 
+// The connection handshake runs alone: from the identification of the CAN interface on, the
+// tool on its own sends nothing but the next request of the handshake or a retry of the
+// current one, each at the parity of its party, until the access query has gone out. Any
+// other frame in between means two sequences share the link, and a reply to one is judged
+// by the other's tag. An operator action may cut in by design; the caller then calls Reset.
+class HandshakeOrder {
+  public:
+    void Reset() { stage_ = kNone; }
+
+    // Every frame the tool writes, in order, with the tag it went out under (tag::kNone when
+    // not known: the frame is then judged by its bytes).
+    std::optional<Violation> Observe(const Bytes& frame, Parity parity, Tag tag) {
+        const int stage = StageOf(frame, parity, tag);
+        const int before = stage_;
+        if (stage == 0) {  // a (new) handshake starts
+            stage_ = 0;
+        } else if (before == kNone) {
+            return CheckParity(stage, parity, frame);
+        } else if (before == kAccess && stage != kAccess) {
+            stage_ = kNone;  // the handshake is over; the transfer or the poll takes the link
+            return std::nullopt;
+        } else if (stage == before || stage == before + 1 ||
+                   (before == kIdentifyController && stage == kAccess)) {
+            stage_ = stage;
+        } else {
+            stage_ = kNone;
+            return Violation{"handshake-order",
+                             ToHex(frame) + " sent in the middle of the handshake (after stage " +
+                                 std::to_string(before) + ")"};
+        }
+        return CheckParity(stage, parity, frame);
+    }
+
+  private:
+    static constexpr int kNone = -1;
+    static constexpr int kIdentifyController = 4;
+    static constexpr int kAccess = 6;
+
+    // 0 "V" to the interface, 1-3 its set-up, 4 "V" to the controller, 5 "S", 6 "a";
+    // kNone for any other frame.
+    static int StageOf(const Bytes& frame, Parity parity, Tag tag) {
+        if (frame.empty()) return kNone;
+        switch (frame.front()) {
+            case 'V':
+                if (tag == tag::kSearchProbe) return kNone;
+                if (tag == tag::kIdentifyInterface) return 0;
+                if (tag == tag::kIdentifyForUpload || tag == tag::kIdentifyForDownload) return 4;
+                return parity == Parity::Space ? 0 : kIdentifyController;
+            case 0x82:
+                return 1;
+            case 0x83:
+                return 2;
+            case 0x84:
+                return 3;
+            case 'S':
+                return 5;
+            case 'a':
+                return kAccess;
+            default:
+                return kNone;
+        }
+    }
+
+    // The interface answers only at SPACE, the controller only at MARK.
+    static std::optional<Violation> CheckParity(int stage, Parity parity, const Bytes& frame) {
+        if (stage < 1 || stage > 3 || parity == Parity::Space) return std::nullopt;
+        return Violation{"handshake-parity",
+                         ToHex(frame) + " for the CAN interface sent at MARK parity"};
+    }
+
+    int stage_ = kNone;
+};
+
 // Violations that the engine shows today in situations found by the fuzzer, each with a
 // reproducer in fuzz/known/ and described in docs/RELIABILITY.md. The fuzzer and the soak
 // test count them instead of stopping, so that a long run goes on looking for new faults;
 // RKX_STRICT_INVARIANTS=1 makes them fatal again. Remove an entry once it is fixed.
-inline constexpr std::array<std::string_view, 5> kKnownFindings = {
-    "sequencer-idle",       // Timer3 left on by an upload click during a handshake
+inline constexpr std::array<std::string_view, 6> kKnownFindings = {
+    "sequencer-idle",       // Timer3 left on by an upload click during a download
     "sequencer-stuck",      // Timer3 left waiting after the link dropped mid-download
+    "handshake-order",      // that left-over Timer3 step runs inside the next handshake
     "poll-offline",         // Stay Offline with a poll running leaves Timer1 on
     "timeout-closed-port",  // Stay Offline with a request outstanding leaves Timer2 on
     "timeout-deaf",         // a request sent by a panel after the link dropped, receiver muted

@@ -148,7 +148,16 @@ class Soak {
         ++tally_.events;
         const auto& link = h_.engine->link();
         tally_.maxRxBuffer = std::max(tally_.maxRxBuffer, link.RxBuffer.size());
-        for (auto& v : invariants::Check(*h_.engine, h_.port, h_.timers)) {
+        auto broken = invariants::Check(*h_.engine, h_.port, h_.timers);
+        const auto& written = h_.port.written;
+        for (std::size_t i = framesSeen_; i < written.size(); ++i) {
+            const Tag tag = i + 1 == written.size() ? link.LastCommand : tag::kNone;
+            if (auto v = order_.Observe(written[i].bytes, written[i].parity, tag)) {
+                broken.push_back(*v);
+            }
+        }
+        framesSeen_ = written.size();
+        for (auto& v : broken) {
             if (invariants::IsKnownFinding(v.id)) {
                 ++tally_.knownFindings[std::string(v.id)];
                 continue;
@@ -170,6 +179,7 @@ class Soak {
     void upload() {
         ++tally_.uploads;
         armTransferFault();
+        order_.Reset();  // the operator starts a new sequence
         h_.engine->FormKeyDown(Key::S, true);
         runUntil(h_.clock.now() + 5000);
         const auto& s = h_.engine->steps();
@@ -209,6 +219,7 @@ class Soak {
         const ControllerSettings editor = h_.engine->settings();
         const int before = restarts();
         armTransferFault();
+        order_.Reset();
         h_.engine->FormKeyDown(Key::P, true);
         runUntil(h_.clock.now() + 5000);
         if (restarts() == before) return;
@@ -273,11 +284,14 @@ class Soak {
         for (const auto& box : h_.dialogs.shown) ++tally_.boxes[box.text];
         h_.dialogs.shown.clear();
         h_.port.written.clear();
+        framesSeen_ = 0;
     }
 
     EngineHarness h_;
     std::mt19937_64 random_;
     Tally tally_;
+    invariants::HandshakeOrder order_;
+    std::size_t framesSeen_ = 0;
     int restartBase_ = 0;
     bool violated_ = false;
 };
