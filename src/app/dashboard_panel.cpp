@@ -3,6 +3,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
+#include <cmath>
 
 #include "windows/colours.h"
 
@@ -101,6 +103,11 @@ void GaugePanel::setValue(const QString& value, ValueLook look, bool enabled) {
     update();
 }
 
+void GaugePanel::setCaptionDensity(int percent) {
+    captionDensity_ = percent;
+    update();
+}
+
 void GaugePanel::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) emit clicked();
 }
@@ -116,25 +123,29 @@ void GaugePanel::paintEvent(QPaintEvent*) {
     p.setBrush(fill);
     p.drawRoundedRect(box, 6, 6);
 
+    // Text follows the panel's size, and the captions and value also their font density.
+    const double size = static_cast<double>(height()) / kGaugeHeight;
+    const double caption = size * captionDensity_ / 100.0;
+    const auto pixels = [](double v) { return std::max(1, static_cast<int>(std::lround(v))); };
     QFont captionFont = font();
-    captionFont.setPixelSize(12);
+    captionFont.setPixelSize(pixels(12 * caption));
     p.setFont(captionFont);
     p.setPen(QColor(215, 215, 215));
-    p.drawText(QRect(2, 6, width() - 4, 18), Qt::AlignCenter, caption_);
+    p.drawText(QRectF(2, 6 * size, width() - 4, 18 * size), Qt::AlignCenter, caption_);
     p.setPen(QPen(QColor(90, 90, 94), 1));
-    p.drawLine(QPointF(8, 27.5), QPointF(width() - 8, 27.5));
+    p.drawLine(QPointF(8, 27.5 * size), QPointF(width() - 8, 27.5 * size));
 
     QFont valueFont = font();
     valueFont.setBold(true);
-    const QRect valueBox(2, 34, width() - 4, 60);
+    const QRect valueBox(2, pixels(34 * size), width() - 4, pixels(60 * size));
     // Large while it fits; long values (five significant digits of the injection time,
     // five-digit speeds) step down rather than lose digits.
-    int pixels = 26;
-    for (; pixels > 12; --pixels) {
-        valueFont.setPixelSize(pixels);
+    int valuePixels = pixels(26 * caption);
+    for (; valuePixels > pixels(12 * caption); --valuePixels) {
+        valueFont.setPixelSize(valuePixels);
         if (QFontMetrics(valueFont).horizontalAdvance(value_) <= valueBox.width() - 6) break;
     }
-    valueFont.setPixelSize(pixels);
+    valueFont.setPixelSize(valuePixels);
     QPainterPath text;
     const QFontMetrics metrics(valueFont);
     const QString shown = metrics.elidedText(value_, Qt::ElideRight, valueBox.width());
@@ -152,10 +163,10 @@ void GaugePanel::paintEvent(QPaintEvent*) {
     p.setOpacity(1.0);
 
     QFont unitFont = font();
-    unitFont.setPixelSize(13);
+    unitFont.setPixelSize(pixels(13 * size));
     p.setFont(unitFont);
     p.setPen(QColor(235, 180, 60));
-    p.drawText(QRect(2, height() - 32, width() - 4, 22), Qt::AlignCenter, unit_);
+    p.drawText(QRectF(2, height() - 32 * size, width() - 4, 22 * size), Qt::AlignCenter, unit_);
 }
 
 // ---- LampWidget ---------------------------------------------------------------------------
@@ -265,6 +276,12 @@ void DashboardPanel::refresh(const DashboardModel& model) {
     model_ = model;
 }
 
+void DashboardPanel::setCaptionDensity(int percent) {
+    captionDensity_ = percent;
+    for (GaugePanel* gauge : gauges_) gauge->setCaptionDensity(percent);
+    update();
+}
+
 void DashboardPanel::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) emit clicked();
 }
@@ -280,12 +297,14 @@ void DashboardPanel::paintEvent(QPaintEvent*) {
     PaintFill(p, shape, box, fill);
 
     if (!model_.caption.empty()) {
+        const double size = static_cast<double>(height()) / kHeight;
         QFont captionFont = font();
-        captionFont.setPixelSize(26);
+        captionFont.setPixelSize(
+            std::max(1, static_cast<int>(std::lround(26 * size * captionDensity_ / 100.0))));
         captionFont.setBold(true);
         p.setFont(captionFont);
         p.setPen(Qt::white);
-        p.drawText(QRect(0, 40, width(), 44), Qt::AlignCenter,
+        p.drawText(QRectF(0, 40 * size, width(), 44 * size), Qt::AlignCenter,
                    QString::fromStdString(model_.caption));
     }
 }

@@ -24,6 +24,8 @@ class GaugePanel final : public QWidget {
     GaugePanel(const QString& caption, const QString& unit, QWidget* parent = nullptr);
 
     void setValue(const QString& value, ValueLook look, bool enabled);
+    // Percent of the design size for the caption and value texts.
+    void setCaptionDensity(int percent);
     QString value() const { return value_; }
     QString caption() const { return caption_; }
     QString unit() const { return unit_; }
@@ -42,6 +44,7 @@ class GaugePanel final : public QWidget {
     QString value_ = QStringLiteral("0");
     ValueLook look_ = ValueLook::Stale;
     bool valueEnabled_ = false;
+    int captionDensity_ = 100;
 };
 
 class LampWidget final : public QWidget {
@@ -86,6 +89,10 @@ class DashboardPanel final : public QWidget {
 
     void refresh(const DashboardModel& model);
 
+    // The font density of the captions and values, in percent of their design size.
+    void setCaptionDensity(int percent);
+    int captionDensity() const { return captionDensity_; }
+
     GaugePanel& gauge(Gauge which) { return *gauges_[static_cast<int>(which)]; }
     LampWidget& lamp(Lamp which) { return *lamps_[static_cast<int>(which)]; }
     ClickableLabel& offlineLabel() { return *offlineLabel_; }
@@ -105,6 +112,7 @@ class DashboardPanel final : public QWidget {
     std::array<ClickableLabel*, 2 * kLampCount> lampLabels_{};
     ClickableLabel* offlineLabel_;
     DashboardModel model_;
+    int captionDensity_ = 100;
 };
 
 }  // namespace rkx

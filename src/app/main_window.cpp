@@ -17,10 +17,12 @@
 #include "app/progress_group.h"
 #include "app/up_down_menu.h"
 #include "settings/mapping_file.h"
+#include "settings/small_files.h"
 #include "windows/access_panel.h"
 #include "windows/button_pictures.h"
 #include "windows/colours.h"
 #include "windows/compare_panel.h"
+#include "windows/display_scale.h"
 #include "windows/input_mode_info_window.h"
 #include "windows/live_log_control.h"
 #include "windows/options_panel.h"
@@ -104,6 +106,7 @@ MainWindow::MainWindow(Engine& engine, MainWindowOptions options, QWidget* paren
     connect(dashboard_, &DashboardPanel::clicked, this,
             [this] { act([this] { engine_.Panel_dashbordClick(); }); });
 
+    scale_ = new DisplayScale(this);
     buildOverlays();
     buildLiveTools();
 
@@ -194,8 +197,9 @@ void MainWindow::buildFunctionColumn() {
 
 void MainWindow::buildOverlays() {
     // Created bottom to top: the later an overlay, the higher it lies.
-    options_ = new OptionsPanel(engine_, client_);
+    options_ = new OptionsPanel(engine_, *scale_, client_);
     options_->move(kOptionsAt);
+    connect(options_, &OptionsPanel::inputModeInfoToggled, this, [this] { toggleInputModeInfo(); });
     pumpTest_ = new PumpTestPanel(engine_, client_);
     pumpTest_->move(kPumpTestAt);
     access_ = new AccessPanel(engine_, client_);
@@ -315,13 +319,19 @@ void MainWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     if (shown_) return;
     shown_ = true;
+    // The density of sc.ini before anything is painted, then the dashboard captions' own.
+    const ScIniRead density =
+        ReadScIni(std::filesystem::path(settings_.appFolder.toStdString()) / sc_ini::kFileName);
+    scale_->setSavedPpi(density.ppi);
+    scale_->apply(density.ppi);
+    dashboard_->setCaptionDensity(DashboardFontDensity(scale_->ppi(), MonitorPpi(this)));
     engine_.FormShow();
     // Once, at the first showing: the preset table fills the preset list and its window.
     engine_.FillPresetList();
     if (presets_) presets_->setTable(engine_.presetTable());
     // The port list may have been set after the window was built.
     portDialog_->setPortList(engine_.portList());
-    if (info_) info_->placeOver(pos(), kDashboard.top());
+    if (info_) info_->placeOver(pos(), dashboard_->y());
     refresh();
 }
 
@@ -366,7 +376,6 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
         }
         return false;
     }
-    if (keyEvent->key() == Qt::Key_Escape) clickCancelButton();
     // The window never consumes a key: the focused control still gets it.
     return false;
 }
@@ -399,9 +408,26 @@ void MainWindow::carryOut(ViewCommand command) {
     }
 }
 
-void MainWindow::clickCancelButton() {
-    QPushButton& cancel = portDialog_->cancelButton();
-    if (portDialog_->isVisible() && cancel.isVisible() && cancel.isEnabled()) cancel.click();
+void MainWindow::keyPressEvent(QKeyEvent* event) {
+    if (clickMarkedButton(event->key())) {
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+bool MainWindow::clickMarkedButton(int key) {
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (!enter && key != Qt::Key_Escape) return false;
+    QPushButton* target = nullptr;
+    if (portDialog_->isVisible()) {
+        if (!enter) target = &portDialog_->cancelButton();
+    } else {
+        target = enter ? options_->enterTarget() : options_->escapeTarget();
+    }
+    if (target == nullptr || !target->isVisible() || !target->isEnabled()) return false;
+    target->click();
+    return true;
 }
 
 // ---- Commands -----------------------------------------------------------------------------
@@ -474,7 +500,7 @@ void MainWindow::showTrend() {
 }
 
 void MainWindow::toggleInputModeInfo() {
-    if (info_) info_->toggle(pos(), kDashboard.top());
+    if (info_) info_->toggle(pos(), dashboard_->y());
 }
 
 }  // namespace rkx

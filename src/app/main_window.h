@@ -25,6 +25,7 @@ class AccessPanel;
 class ClickableLabel;
 class ComparePanel;
 class DashboardPanel;
+class DisplayScale;
 class FunctionButton;
 class InputModeInfoWindow;
 class LiveLogControl;
@@ -96,6 +97,7 @@ class MainWindow final : public QWidget {
     AccessPanel& accessPanel() { return *access_; }
     PasswordPanel& passwordPanel() { return *password_; }
     PumpTestPanel& pumpTestPanel() { return *pumpTest_; }
+    DisplayScale& displayScale() { return *scale_; }
     TrendWindow& trendWindow() { return *trend_; }
     QPushButton& trendButton() { return *trendButton_; }
     LiveLogControl& liveLog() { return *liveLog_; }
@@ -109,6 +111,8 @@ class MainWindow final : public QWidget {
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    // Enter and Esc that the focused control left unused.
+    void keyPressEvent(QKeyEvent* event) override;
 
   private:
     void buildFunctionColumn();
@@ -119,8 +123,8 @@ class MainWindow final : public QWidget {
     // The key table, for a key that reached any control of this window.
     void handleTableKey(Key key, bool alt);
     void carryOut(ViewCommand command);
-    // Esc clicks the visible cancel button, as a cancel-marked button does.
-    void clickCancelButton();
+    // Enter and Esc click the default- and cancel-marked buttons of the overlay shown.
+    bool clickMarkedButton(int key);
     QString defaultChooseFile(FileChoice choice);
     // Runs an engine entry point and redraws.
     template <typename F>
@@ -152,6 +156,7 @@ class MainWindow final : public QWidget {
     PowerNotice* powerNotice_ = nullptr;
     PortDialog* portDialog_ = nullptr;
     ProgressGroup* progress_ = nullptr;
+    DisplayScale* scale_ = nullptr;
     ComparePanel* compare_ = nullptr;
     TrendWindow* trend_ = nullptr;
     QPushButton* trendButton_ = nullptr;

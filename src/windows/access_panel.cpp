@@ -2,33 +2,64 @@
 
 #include <QCheckBox>
 #include <QPushButton>
+#include <QSignalBlocker>
+
+#include "settings/field_ranges.h"
+#include "windows/field_editors.h"
 
 namespace rkx {
+
+namespace {
+
+constexpr int kButtonTop = AccessPanel::kHeight - 40;
+
+}  // namespace
 
 AccessPanel::AccessPanel(Engine& engine, QWidget* parent)
     : QGroupBox(QStringLiteral("User Access level settings"), parent), engine_(engine) {
     setObjectName(QStringLiteral("GroupBox_Settings"));
     setFixedSize(kWidth, kHeight);
-    const char* captions[] = {"Motor + system diagnostics visible",
-                              "Motor + system diagnostics resetable", "ECU settings Readonly",
-                              "Display dashboard only", "No Access to ECU"};
-    for (int i = 0; i < 5; ++i) {
-        boxes_[i] = new QCheckBox(QString::fromLatin1(captions[i]), this);
-        boxes_[i]->setGeometry(16, 26 + i * 24, 300, 20);
+    for (std::size_t i = 0; i < kAccessBoxes.size(); ++i) {
+        const AccessBoxInfo& info = kAccessBoxes[i];
+        auto* box = new QCheckBox(ViewText(info.caption), this);
+        box->setObjectName(ViewText(info.control));
+        box->setGeometry(20, 28 + static_cast<int>(i) * 24, 300, 22);
+        // The boxes are the access level the screen holds; a tick changes it there.
+        connect(box, &QCheckBox::clicked, this, [this, member = info.member](bool checked) {
+            engine_.screen().access.*member = checked;
+            if (member == &AccessLevel::dashboard_only) {
+                engine_.CheckBox_Display_dashboard_onlyClick();
+            }
+        });
+        boxes_[i] = box;
     }
-    boxes_[3]->setObjectName(QStringLiteral("CheckBox_Display_dashboard_only"));
-    boxes_[4]->setObjectName(QStringLiteral("CheckBox_No_access_to_ECU"));
-    send_ = new QPushButton(QStringLiteral("Send to ECU"), this);
+
+    changePassword_ = new QPushButton(QStringLiteral("Change &Password"), this);
+    changePassword_->setObjectName(QStringLiteral("Button_Change_password"));
+    changePassword_->setStyleSheet(QStringLiteral("QPushButton { color: #5c9dff; }"));
+    changePassword_->setGeometry(12, kButtonTop, 118, 28);
+    send_ = new QPushButton(QStringLiteral("&Send to ECU"), this);
     send_->setObjectName(QStringLiteral("Button_Send_to_ECU"));
-    send_->setGeometry(16, kHeight - 40, 120, 28);
+    send_->setGeometry(138, kButtonTop, 100, 28);
+    cancel_ = new QPushButton(QStringLiteral("&Cancel"), this);
+    cancel_->setObjectName(QStringLiteral("Button_user_access_lever_settings"));
+    cancel_->setGeometry(246, kButtonTop, 79, 28);
+
+    connect(changePassword_, &QPushButton::clicked, this,
+            [this] { engine_.Button_Change_passwordClick(); });
+    connect(send_, &QPushButton::clicked, this, [this] { engine_.Button_Send_to_ECUClick(); });
+    connect(cancel_, &QPushButton::clicked, this,
+            [this] { engine_.Button_Change_password_CancelClick(); });
 }
 
 void AccessPanel::refresh(const ScreenModel& screen) {
     setVisible(screen.accessPanel.visible);
-    const AccessLevel& a = screen.access;
-    const bool states[] = {a.diagnostics_visible, a.diagnostics_resetable, a.readonly,
-                           a.dashboard_only, a.no_access};
-    for (int i = 0; i < 5; ++i) boxes_[i]->setChecked(states[i]);
+    for (std::size_t i = 0; i < kAccessBoxes.size(); ++i) {
+        const bool checked = screen.access.*kAccessBoxes[i].member;
+        if (boxes_[i]->isChecked() == checked) continue;
+        const QSignalBlocker block(boxes_[i]);
+        boxes_[i]->setChecked(checked);
+    }
     send_->setEnabled(screen.accessPanel.sendEnabled);
 }
 

@@ -11,6 +11,9 @@ class QSlider;
 
 namespace rkx {
 
+class ArcCounter;
+class PictureButton;
+
 class PumpTestPanel final : public QGroupBox {
     Q_OBJECT
   public:
@@ -21,13 +24,20 @@ class PumpTestPanel final : public QGroupBox {
 
     void refresh(const ScreenModel& screen);
 
+    QSlider& slider() { return *slider_; }
+    QLabel& sliderValue() { return *sliderValue_; }
+    PictureButton& pumpButton() { return *pump_; }
+    PictureButton& flowButton() { return *flow_; }
+    ArcCounter& counter() { return *counter_; }
+    QPushButton& closeButton() { return *close_; }
+
   private:
     Engine& engine_;
     QSlider* slider_;
     QLabel* sliderValue_;
-    QPushButton* pump_;
-    QPushButton* flow_;
-    QLabel* counter_;
+    PictureButton* pump_;
+    PictureButton* flow_;
+    ArcCounter* counter_;
     QPushButton* close_;
 };
 
