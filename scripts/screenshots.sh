@@ -1,11 +1,14 @@
 #!/usr/bin/env bash
-# Renders the main window (online, offline, each overlay) and the auxiliary windows to PNG
-# files, off screen, against the simulated device. Usage: scripts/screenshots.sh [OUTDIR]
+# Renders the main window (online, offline, each overlay), the operator panels at two
+# densities and the auxiliary windows to PNG files, off screen, against the simulated device.
+# Usage: scripts/screenshots.sh [OUTDIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=${RKX_BUILD_DIR:-build}
 out=${1:-$dir/screenshots}
 cmake -S . -B "$dir" -DRKX_BUILD_GUI=ON -DRKX_BUILD_TESTS=ON >/dev/null
-cmake --build "$dir" --target rkx-screenshots -j"${RKX_JOBS:-2}"
+cmake --build "$dir" --target rkx-screenshots rkx-panel-screenshots -j"${RKX_JOBS:-2}"
 mkdir -p "$out"
 QT_QPA_PLATFORM=offscreen "$dir/rkx-screenshots" "$out"
+# The operator panels at 96 and 144 PPI.
+QT_QPA_PLATFORM=offscreen "$dir/rkx-panel-screenshots" "$out"

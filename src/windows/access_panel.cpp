@@ -37,13 +37,13 @@ AccessPanel::AccessPanel(Engine& engine, QWidget* parent)
     changePassword_ = new QPushButton(QStringLiteral("Change &Password"), this);
     changePassword_->setObjectName(QStringLiteral("Button_Change_password"));
     changePassword_->setStyleSheet(QStringLiteral("QPushButton { color: #5c9dff; }"));
-    changePassword_->setGeometry(12, kButtonTop, 118, 28);
+    changePassword_->setGeometry(10, kButtonTop, 134, 28);
     send_ = new QPushButton(QStringLiteral("&Send to ECU"), this);
     send_->setObjectName(QStringLiteral("Button_Send_to_ECU"));
-    send_->setGeometry(138, kButtonTop, 100, 28);
+    send_->setGeometry(152, kButtonTop, 100, 28);
     cancel_ = new QPushButton(QStringLiteral("&Cancel"), this);
     cancel_->setObjectName(QStringLiteral("Button_user_access_lever_settings"));
-    cancel_->setGeometry(246, kButtonTop, 79, 28);
+    cancel_->setGeometry(260, kButtonTop, 67, 28);
 
     connect(changePassword_, &QPushButton::clicked, this,
             [this] { engine_.Button_Change_passwordClick(); });

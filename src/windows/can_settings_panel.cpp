@@ -2,7 +2,6 @@
 
 #include <QComboBox>
 #include <QEvent>
-#include <QFocusEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalBlocker>
@@ -13,14 +12,14 @@ namespace rkx {
 namespace {
 
 constexpr int kGroupTop = 58;
-constexpr int kGroupWidth = 211;
+constexpr int kGroupWidth = 207;
 constexpr int kGroupHeight = 316;
 constexpr int kGroupGap = 10;
 constexpr int kFirstRow = 26;
 constexpr int kRowPitch = 28;
 constexpr int kRowHeight = 24;
-constexpr int kCaptionWidth = 96;
-constexpr int kControlLeft = 104;
+constexpr int kCaptionWidth = 92;
+constexpr int kControlLeft = 100;
 constexpr int kNumberWidth = 70;
 constexpr int kListWidth = 97;
 constexpr int kModeNumberWidth = 44;
@@ -28,13 +27,6 @@ constexpr int kModeNumberWidth = 44;
 // The Mode list without its drop-down button, as the design has it until a mouse press.
 const char* const kNoDropDown =
     "QComboBox::drop-down { width: 0px; border: none; } QComboBox::down-arrow { image: none; }";
-
-bool LeftByTheOperator(const QEvent* event) {
-    if (event->type() != QEvent::FocusOut) return false;
-    // Another window or the list's own pop-up taking the focus is no leaving.
-    const Qt::FocusReason reason = static_cast<const QFocusEvent*>(event)->reason();
-    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
-}
 
 }  // namespace
 
@@ -180,7 +172,7 @@ void CanSettingsPanel::presetListLeft() {
 }
 
 bool CanSettingsPanel::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == presets_ && LeftByTheOperator(event)) {
+    if (watched == presets_ && LeftByTheOperator(*presets_, *event)) {
         presetListLeft();
     } else if (event->type() == QEvent::MouseButtonPress) {
         for (int signal = 0; signal < 3; ++signal) {

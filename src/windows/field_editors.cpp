@@ -1,6 +1,7 @@
 #include "windows/field_editors.h"
 
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalBlocker>
@@ -78,6 +79,13 @@ void ResetList(QComboBox& box, int index) {
     if (box.currentText() == text) return;
     const QSignalBlocker block(&box);
     box.setEditText(text);
+}
+
+bool LeftByTheOperator(const QWidget& editor, const QEvent& event) {
+    if (event.type() != QEvent::FocusOut) return false;
+    const Qt::FocusReason reason = static_cast<const QFocusEvent&>(event).reason();
+    if (reason == Qt::ActiveWindowFocusReason || reason == Qt::PopupFocusReason) return false;
+    return editor.isVisibleTo(editor.window());
 }
 
 int ItemIndexOf(const QComboBox& box, const QString& text) {

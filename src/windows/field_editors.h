@@ -10,6 +10,7 @@
 #include "settings/field_ranges.h"
 
 class QComboBox;
+class QEvent;
 class QLabel;
 class QSpinBox;
 class QWidget;
@@ -41,6 +42,10 @@ void ShowNumber(QSpinBox& box, int value);
 void ShowListIndex(QComboBox& box, int index);
 // As ShowListIndex, and text typed into an editable list gives way to the item's.
 void ResetList(QComboBox& box, int index);
+
+// The focus left `editor` for another control of the window. Another window or the list's
+// own pop-up taking the focus is no leaving, nor is the editor's panel being closed.
+bool LeftByTheOperator(const QWidget& editor, const QEvent& event);
 
 // The item whose text is exactly `text`, or -1: what typed text selects.
 int ItemIndexOf(const QComboBox& box, const QString& text);

@@ -3,7 +3,6 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QEvent>
-#include <QFocusEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -57,12 +56,6 @@ class StatusIndicator final : public QAbstractButton {
         p.drawText(rect(), Qt::AlignCenter, text());
     }
 };
-
-bool LeftByTheOperator(const QEvent* event) {
-    if (event->type() != QEvent::FocusOut) return false;
-    const Qt::FocusReason reason = static_cast<const QFocusEvent*>(event)->reason();
-    return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
-}
 
 bool Usable(QPushButton* button) {
     return button->isVisible() && button->isEnabled();
@@ -248,7 +241,7 @@ QPushButton* OptionsPanel::escapeTarget() const {
 }
 
 bool OptionsPanel::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == loadInput_ && LeftByTheOperator(event)) {
+    if (watched == loadInput_ && LeftByTheOperator(*loadInput_, *event)) {
         engine_.ComboBox_Load_inputChange(ItemIndexOf(*loadInput_, loadInput_->currentText()));
     }
     return QFrame::eventFilter(watched, event);

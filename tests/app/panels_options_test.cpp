@@ -2,6 +2,7 @@
 // simulated controller.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QGroupBox>
@@ -302,6 +303,25 @@ TEST_F(OptionsPanelTest, EnterAndEscapeActOnOkAndCancelUnlessTheFocusedButtonTak
     QTest::keyClick(rig.window.get(), Qt::Key_Escape);
     QTest::keyClick(rig.window.get(), Qt::Key_Return);
     EXPECT_FALSE(panel().isVisible()) << "nothing to act on while the panel is closed";
+}
+
+TEST_F(OptionsPanelTest, EscapeWithTheFocusInAListStillRestores) {
+    rig.window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(rig.window.get()));
+    record().RpmCan.Id = 1234;
+    open();
+    const ControllerSettings atOpening = record();
+    panel().canSettingsButton().click();
+    QComboBox& presets = can().presetList();
+    presets.setFocus();
+    Pick(presets, 2);
+    can().okButton().click();
+    panel().loadInput().setFocus();
+    Pick(panel().loadInput(), 2);
+    ASSERT_EQ(QApplication::focusWidget(), &panel().loadInput());
+    QTest::keyClick(&panel().loadInput(), Qt::Key_Escape);
+    EXPECT_FALSE(panel().isVisible());
+    EXPECT_EQ(record(), atOpening) << "closing the panel is no leaving of the list";
 }
 
 TEST_F(OptionsPanelTest, AccessLevelButtonGoesWithCancelAndTheQuestionMarkTogglesTheInfo) {
