@@ -21,6 +21,7 @@ QTableWidgetItem* Cell(const QString& text, Qt::Alignment align = Qt::AlignLeft)
     auto* item = new QTableWidgetItem(text);
     item->setFlags(Qt::ItemIsEnabled);
     item->setTextAlignment(align | Qt::AlignVCenter);
+    item->setToolTip(text);
     return item;
 }
 
@@ -65,7 +66,8 @@ ComparePanel::ComparePanel(Engine& engine, QWidget* parent)
     table_->verticalHeader()->hide();
     table_->verticalHeader()->setDefaultSectionSize(22);
     table_->horizontalHeader()->setHighlightSections(false);
-    const int widths[kColumns] = {120, 226, 60, 118, 118};
+    // Units run as long as "% (stall protection)"; the values are short.
+    const int widths[kColumns] = {104, 184, 156, 92, 92};
     for (int c = 0; c < kColumns; ++c) table_->setColumnWidth(c, widths[c]);
     table_->horizontalHeader()->setStretchLastSection(true);
 

@@ -7,9 +7,10 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QStandardPaths>
-#include <QToolButton>
 #include <filesystem>
 #include <system_error>
+
+#include "windows/button_pictures.h"
 
 namespace rkx {
 
@@ -76,11 +77,13 @@ LiveLogControl::LiveLogControl(Engine& engine, QWidget* parent)
         }
     });
 
-    folderButton_ = new QToolButton(this);
+    folderButton_ = new QPushButton(this);
     folderButton_->setObjectName(QStringLiteral("liveLogFolder"));
-    folderButton_->setText(QStringLiteral("\u2026"));
+    folderButton_->setIcon(QIcon(DrawButtonPicture(ButtonPicture::OpenFolder, 48)));
+    folderButton_->setIconSize(QSize(20, 20));
+    folderButton_->setStyleSheet(QStringLiteral("padding: 0px;"));
     folderButton_->setGeometry(300, 1, 30, 28);
-    connect(folderButton_, &QToolButton::clicked, this, [this] { askForFolder(); });
+    connect(folderButton_, &QPushButton::clicked, this, [this] { askForFolder(); });
 
     showState();
 }

@@ -12,7 +12,6 @@
 
 class QLabel;
 class QPushButton;
-class QToolButton;
 
 namespace rkx {
 
@@ -53,7 +52,7 @@ class LiveLogControl final : public QWidget {
     std::function<QString(const QString& current)> chooseFolder;
 
     QPushButton& recordButton() { return *record_; }
-    QToolButton& folderButton() { return *folderButton_; }
+    QPushButton& folderButton() { return *folderButton_; }
     QLabel& indicator() { return *indicator_; }
 
   private:
@@ -70,7 +69,7 @@ class LiveLogControl final : public QWidget {
     QLabel* dot_;
     QLabel* indicator_;
     QPushButton* record_;
-    QToolButton* folderButton_;
+    QPushButton* folderButton_;
 };
 
 }  // namespace rkx

@@ -21,14 +21,6 @@ const QColor kGrid(0x50, 0x50, 0x50);
 const QColor kText(0xF0, 0xF0, 0xF0);
 const QColor kCursor(0xE0, 0xA0, 0x30);  // the focus colour of the window's buttons
 
-// Fixed margins around the plot, so that the time axes of all charts line up under each
-// other whatever the width of their value labels.
-constexpr int kLeft = 64;
-constexpr int kRight = 16;
-constexpr int kTop = 24;
-constexpr int kBottom = 8;
-constexpr int kBottomWithLabels = 30;
-
 int TickCount(double spanSeconds) {
     // A tick every 10 s, 30 s or minute, whichever gives a readable count.
     for (double step : {10.0, 30.0, 60.0, 120.0}) {
@@ -49,7 +41,7 @@ QString TrendValueText(const TrendSeriesSpec& series, double value, bool withNam
 }
 
 TrendChart::TrendChart(TrendChartSpec spec, bool timeLabels, QWidget* parent)
-    : QChartView(new QChart, parent), spec_(std::move(spec)), timeLabels_(timeLabels) {
+    : QChartView(new QChart, parent), spec_(std::move(spec)) {
     setRenderHint(QPainter::Antialiasing);
     setMouseTracking(true);
     setMinimumHeight(timeLabels ? 130 : 108);
@@ -207,18 +199,26 @@ int TrendChart::lines(TrendSignal signal) const {
 }
 
 int TrendChart::plotWidth() const {
-    return std::max(1, width() - kLeft - kRight);
+    return std::max(1, static_cast<int>(chart()->plotArea().width()));
 }
 
-void TrendChart::placePlotArea() {
-    const int bottom = timeLabels_ ? kBottomWithLabels : kBottom;
-    chart()->setPlotArea(QRectF(kLeft, kTop, std::max(1, width() - kLeft - kRight),
-                                std::max(1, height() - kTop - bottom)));
+QMargins TrendChart::naturalGaps() {
+    chart()->setMargins(QMargins());
+    chart()->layout()->activate();
+    const QRectF area = chart()->plotArea();
+    return QMargins(static_cast<int>(std::ceil(area.left())), 0,
+                    static_cast<int>(std::ceil(chart()->size().width() - area.right())), 0);
+}
+
+void TrendChart::alignTo(const QMargins& gaps, const QMargins& natural) {
+    chart()->setMargins(
+        QMargins(gaps.left() - natural.left(), 0, gaps.right() - natural.right(), 0));
+    chart()->layout()->activate();
 }
 
 void TrendChart::resizeEvent(QResizeEvent* event) {
     QChartView::resizeEvent(event);
-    placePlotArea();
+    if (onResized) onResized();
 }
 
 void TrendChart::mouseMoveEvent(QMouseEvent* event) {

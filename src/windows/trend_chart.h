@@ -49,6 +49,13 @@ class TrendChart final : public QChartView {
 
     // The mouse moved over the plot (seconds before the newest sample) or left it.
     std::function<void(std::optional<double>)> onHover;
+    std::function<void()> onResized;
+
+    // Charts stacked under each other share one time scale only if their plots start and
+    // end at the same x, whatever the width of their value labels: the space the labels
+    // need left and right of the plot, and the margins that widen it to `gaps`.
+    QMargins naturalGaps();
+    void alignTo(const QMargins& gaps, const QMargins& natural);
 
     const TrendChartSpec& spec() const { return spec_; }
     std::vector<QPointF> points(TrendSignal signal) const;
@@ -67,10 +74,8 @@ class TrendChart final : public QChartView {
         int used = 0;
     };
     QLineSeries* line(Pool& pool, int index);
-    void placePlotArea();
 
     TrendChartSpec spec_;
-    bool timeLabels_;
     std::vector<Pool> pools_;
     QValueAxis* time_;
     QValueAxis* value_;

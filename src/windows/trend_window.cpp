@@ -99,6 +99,7 @@ TrendWindow::TrendWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
 
     auto* spanLabel = new QLabel(QStringLiteral("Span"), client);
     span_ = new QComboBox(client);
+    span_->setMinimumWidth(110);
     for (int seconds : kSpans) {
         span_->addItem(QStringLiteral("last %1 min").arg(seconds / 60), seconds);
     }
@@ -146,6 +147,7 @@ TrendWindow::TrendWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
                 setCursorTime(viewEnd_ + static_cast<std::int64_t>(*seconds * 1000.0));
             }
         };
+        chart->onResized = [this] { alignCharts(); };
         charts->addWidget(chart, 1);
         charts_.push_back(chart);
     }
@@ -215,9 +217,21 @@ void TrendWindow::redraw() {
     const std::int64_t from = viewEnd_ - spanSeconds_ * 1000LL;
     const int slices = buckets();
     for (TrendChart* chart : charts_) chart->plot(shown_, from, viewEnd_, slices);
+    alignCharts();
     setCursorTime(cursor_ ? std::optional(viewEnd_ + *cursor_) : std::nullopt);
     dirty_ = false;
     updateStatus();
+}
+
+void TrendWindow::alignCharts() {
+    std::vector<QMargins> natural;
+    QMargins widest;
+    for (TrendChart* chart : charts_) {
+        natural.push_back(chart->naturalGaps());
+        widest.setLeft(std::max(widest.left(), natural.back().left()));
+        widest.setRight(std::max(widest.right(), natural.back().right()));
+    }
+    for (std::size_t i = 0; i < charts_.size(); ++i) charts_[i]->alignTo(widest, natural[i]);
 }
 
 void TrendWindow::setCursorTime(std::optional<std::int64_t> msSinceEpoch) {
@@ -317,6 +331,8 @@ bool TrendWindow::exportPng(const QString& path) {
 }
 
 void TrendWindow::exportView() {
+    // What is saved is what the window shows now, not as of its last repaint.
+    if (dirty_ && !paused_) redraw();
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     const QString suggested = QDir(folder).filePath(suggestedExportName());
     QString path = chooseExportFile ? chooseExportFile(suggested)

@@ -83,6 +83,7 @@ class TrendWindow final : public QWidget {
 
   private:
     void takeSnapshot();
+    void alignCharts();
     void updateStatus();
     int buckets() const;
 

@@ -85,7 +85,7 @@ TEST_F(ComparePanelTest, TakeControllerValuesPutsThemInTheEditor) {
     panel().takeButton().click();
     EXPECT_FALSE(panel().isVisible());
     EXPECT_EQ(rig.engine->settings().Pump_max, 100);
-    EXPECT_EQ(rig.engine->settings().Load_input, 1);
+    EXPECT_EQ(rig.engine->settings().Load_input, 0) << "PWM";
     EXPECT_EQ(frames('C'), 0u);
 }
 

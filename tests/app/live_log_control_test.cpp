@@ -6,7 +6,6 @@
 #include <QDateTime>
 #include <QLabel>
 #include <QPushButton>
-#include <QToolButton>
 #include <fstream>
 #include <sstream>
 

@@ -46,6 +46,15 @@ rkx::PresetTable SamplePresets() {
     return rkx::PresetTable(rows);
 }
 
+// Runs the tool and the simulated controller side by side, so that the measured values
+// move as they would on a bench.
+void RunLive(rkx::test::GuiRig& rig, int ms) {
+    for (int done = 0; done < ms; done += 100) {
+        rig.device.advance(100);
+        rig.run(100);
+    }
+}
+
 // The trend view through half a flow test, the main window recording, and a comparison
 // that finds differences; on a clock of its own so the times shown are plausible.
 void LiveTools() {
@@ -59,17 +68,17 @@ void LiveTools() {
     rig.window->liveLog().setFolder(QDir(outDir).filePath(QStringLiteral("logs")));
     rig.start(2000);
     rig.window->liveLog().start();
-    rig.run(20'000);
+    RunLive(rig, 40'000);
     e.sBitBtn_Pump_test_F5Click();
     e.sTrackBar_Test_sliderChange(60);
     e.SpeedButton_output_test_flowtestClick();
-    rig.run(30'000);
+    RunLive(rig, 30'000);
     rig.window->showTrend();
     rkx::TrendWindow& trend = rig.window->trendWindow();
-    trend.setSpanSeconds(60);
     trend.redraw();
     trend.setCursorTime(*trend.history().newest() - 12'000);
     Save(trend, "trend-flow-test");
+    trend.exportPng(QDir(outDir).filePath(QStringLiteral("trend-export.png")));
     trend.close();
     Save(*rig.window, "main-pump-test-recording");
     e.sButton2Click();

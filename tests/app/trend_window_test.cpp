@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
 
@@ -34,6 +35,12 @@ std::size_t Frames(const GuiRig& rig, Byte command, std::size_t from = 0) {
         n += rig.port.written[i].bytes.front() == command;
     }
     return n;
+}
+
+void moveMouse(QChartView& chart, QPointF at) {
+    QMouseEvent move(QEvent::MouseMove, at, chart.viewport()->mapToGlobal(at), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(chart.viewport(), &move);
 }
 
 class TrendWindowTest : public ::testing::Test {
@@ -171,7 +178,7 @@ TEST_F(TrendWindowTest, TheMouseOverAChartShowsTimeAndValuesThere) {
     ASSERT_NE(chart, nullptr);
     const QRectF area = chart->chart()->plotArea();
 
-    QTest::mouseMove(chart->viewport(), QPoint(int(area.right()) - 1, int(area.center().y())));
+    moveMouse(*chart, QPointF(area.right() - 1, area.center().y()));
     const TrendSample s = newest();
     const QString time = QDateTime::fromMSecsSinceEpoch(s.ms).toString("HH:mm:ss");
     const QString text = trend().cursorText();
@@ -181,7 +188,7 @@ TEST_F(TrendWindowTest, TheMouseOverAChartShowsTimeAndValuesThere) {
     EXPECT_TRUE(text.contains(QString("Pump output %1 %").arg(s.value(TrendSignal::PumpOutput))))
         << text.toStdString();
 
-    QTest::mouseMove(chart->viewport(), QPoint(2, 2));
+    moveMouse(*chart, QPointF(2, 2));
     EXPECT_TRUE(trend().cursorText().isEmpty()) << "off the plot, no cursor";
 }
 
