@@ -61,7 +61,7 @@ void TestSlider::paintEvent(QPaintEvent*) {
 // ---- PictureButton --------------------------------------------------------------------------
 
 PictureButton::PictureButton(QPixmap idle, QPixmap running, QWidget* parent)
-    : QAbstractButton(parent), idle_(std::move(idle)), running_picture_(std::move(running)) {
+    : QAbstractButton(parent), idle_(std::move(idle)), runningPicture_(std::move(running)) {
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
 }
@@ -94,7 +94,7 @@ void PictureButton::paintEvent(QPaintEvent*) {
     const int side = std::min(width(), height()) * 4 / 5;
     const int shift = sunken ? 1 : 0;
     const QRect picture((width() - side) / 2 + shift, (height() - side) / 2 + shift, side, side);
-    p.drawPixmap(picture, running_ ? running_picture_ : idle_);
+    p.drawPixmap(picture, running_ ? runningPicture_ : idle_);
 }
 
 // ---- ArcCounter -----------------------------------------------------------------------------

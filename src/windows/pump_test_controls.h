@@ -31,7 +31,7 @@ class PictureButton final : public QAbstractButton {
 
   private:
     QPixmap idle_;
-    QPixmap running_picture_;
+    QPixmap runningPicture_;
     bool running_ = false;
 };
 
