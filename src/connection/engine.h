@@ -143,6 +143,8 @@ class Engine {
     void ComboBox_Load_inputChange(int selectedIndex);
     void Button_ScalingClick(int currentPpi);
     void Button_Cancel_Scaling_mainClick();
+    // An applied density was cancelled and the windows are back at `savedPpi`.
+    void Button_Cancel_ScalingClick(int savedPpi);
     // Writes sc.ini; false when it could not be written (the box is shown here).
     bool SaveScaling(int ppi);
 

@@ -38,6 +38,15 @@ void Engine::Button_ScalingClick(int currentPpi) {
     Changed();
 }
 
+void Engine::Button_Cancel_ScalingClick(int savedPpi) {
+    auto& o = screen_.options;
+    o.scalingCaption = "Change from " + std::to_string(savedPpi) + " PPI to :";
+    o.newPpi = savedPpi;
+    o.scalingGroupVisible = true;
+    o.pumpSettingsVisible = true;
+    Changed();
+}
+
 void Engine::Button_Cancel_Scaling_mainClick() {
     screen_.options.scalingGroupVisible = false;
     SetOptionsButtons(true);

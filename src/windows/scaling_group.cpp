@@ -134,7 +134,7 @@ void ScalingGroup::cancelChange() {
     QCoreApplication::processEvents();
     scale_.apply(scale_.savedPpi());
     progress_->hide();
-    engine_.Button_ScalingClick(scale_.ppi());
+    engine_.Button_Cancel_ScalingClick(scale_.ppi());
     showField(engine_.screen().options);
 }
 
