@@ -1,5 +1,6 @@
 #include "windows/trend_chart.h"
 
+#include <QFontMetrics>
 #include <QGraphicsLayout>
 #include <QGraphicsLineItem>
 #include <QGraphicsRectItem>
@@ -20,6 +21,8 @@ const QColor kPlotBackground(0x2A, 0x2A, 0x2A);
 const QColor kGrid(0x50, 0x50, 0x50);
 const QColor kText(0xF0, 0xF0, 0xF0);
 const QColor kCursor(0xE0, 0xA0, 0x30);  // the focus colour of the window's buttons
+
+constexpr char kTimeLabelFormat[] = "%.0f s";
 
 int TickCount(double spanSeconds) {
     // A tick every 10 s, 30 s or minute, whichever gives a readable count.
@@ -70,7 +73,7 @@ TrendChart::TrendChart(TrendChartSpec spec, bool timeLabels, QWidget* parent)
     QFont axisFont = font();
     axisFont.setPixelSize(11);
     time_ = new QValueAxis(c);
-    time_->setLabelFormat(QStringLiteral("%.0f s"));
+    time_->setLabelFormat(QString::fromLatin1(kTimeLabelFormat));
     time_->setLabelsVisible(timeLabels);
     time_->setLabelsBrush(kText);
     time_->setLabelsFont(axisFont);
@@ -147,9 +150,11 @@ void TrendChart::plot(std::span<const TrendSample> samples, std::int64_t from, s
     const double span = (to - from) / 1000.0;
     time_->setRange(-span, 0);
     time_->setTickCount(TickCount(span));
-    const AxisRange range = FitAxis(all, spec_.rule);
-    value_->setRange(range.low, range.high);
-    value_->applyNiceNumbers();
+    // A label needs about 20 pixels of height; fewer ticks than that allows stay readable.
+    const int room = static_cast<int>(chart()->plotArea().height()) / 20;
+    const AxisTicks ticks = NiceTicks(FitAxis(all, spec_.rule), std::clamp(room, 2, 5));
+    value_->setRange(ticks.low, ticks.high);
+    value_->setTickCount(ticks.count);
 }
 
 void TrendChart::showCursorAt(const std::optional<TrendSample>& sample, std::int64_t viewEnd) {
@@ -174,7 +179,16 @@ void TrendChart::showCursorAt(const std::optional<TrendSample>& sample, std::int
     // Right of the line, or left of it where the right edge is too near.
     double left = px + 6;
     if (left + text.width() + 8 > area.right()) left = px - 6 - text.width() - 8;
-    const QRectF box(left, area.top() + 4, text.width() + 8, text.height() + 4);
+    // At the top of the plot, unless a line runs through there at the cursor.
+    double highest = area.bottom();
+    for (const Pool& pool : pools_) {
+        const QPointF at(x, sample->value(pool.spec.signal));
+        highest = std::min(highest, chart()->mapToPosition(at, any).y());
+    }
+    const double height = text.height() + 4;
+    const double top =
+        highest - area.top() > height + 8 ? area.top() + 4 : area.bottom() - height - 4;
+    const QRectF box(left, top, text.width() + 8, height);
     cursorBox_->setRect(box);
     cursorText_->setPos(box.left() + 4, box.top() + 2);
 }
@@ -202,23 +216,30 @@ int TrendChart::plotWidth() const {
     return std::max(1, static_cast<int>(chart()->plotArea().width()));
 }
 
-QMargins TrendChart::naturalGaps() {
-    chart()->setMargins(QMargins());
-    chart()->layout()->activate();
-    const QRectF area = chart()->plotArea();
-    return QMargins(static_cast<int>(std::ceil(area.left())), 0,
-                    static_cast<int>(std::ceil(chart()->size().width() - area.right())), 0);
+int TrendChart::valueLabelWidth() const {
+    // The labels the value axis draws for its range, measured as it measures them.
+    const QFontMetrics metrics(value_->labelsFont());
+    const QByteArray format = spec_.labelFormat.toLatin1();
+    const int ticks = std::max(2, value_->tickCount());
+    int widest = 0;
+    for (int i = 0; i < ticks; ++i) {
+        const double v = value_->min() + (value_->max() - value_->min()) * i / (ticks - 1);
+        widest =
+            std::max(widest, metrics.horizontalAdvance(QString::asprintf(format.constData(), v)));
+    }
+    return widest;
 }
 
-void TrendChart::alignTo(const QMargins& gaps, const QMargins& natural) {
-    chart()->setMargins(
-        QMargins(gaps.left() - natural.left(), 0, gaps.right() - natural.right(), 0));
-    chart()->layout()->activate();
-}
-
-void TrendChart::resizeEvent(QResizeEvent* event) {
-    QChartView::resizeEvent(event);
-    if (onResized) onResized();
+void TrendChart::setLeftMargin(int pixels) {
+    // Only the bottom chart labels its time axis; the others keep the room its last label
+    // takes right of the plot, so that all plots end at the same x as well.
+    int right = 0;
+    if (!time_->labelsVisible()) {
+        const QFontMetrics metrics(time_->labelsFont());
+        right = metrics.boundingRect(QString::asprintf(kTimeLabelFormat, 0.0)).width() + 1;
+    }
+    const QMargins margins(pixels, 0, right, 0);
+    if (chart()->margins() != margins) chart()->setMargins(margins);
 }
 
 void TrendChart::mouseMoveEvent(QMouseEvent* event) {

@@ -49,13 +49,12 @@ class TrendChart final : public QChartView {
 
     // The mouse moved over the plot (seconds before the newest sample) or left it.
     std::function<void(std::optional<double>)> onHover;
-    std::function<void()> onResized;
 
-    // Charts stacked under each other share one time scale only if their plots start and
-    // end at the same x, whatever the width of their value labels: the space the labels
-    // need left and right of the plot, and the margins that widen it to `gaps`.
-    QMargins naturalGaps();
-    void alignTo(const QMargins& gaps, const QMargins& natural);
+    // Charts stacked under each other share one time scale only if their plots start at the
+    // same x, whatever the width of their value labels: the widest label now, and the
+    // margin that makes up the difference to the widest of all charts.
+    int valueLabelWidth() const;
+    void setLeftMargin(int pixels);
 
     const TrendChartSpec& spec() const { return spec_; }
     std::vector<QPointF> points(TrendSignal signal) const;
@@ -63,7 +62,6 @@ class TrendChart final : public QChartView {
     int plotWidth() const;
 
   protected:
-    void resizeEvent(QResizeEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
 

@@ -1,6 +1,7 @@
 #include "windows/trend_history.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace rkx {
@@ -124,6 +125,22 @@ AxisRange FitAxis(std::span<const std::vector<QPointF>> lines, AxisRule rule) {
         }
     }
     return {low, high};
+}
+
+AxisTicks NiceTicks(AxisRange range, int maxIntervals) {
+    maxIntervals = std::max(1, maxIntervals);
+    const double span = range.high > range.low ? range.high - range.low : 1.0;
+    const double decade = std::pow(10.0, std::floor(std::log10(span / maxIntervals)));
+    // A little slack, so that a bound already on a step is not pushed one step further.
+    constexpr double kSlack = 1e-9;
+    for (double factor : {1.0, 2.0, 5.0, 10.0, 20.0}) {
+        const double step = factor * decade;
+        const double low = std::floor(range.low / step + kSlack) * step;
+        const double high = std::ceil(range.high / step - kSlack) * step;
+        const int intervals = std::max(1, static_cast<int>(std::lround((high - low) / step)));
+        if (intervals <= maxIntervals) return {low, low + intervals * step, intervals + 1};
+    }
+    return {range.low, range.high, 2};
 }
 
 }  // namespace rkx

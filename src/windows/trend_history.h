@@ -86,4 +86,14 @@ struct AxisRange {
 // A range holding every value of `lines` with a little room above and below.
 AxisRange FitAxis(std::span<const std::vector<QPointF>> lines, AxisRule rule);
 
+struct AxisTicks {
+    double low;
+    double high;
+    int count;  // ticks, both ends included
+};
+
+// Round numbers around `range`: a step of 1, 2 or 5 times a power of ten, no more than
+// `maxIntervals` of them, so that the labels never crowd each other out.
+AxisTicks NiceTicks(AxisRange range, int maxIntervals);
+
 }  // namespace rkx

@@ -1,6 +1,7 @@
 #include "windows/trend_window.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFileDialog>
@@ -147,7 +148,6 @@ TrendWindow::TrendWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
                 setCursorTime(viewEnd_ + static_cast<std::int64_t>(*seconds * 1000.0));
             }
         };
-        chart->onResized = [this] { alignCharts(); };
         charts->addWidget(chart, 1);
         charts_.push_back(chart);
     }
@@ -218,20 +218,18 @@ void TrendWindow::redraw() {
     const int slices = buckets();
     for (TrendChart* chart : charts_) chart->plot(shown_, from, viewEnd_, slices);
     alignCharts();
+    // The charts lay out their axes on a posted request; done now, the cursor and an export
+    // that follows see the new scales, not the last ones.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     setCursorTime(cursor_ ? std::optional(viewEnd_ + *cursor_) : std::nullopt);
     dirty_ = false;
     updateStatus();
 }
 
 void TrendWindow::alignCharts() {
-    std::vector<QMargins> natural;
-    QMargins widest;
-    for (TrendChart* chart : charts_) {
-        natural.push_back(chart->naturalGaps());
-        widest.setLeft(std::max(widest.left(), natural.back().left()));
-        widest.setRight(std::max(widest.right(), natural.back().right()));
-    }
-    for (std::size_t i = 0; i < charts_.size(); ++i) charts_[i]->alignTo(widest, natural[i]);
+    int widest = 0;
+    for (const TrendChart* chart : charts_) widest = std::max(widest, chart->valueLabelWidth());
+    for (TrendChart* chart : charts_) chart->setLeftMargin(widest - chart->valueLabelWidth());
 }
 
 void TrendWindow::setCursorTime(std::optional<std::int64_t> msSinceEpoch) {

@@ -195,5 +195,28 @@ TEST(FitAxisTest, HoldsTheDataWithinTheRulesSpan) {
     }
 }
 
+TEST(NiceTicksTest, RoundStepsThatCoverTheRangeWithoutCrowding) {
+    struct Case {
+        AxisRange range;
+        int maxIntervals;
+        AxisTicks expected;
+    };
+    const Case cases[] = {
+        {{0, 2592}, 4, {0, 3000, 4}},      // rpm: steps of 1000
+        {{22.3, 32.3}, 5, {20, 35, 4}},    // temperatures: 2 would need six steps
+        {{22.3, 32.3}, 6, {22, 34, 7}},    // room for more ticks: steps of 2
+        {{0, 100}, 5, {0, 100, 6}},        // percentages: 20 each
+        {{0, 100}, 3, {0, 100, 3}},        // a low chart: 50 each
+        {{12.7, 14.9}, 5, {12.5, 15, 6}},  // volts: half a volt
+        {{0, 1.08}, 5, {0, 1.5, 4}},       // milliseconds: 0.2 would need six steps
+    };
+    for (const Case& c : cases) {
+        const AxisTicks t = NiceTicks(c.range, c.maxIntervals);
+        EXPECT_DOUBLE_EQ(t.low, c.expected.low) << c.range.low << ".." << c.range.high;
+        EXPECT_DOUBLE_EQ(t.high, c.expected.high) << c.range.low << ".." << c.range.high;
+        EXPECT_EQ(t.count, c.expected.count) << c.range.low << ".." << c.range.high;
+    }
+}
+
 }  // namespace
 }  // namespace rkx
