@@ -12,6 +12,7 @@
 #include <QPushButton>
 #include <QStandardPaths>
 #include <QVBoxLayout>
+#include <cstdlib>
 
 #include "windows/colours.h"
 #include "windows/trend_chart.h"
@@ -236,7 +237,12 @@ void TrendWindow::setCursorTime(std::optional<std::int64_t> msSinceEpoch) {
     // Held relative to the view's end: while the view scrolls, the cursor stays where the
     // mouse is and the values under it move past.
     cursor_ = msSinceEpoch ? std::optional(*msSinceEpoch - viewEnd_) : std::nullopt;
-    const auto sample = msSinceEpoch ? NearestSample(shown_, *msSinceEpoch) : std::nullopt;
+    auto sample = msSinceEpoch ? NearestSample(shown_, *msSinceEpoch) : std::nullopt;
+    // Where nothing was measured (before the first sample, while the link was down) the
+    // cursor shows nothing rather than values from elsewhere.
+    const std::int64_t reach = std::max<std::int64_t>(1000, spanSeconds_ * 10LL);
+    if (sample && std::abs(sample->ms - *msSinceEpoch) > reach) sample.reset();
+    cursorSample_ = sample;
     for (TrendChart* chart : charts_) chart->showCursorAt(sample, viewEnd_);
     if (!sample) {
         readout_->clear();
@@ -251,13 +257,11 @@ void TrendWindow::setCursorTime(std::optional<std::int64_t> msSinceEpoch) {
 }
 
 QString TrendWindow::cursorText() const {
-    if (!cursor_) return {};
-    const auto sample = NearestSample(shown_, viewEnd_ + *cursor_);
-    if (!sample) return {};
-    QStringList parts{ClockText(sample->ms, true)};
+    if (!cursorSample_) return {};
+    QStringList parts{ClockText(cursorSample_->ms, true)};
     for (const TrendChart* chart : charts_) {
         for (const TrendSeriesSpec& s : chart->spec().series) {
-            parts << TrendValueText(s, sample->value(s.signal), true);
+            parts << TrendValueText(s, cursorSample_->value(s.signal), true);
         }
     }
     return parts.join(QStringLiteral(", "));

@@ -94,7 +94,8 @@ class TrendWindow final : public QWidget {
     bool paused_ = false;
     bool dirty_ = false;
     bool offline_ = false;
-    std::optional<std::int64_t> cursor_;
+    std::optional<std::int64_t> cursor_;  // relative to viewEnd_
+    std::optional<TrendSample> cursorSample_;
     QString serial_;
 
     QComboBox* span_;

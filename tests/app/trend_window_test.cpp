@@ -188,6 +188,8 @@ TEST_F(TrendWindowTest, TheMouseOverAChartShowsTimeAndValuesThere) {
     EXPECT_TRUE(text.contains(QString("Pump output %1 %").arg(s.value(TrendSignal::PumpOutput))))
         << text.toStdString();
 
+    moveMouse(*chart, QPointF(area.left() + 2, area.center().y()));
+    EXPECT_TRUE(trend().cursorText().isEmpty()) << "nothing measured there yet";
     moveMouse(*chart, QPointF(2, 2));
     EXPECT_TRUE(trend().cursorText().isEmpty()) << "off the plot, no cursor";
 }
