@@ -293,6 +293,8 @@ void Engine::FinishCompare() {
     c.controllerSerial = compare_.serial;
     c.differences = CompareSettings(settings_, compare_.controller, screen_.can.presetNames);
     c.visible = true;
+    // The comparison is an overlay like the others: it holds the window until it closes.
+    SetFunctionButtons(false);
     Emit(EngineEvent::CompareDone);
 }
 
@@ -310,6 +312,7 @@ void Engine::CompareDownloadClick() {
 
 void Engine::CompareCloseClick() {
     screen_.compare.visible = false;
+    SetFunctionButtons(true);
     Changed();
 }
 

@@ -51,7 +51,9 @@ TEST_F(Compare, ListsEveryDifferenceBothWaysAndLeavesTheEditorAlone) {
     EXPECT_EQ(h->countFrames('C', from), 0u);
     EXPECT_GT(h->countFrames('D', from), 0u);
 
+    EXPECT_FALSE(h->screen().functions.f2.enabled) << "the comparison holds the window";
     e().CompareTakeControllerValuesClick();
+    EXPECT_TRUE(h->screen().functions.f2.enabled);
     EXPECT_EQ(e().settings().Pump_max, 100);
     EXPECT_EQ(h->screen().versionInfo, "RKXAAB007");
     EXPECT_FALSE(h->screen().compare.visible);
