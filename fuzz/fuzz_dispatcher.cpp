@@ -4,8 +4,9 @@
 // end, with the faults gone and a healthy controller on the line, one upload must bring the
 // link back online with the controller's settings in the editor.
 //
-// Input layout (FuzzedDataProvider): one byte picks the device set-up, then a stream of
-// operations, each an opcode byte and its arguments.
+// Input layout (FuzzedDataProvider): one byte picks the device set-up, one number the time
+// given to the first connection, then a stream of operations, each an opcode and its
+// arguments (fuzz/make_seeds.py writes such scripts by name).
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdio>
