@@ -44,7 +44,10 @@ std::string MaskedRequestHex(std::span<const Byte> request) {
     return hex;
 }
 
-FrameLog::FrameLog(const std::string& path) : out_(path, std::ios::out | std::ios::trunc) {}
+FrameLog::FrameLog(const std::string& path, LogClock clock)
+    : out_(path, std::ios::out | std::ios::trunc),
+      start_(clock == LogClock::Monotonic ? std::chrono::steady_clock::time_point{}
+                                          : std::chrono::steady_clock::now()) {}
 
 void FrameLog::request(Parity parity, std::span<const Byte> request, bool answered) {
     std::string note(RequestChecksumNote(request));

@@ -10,9 +10,14 @@
 
 namespace rkx::sim {
 
+// The time column: milliseconds since the log opened, or the system's monotonic clock
+// (CLOCK_MONOTONIC, as std::chrono::steady_clock reads it) so that another program's
+// timestamps on that clock can be set against the frames.
+enum class LogClock { SinceStart, Monotonic };
+
 class FrameLog {
   public:
-    explicit FrameLog(const std::string& path);
+    explicit FrameLog(const std::string& path, LogClock clock = LogClock::SinceStart);
     bool isOpen() const { return out_.is_open() && out_.good(); }
 
     void request(Parity parity, std::span<const Byte> request, bool answered);
@@ -24,7 +29,7 @@ class FrameLog {
               std::string_view note);
 
     std::ofstream out_;
-    std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
+    std::chrono::steady_clock::time_point start_;
 };
 
 // "good", "bad" or "none" for a request or reply frame as the receiver would judge it.

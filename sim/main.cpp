@@ -66,7 +66,8 @@ int main(int argc, char** argv) {
 
     std::unique_ptr<FrameLog> log;
     if (options.logPath) {
-        log = std::make_unique<FrameLog>(*options.logPath);
+        log = std::make_unique<FrameLog>(
+            *options.logPath, options.logMonotonic ? LogClock::Monotonic : LogClock::SinceStart);
         if (!log->isOpen()) return Fail("cannot write the log file " + *options.logPath, 2);
     }
 

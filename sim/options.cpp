@@ -22,6 +22,8 @@ terminal's path as its first line and runs until SIGTERM or SIGINT.
   --password-env VAR          take the password from the environment variable VAR
                               (default RKX_SIM_PASSWORD; without it 0000000000)
   --log FILE                  write every frame to FILE
+  --log-monotonic             time the log in milliseconds of the system's monotonic clock
+                              (CLOCK_MONOTONIC) instead of since the start
   --vanish-at N               close the terminal and end when request N arrives
   --help                      show this text
 
@@ -128,6 +130,11 @@ constexpr OptionSpec kOptions[] = {
     {"--log", true,
      [](SimOptions& o, std::string_view v) {
          o.logPath = std::string(v);
+         return std::string();
+     }},
+    {"--log-monotonic", false,
+     [](SimOptions& o, std::string_view) {
+         o.logMonotonic = true;
          return std::string();
      }},
     {"--settings", true,

@@ -21,6 +21,7 @@ struct SimOptions {
     Faults faults;
     std::optional<std::string> linkPath;
     std::optional<std::string> logPath;
+    bool logMonotonic = false;  // the log's time column on the system's monotonic clock
     std::optional<std::string> settingsFile;
     // Unset: the password comes from RKX_SIM_PASSWORD when that is set.
     std::optional<std::string> passwordVariable;

@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <string>
+#include <vector>
 
 namespace rkx::sim {
 namespace {
@@ -43,6 +46,46 @@ TEST(FrameLog, PasswordBytesNeverReachTheLog) {
     EXPECT_NE(log.find("MARK   tool->sim  70 ** ** ** ** ** ** ** ** ** **"), std::string::npos);
     EXPECT_NE(log.find("sim->tool  70 4F 4B 0A  (checksum good, in 2 pieces)"), std::string::npos);
     EXPECT_NE(log.find("SPACE  tool->sim  53  (no checksum, no reply)"), std::string::npos);
+}
+
+// The time column of each line, in milliseconds.
+std::vector<double> LoggedTimes(const std::filesystem::path& path) {
+    std::vector<double> times;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);) times.push_back(std::stod(line));
+    return times;
+}
+
+TEST(FrameLog, TimeColumnOnTheChosenClock) {
+    using namespace std::chrono;
+    const auto path = std::filesystem::temp_directory_path() /
+                      ("rkx-sim-clock-" + std::to_string(::getpid()) + ".log");
+    const auto ms = [](steady_clock::time_point t) {
+        return duration<double, std::milli>(t.time_since_epoch()).count();
+    };
+
+    const double before = ms(steady_clock::now());
+    {
+        FrameLog log(path.string(), LogClock::Monotonic);
+        log.request(Parity::Mark, FromHex("44"), true);
+    }
+    const double after = ms(steady_clock::now());
+    auto times = LoggedTimes(path);
+    ASSERT_EQ(times.size(), 1u);
+    // Printed to the microsecond: the reading lies between the two taken around it.
+    EXPECT_GE(times[0], before - 0.001);
+    EXPECT_LE(times[0], after + 0.001);
+
+    {
+        FrameLog log(path.string());
+        log.request(Parity::Mark, FromHex("44"), true);
+    }
+    const double sinceStartBound = ms(steady_clock::now()) - after;
+    times = LoggedTimes(path);
+    std::filesystem::remove(path);
+    ASSERT_EQ(times.size(), 1u);
+    EXPECT_GE(times[0], 0.0);
+    EXPECT_LE(times[0], sinceStartBound + 0.001);
 }
 
 }  // namespace

@@ -24,7 +24,13 @@ TEST(ParseOptions, AcceptsEveryOption) {
         {{"--link", "/tmp/ttyRKX"},
          [](const SimOptions& o) { EXPECT_EQ(o.linkPath, "/tmp/ttyRKX"); }},
         {{"--link=/tmp/ttyRKX"}, [](const SimOptions& o) { EXPECT_EQ(o.linkPath, "/tmp/ttyRKX"); }},
-        {{"--log", "frames.txt"}, [](const SimOptions& o) { EXPECT_EQ(o.logPath, "frames.txt"); }},
+        {{"--log", "frames.txt"},
+         [](const SimOptions& o) {
+             EXPECT_EQ(o.logPath, "frames.txt");
+             EXPECT_FALSE(o.logMonotonic);
+         }},
+        {{"--log-monotonic", "--log", "frames.txt"},
+         [](const SimOptions& o) { EXPECT_TRUE(o.logMonotonic); }},
         {{"--settings", "a.Rkx"}, [](const SimOptions& o) { EXPECT_EQ(o.settingsFile, "a.Rkx"); }},
         {{"--interface-version", "C03AAA001"},
          [](const SimOptions& o) { EXPECT_EQ(o.device.interfaceVersion, "C03AAA001"); }},
@@ -92,6 +98,7 @@ TEST(ParseOptions, RejectsBadArgumentsWithAMessageNamingThem) {
         {{"extra"}, "extra"},
         {{"--link"}, "--link needs a value"},
         {{"--help=yes"}, "--help takes no value"},
+        {{"--log-monotonic=1"}, "--log-monotonic takes no value"},
         {{"--access", "65536"}, "--access"},
         {{"--access", "-1"}, "--access"},
         {{"--access", "0x"}, "--access"},
