@@ -13,7 +13,6 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
-#include <set>
 #include <string>
 #include <string_view>
 
@@ -49,17 +48,6 @@ std::function<void()> g_dumpLine;  // set while a rig exists
     std::fprintf(stderr, "invariant violated at %lld ms: %s\n", static_cast<long long>(now),
                  what.c_str());
     std::abort();
-}
-
-// Known findings (see engine_invariants.h) are reported once and then let pass, so that a
-// long run goes on looking for new ones.
-bool Tolerated(std::string_view id) {
-    if (!invariants::IsKnownFinding(id)) return false;
-    static std::set<std::string, std::less<>> reported;
-    if (reported.emplace(id).second) {
-        std::fprintf(stderr, "known finding seen: %.*s\n", static_cast<int>(id.size()), id.data());
-    }
-    return true;
 }
 
 class Rig {
@@ -116,7 +104,6 @@ class Rig {
             if (auto v = order_.Observe(f.bytes, f.parity, tag)) broken.push_back(*v);
         }
         framesSeen_ = port.written.size();
-        std::erase_if(broken, [](const invariants::Violation& v) { return Tolerated(v.id); });
         if (!broken.empty()) Fail(invariants::Join(broken), clock.now());
     }
 

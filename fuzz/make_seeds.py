@@ -155,9 +155,9 @@ def dispatcher_seeds():
     return {name: s.data() for name, s in seeds.items()}
 
 
-def known_finding_seeds():
-    """One input per known finding of engine_invariants.h; each breaks its invariant when run
-    with RKX_STRICT_INVARIANTS=1."""
+def fixed_finding_seeds():
+    """The situations in which the fuzzer once broke an invariant, kept in the corpus so that
+    every run starts from them."""
     seeds = {}
     # Alt+S while a download waits for the acknowledgement of a word write (the controller
     # answers after 7 ms; the first write goes out 232 ms after Alt+P).
@@ -269,11 +269,11 @@ def write(harness, files, folder=None):
 
 
 def main():
-    write("fuzz_dispatcher", dispatcher_seeds())
+    write("fuzz_dispatcher", {**dispatcher_seeds(),
+                              **{"fixed-" + k: v for k, v in fixed_finding_seeds().items()}})
     write("fuzz_mapping_file", mapping_seeds())
     write("fuzz_preset_table", preset_seeds())
     write("fuzz_small_files", small_file_seeds())
-    write("known findings", known_finding_seeds(), os.path.join(HERE, "known"))
     return 0
 
 

@@ -53,11 +53,10 @@ void Engine::Button_Change_password_CancelClick() {
     screen_.options.visible = false;
     screen_.options.pumpSettingsVisible = true;
     SetFunctionButtons(true);
-    link_.RxMuted = false;
     // The dialogue is over: nothing of what was typed stays behind.
     passwordEntry_.clear();
     NewPasswordEntry.clear();
-    SendLiveDataRequest();
+    ResumePolling();
     Changed();
 }
 

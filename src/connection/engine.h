@@ -44,6 +44,9 @@ struct LinkVars {  // port manager, dispatcher, retry
     int CommErrorCount = 0;
 };
 
+// The transfer step after "R" went out: nothing is left for the sequencer to execute.
+inline constexpr int kDownloadEndSent = 999;
+
 struct StepVars {  // link state machine, transfer sequencer, recovery
     int LinkStep = 0;
     bool DownloadMode = false;
@@ -191,6 +194,12 @@ class Engine {
     // Link state machine and helpers shared by the parts.
     void ArmLinkStep(int step);
     void StopPolling();
+    void StopTransferSteps();
+    void TakeLinkForPanel();
+    void HaltLink();
+    bool LinkSequenceRunning() const;
+    bool TransferStepPending() const;
+    void ResumePolling();
     void SetOnline(bool on);
     void SetValuesLive(bool live);
     void CheckDisplayedVersion();

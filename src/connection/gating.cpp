@@ -49,6 +49,7 @@ void Engine::ApplyAccessLevel() {
     if (ApplyRestrictedAccess()) return;
     screen_.functions.f4.enabled = true;
     StopPolling();
+    StopTransferSteps();
     screen_.progress.progress = 0;
     screen_.progress.visible = true;
     ArmLinkStep(0);
@@ -74,7 +75,9 @@ ViewCommand Engine::FormKeyDown(Key key, bool alt) {
         case Key::F5:
             if (f.f5.enabled) sBitBtn_Pump_test_F5Click();
             break;
-        case Key::F6: command = ViewCommand::ShowTrend; break;  // reads only, always there
+        case Key::F6:
+            command = ViewCommand::ShowTrend;
+            break;  // reads only, always there
         case Key::F7:
             if (f.f7.enabled) sBitBtn_up_download_F7Click();
             break;

@@ -83,6 +83,10 @@ void Engine::ToggleOnline() {
     if (online()) {
         SetOnline(false);
         StopPolling();
+        // A download taken offline runs through its remaining steps without sending. The
+        // write whose answer the closed port will never bring counts as done, or the
+        // sequencer would wait for it for ever.
+        if (TransferStepPending()) steps_.StepDone = true;
         return;
     }
     SetOnline(true);
@@ -97,10 +101,19 @@ void Engine::ToggleOnline() {
     menu.stayOfflineVisible = true;
 }
 
+// The operator chose to stay offline: nothing may tick on behind the closed port.
+void Engine::HaltLink() {
+    StopPolling();
+    StopTransferSteps();
+    timers_.setEnabled(TimerId::Timer4, false);
+}
+
 void Engine::Button_stay_offlineClick() {
     screen_.upDownMenu.visible = false;
     SetFunctionButtons(true);
     SetOnline(false);
+    // The menu can be on screen while a request or a poll is under way.
+    HaltLink();
     if (port_.isOpen()) port_.close();
     Changed();
 }

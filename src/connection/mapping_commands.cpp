@@ -24,6 +24,9 @@ void Engine::OpenMappingFile(const std::string& path) {
     ClearRx();
     timers_.setEnabled(TimerId::Timer1, false);
     timers_.setEnabled(TimerId::Timer2, false);
+    // A transfer still running would go on behind the menu that asks what to do next.
+    StopTransferSteps();
+    timers_.setEnabled(TimerId::Timer4, false);
     SetFunctionButtons(false);
     auto& menu = screen_.upDownMenu;
     menu.visible = true;

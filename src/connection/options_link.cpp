@@ -37,8 +37,7 @@ void Engine::Button_Cancel_Options_menuClick() {
     RestoreSnapshot(snapshot_, settings_);
     SetFunctionButtons(true);
     o.visible = false;
-    link_.RxMuted = false;
-    SendLiveDataRequest();
+    ResumePolling();
     Changed();
 }
 

@@ -31,6 +31,10 @@ void Engine::sBitBtn_comportClick() {
 }
 
 void Engine::Button_Auto_search_Com_portClick() {
+    // The search probes one port after the other; whatever ran on the link (a connect
+    // retrying, the poll) would interleave its requests with the probes.
+    HaltLink();
+    if (online()) SetOnline(false);
     link_.PortSearchIndex = 0;
     screen_.portDialog.searchingVisible = true;
     ArmLinkStep(19);

@@ -36,6 +36,7 @@ void Engine::SpeedButton_output_test_Fuel_pumpClick() {
     } else {
         test.continuousRunning = true;
         test.flowRunning = false;
+        TakeLinkForPanel();
         StopPolling();
         QueueTestWrite();
     }
@@ -51,6 +52,7 @@ void Engine::SpeedButton_output_test_flowtestClick() {
     } else {
         test.flowRunning = true;
         test.continuousRunning = false;
+        TakeLinkForPanel();
         StopPolling();
         QueueTestWrite();
         test.counter = 0;

@@ -14,7 +14,7 @@ void Engine::Timer5Timer() {
     screen_.progress.caption = "Up_loading";
     screen_.progress.progress = 0;
     screen_.progress.visible = true;
-    steps_.TransferStep = 0;
+    StopTransferSteps();
     ArmLinkStep(0);
 }
 

@@ -71,7 +71,7 @@ void Engine::StartUpload(bool compare) {
     screen_.progress.caption = compare ? "Comparing" : "Up_loading";
     screen_.progress.progress = 0;
     screen_.progress.visible = true;
-    steps_.TransferStep = 0;
+    StopTransferSteps();
     steps_.DownloadMode = false;
     ArmLinkStep(0);
     Changed();
@@ -81,6 +81,7 @@ void Engine::sBitBtn_DownloadClick() {
     compare_.active = false;
     SetValuesLive(false);
     StopPolling();
+    StopTransferSteps();
     link_.CommErrorCount = 0;
     screen_.powerNotice.visible = false;
     screen_.upDownMenu.visible = false;
@@ -110,6 +111,10 @@ void Engine::sBitBtn_DownloadClick() {
 
 void Engine::SpeedButton_lock_unlockClick() {
     StopPolling();
+    // Alt+L is always at hand; given during a download it takes the link, and the word
+    // writes still to come would otherwise wait for an acknowledgement the lock consumed.
+    if (steps_.TransferStep != 0) screen_.progress.visible = false;
+    StopTransferSteps();
     ArmLinkStep(7);
     Changed();
 }
@@ -263,9 +268,10 @@ void Engine::WriteGroupStep(Region region, int groupSize, int base, int nextStep
     const auto words = RegionWords(settings_, region);
     const int i = steps_.WriteIndex - 1;
     steps_.PendingWrite = WordWritePayload(base + i, words[static_cast<std::size_t>(i)]);
+    // Armed before the write: a write the port refuses stops the sequencer for good.
+    timers_.setEnabled(TimerId::Timer3, true);
     SendPendingWrite();
     screen_.progress.progress += 2;
-    timers_.setEnabled(TimerId::Timer3, true);
 }
 
 void Engine::StartSettingsWrite() {

@@ -14,6 +14,65 @@ void Engine::StopPolling() {
     link_.RxMuted = true;
 }
 
+// The write sequencer belongs to one transfer. Left running, its next StepDone — from any
+// later sequence — would resume the old steps in the middle of a new handshake.
+void Engine::StopTransferSteps() {
+    timers_.setEnabled(TimerId::Timer3, false);
+    steps_.TransferStep = 0;
+    steps_.StepDone = false;
+    steps_.BlockStep = 0;
+}
+
+namespace {
+// Requests that belong to a connect, upload, download or lock sequence rather than to the
+// live poll or to a panel.
+bool IsSequenceTag(Tag t) {
+    switch (t) {
+        case tag::kIdentifyInterface:
+        case tag::kIdentifyForUpload:
+        case tag::kIdentifyForDownload:
+        case tag::kSetup1:
+        case tag::kSetup2:
+        case tag::kSetup3:
+        case tag::kSerial:
+        case tag::kAccessQuery:
+        case tag::kAccessQueryForDownload:
+        case tag::kBlockRead:
+        case tag::kPendingWrite:
+        case tag::kDownloadEnd:
+        case tag::kLock:
+            return true;
+        default:
+            return false;
+    }
+}
+}  // namespace
+
+// A step the sequencer still has to execute; after "R" (999) it only waits for the
+// controller's restart, and a ticking sequencer would wait for ever.
+bool Engine::TransferStepPending() const {
+    return steps_.TransferStep != 0 && steps_.TransferStep != kDownloadEndSent;
+}
+
+bool Engine::LinkSequenceRunning() const {
+    if (steps_.TransferStep != 0) return true;
+    const bool armed = timers_.isEnabled(TimerId::Timer4);
+    const int step = steps_.LinkStep;
+    // Steps 1 and 3 belong to the pump test and the poll; step 6 retries whatever was sent.
+    if (armed && step != 1 && step != 3 && step != 6) return true;
+    const bool awaiting = timers_.isEnabled(TimerId::Timer2) || (armed && step == 6);
+    return awaiting && IsSequenceTag(link_.LastCommand);
+}
+
+// Closing a panel hands the link back to the poll, unless a sequence the operator started
+// meanwhile (Alt+S, Alt+P, Alt+L act with a panel open) holds it: the poll would interleave
+// with its requests, and the sequence starts the poll itself when it ends.
+void Engine::ResumePolling() {
+    if (LinkSequenceRunning()) return;
+    link_.RxMuted = false;
+    SendLiveDataRequest();
+}
+
 void Engine::RejectReply() {
     StopPolling();
     ArmLinkStep(6);
@@ -28,6 +87,7 @@ void Engine::HandleCommError() {
 
     if (link_.CommErrorCount >= kCommErrorThreshold) {
         StopPolling();
+        StopTransferSteps();
         SetOnline(false);
         link_.CommErrorCount = 0;
         ClearRx();
@@ -83,11 +143,11 @@ void Engine::HandleCommError() {
             break;
         case tag::kPendingWrite:
             SendPendingWrite();
-            if (steps_.TransferStep != 0) timers_.setEnabled(TimerId::Timer3, true);
+            if (TransferStepPending()) timers_.setEnabled(TimerId::Timer3, true);
             break;
         case tag::kTestWrite:
             ArmLinkStep(1);
-            if (steps_.TransferStep != 0) timers_.setEnabled(TimerId::Timer3, true);
+            if (TransferStepPending()) timers_.setEnabled(TimerId::Timer3, true);
             break;
         case tag::kLock:
             SendLock();
@@ -123,7 +183,7 @@ void Engine::PortVanished() {
     if (portVanishedHandled_) return;
     portVanishedHandled_ = true;
     StopPolling();
-    timers_.setEnabled(TimerId::Timer3, false);
+    StopTransferSteps();
     timers_.setEnabled(TimerId::Timer4, false);
     SetOnline(false);
     ShowBox(BoxKind::Error, std::string(msg::kWriteError));

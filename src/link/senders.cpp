@@ -14,7 +14,7 @@ bool Engine::SendFrame(const Bytes& bytes) {
     link_.RxBuffer.clear();
     if (!port_.write(bytes)) {
         StopPolling();
-        timers_.setEnabled(TimerId::Timer3, false);
+        StopTransferSteps();
         timers_.setEnabled(TimerId::Timer4, false);
         SetOnline(false);
         ShowBox(BoxKind::Error, std::string(msg::kWriteError));
@@ -37,6 +37,16 @@ bool Engine::OpenPortOrReport() {
     // Nothing is sent and no time-out armed; the operator sees why.
     ShowBox(BoxKind::Error, port_.errorText());
     return false;
+}
+
+// A request sent from a panel: a dropped link may have muted the receiver, and its answer
+// must still be read; a download started with Alt+P leaves the panels usable, and its
+// sequencer would take this request's answer for its own acknowledgement, so the download
+// gives the link up.
+void Engine::TakeLinkForPanel() {
+    link_.RxMuted = false;
+    if (steps_.TransferStep != 0) screen_.progress.visible = false;
+    StopTransferSteps();
 }
 
 void Engine::SendIdentifyInterface() {
@@ -147,6 +157,7 @@ void Engine::SendAccessQueryForDownload() {
 
 void Engine::SendAccessBits() {
     if (!OpenPortOrReport()) return;
+    TakeLinkForPanel();
     link_.LastCommand = tag::kAccessWrite;
     SendFrame(AccessWriteFrame(EncodeAccessBits(screen_.access)));
     RefreshCommErrors();
@@ -196,13 +207,14 @@ void Engine::SendLock() {
 }
 
 void Engine::SendDownloadEnd() {
-    steps_.TransferStep = 999;
+    steps_.TransferStep = kDownloadEndSent;
     link_.LastCommand = tag::kDownloadEnd;
     SendFrame(DownloadEndFrame());
 }
 
 void Engine::SendPasswordCheck(const std::string& padded) {
     if (!OpenPortOrReport()) return;
+    TakeLinkForPanel();
     link_.LastCommand = tag::kPasswordCheck;
     SendFrame(PasswordCheckFrame(padded));
     RefreshCommErrors();
@@ -210,6 +222,7 @@ void Engine::SendPasswordCheck(const std::string& padded) {
 
 void Engine::SendNewPassword(const std::string& padded) {
     if (!OpenPortOrReport()) return;
+    TakeLinkForPanel();
     link_.LastCommand = tag::kNewPassword;
     SendFrame(NewPasswordFrame(padded));
     RefreshCommErrors();

@@ -125,7 +125,13 @@ inline Violations Check(const Engine& engine, const SerialPort& port, const Time
     if (on(TimerId::Timer1) && !engine.online()) {
         out.push_back({"poll-offline", "Timer1 runs while offline"});
     }
-    CheckSettings(engine.settings(), out);
+    // Settings change on few events; the last settings found in range need no second look.
+    static thread_local std::optional<ControllerSettings> lastInRange;
+    if (!lastInRange || !(*lastInRange == engine.settings())) {
+        const std::size_t before = out.size();
+        CheckSettings(engine.settings(), out);
+        if (out.size() == before) lastInRange = engine.settings();
+    }
     return out;
 }
 
@@ -201,28 +207,6 @@ class HandshakeOrder {
 
     int stage_ = kNone;
 };
-
-// Violations that the engine shows today in situations found by the fuzzer, each with a
-// reproducer in fuzz/known/ and described in docs/RELIABILITY.md. The fuzzer and the soak
-// test count them instead of stopping, so that a long run goes on looking for new faults;
-// RKX_STRICT_INVARIANTS=1 makes them fatal again. Remove an entry once it is fixed.
-inline constexpr std::array<std::string_view, 6> kKnownFindings = {
-    "sequencer-idle",       // Timer3 left on by an upload click during a download
-    "sequencer-stuck",      // Timer3 left waiting after the link dropped mid-download
-    "handshake-order",      // that left-over Timer3 step runs inside the next handshake
-    "poll-offline",         // Stay Offline with a poll running leaves Timer1 on
-    "timeout-closed-port",  // Stay Offline with a request outstanding leaves Timer2 on
-    "timeout-deaf",         // a request sent by a panel after the link dropped, receiver muted
-};
-
-inline bool IsKnownFinding(std::string_view id) {
-    static const bool strict = [] {
-        const char* env = std::getenv("RKX_STRICT_INVARIANTS");
-        return env != nullptr && std::string_view(env) == "1";
-    }();
-    if (strict) return false;
-    return std::find(kKnownFindings.begin(), kKnownFindings.end(), id) != kKnownFindings.end();
-}
 
 inline std::string Join(const Violations& violations) {
     std::string text;

@@ -84,7 +84,6 @@ struct Tally {
     int faultEpisodes = 0;
     int reconnects = 0;
     std::size_t maxRxBuffer = 0;
-    std::map<std::string, long, std::less<>> knownFindings;
     std::map<std::string, int> boxes;
 };
 
@@ -158,10 +157,6 @@ class Soak {
         }
         framesSeen_ = written.size();
         for (auto& v : broken) {
-            if (invariants::IsKnownFinding(v.id)) {
-                ++tally_.knownFindings[std::string(v.id)];
-                continue;
-            }
             ADD_FAILURE() << "at " << h_.clock.now() << " ms: " << v.id << ": " << v.text;
             violated_ = true;
         }
@@ -332,8 +327,6 @@ TEST(Soak, ServiceOnVirtualTimeKeepsInvariantsTransfersAndMemory) {
         t.faultEpisodes, t.reconnects);
     std::printf("soak: largest RxBuffer %zu bytes; heap %zu -> %zu bytes; max RSS %ld -> %ld kB\n",
                 t.maxRxBuffer, heapAfterFirstHour, heapAtEnd, rssAfterFirstHour, rssAtEnd);
-    for (const auto& [id, n] : t.knownFindings)
-        std::printf("soak: known finding %s x%ld\n", id.c_str(), n);
     for (const auto& [text, n] : t.boxes) std::printf("soak: box x%d: %s\n", n, text.c_str());
 
     EXPECT_GT(t.uploadsCompleted, 0);
