@@ -44,7 +44,7 @@ for i in $(seq 0 "$samples"); do
     -v rss="$(rig_status_kb "$pid" VmRSS)" -v hwm="$(rig_status_kb "$pid" VmHWM)" \
     -v polls="$(grep -c 'tool->sim  44 ' "$log")" 'BEGIN {
       s = now - t0
-      printf "%.1f,%.2f,%.3f,%d,%d,%d\n", s, c / hz, s > 0 ? 100 * c / hz / s : 0, rss, hwm, polls
+      printf "%.1f,%.2f,%.3f,%d,%d,%d\n", s, c / hz, (s > 0 ? 100 * c / hz / s : 0), rss, hwm, polls
     }' >>"$csv"
 done
 
