@@ -276,6 +276,10 @@ void Engine::WriteGroupStep(Region region, int groupSize, int base, int nextStep
 
 void Engine::StartSettingsWrite() {
     StopPolling();
+    // The writes take the link: a retry or a pump-test write still armed would answer the
+    // sequencer's acknowledgements with requests of its own.
+    timers_.setEnabled(TimerId::Timer4, false);
+    StopTransferSteps();
     SetFunctionButtons(false);
     screen_.progress.caption = "Down_loading";
     screen_.progress.visible = true;

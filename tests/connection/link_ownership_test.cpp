@@ -134,6 +134,24 @@ TEST_F(LinkOwnership, PumpTestStartedDuringADownloadWritesOnlyTheTestWord) {
     EXPECT_TRUE(sequencerStopped());
 }
 
+TEST_F(LinkOwnership, SettingsWriteStartedWhileAPollRetryIsArmedRunsAlone) {
+    e().sBitBtn_options_F4Click();
+    h->device.faults().badChecksum = sim::FaultRule::For('D', 1);
+    // The bad reply arms the retry 80 ms ahead; the operator confirms the options meanwhile.
+    for (int ms = 0; ms < 1000 && !h->timers.isEnabled(TimerId::Timer4); ++ms) h->run(1);
+    ASSERT_TRUE(h->timers.isEnabled(TimerId::Timer4));
+    const std::size_t from = h->port.written.size();
+    e().Button_ok_Options_menuClick();
+    h->run(3000);
+    EXPECT_EQ(h->countFrames('C', from), 22u);
+    const std::size_t r = h->findFrame('R', from);
+    ASSERT_NE(r, std::string::npos);
+    const std::size_t poll = h->findFrame('D', from);
+    EXPECT_GT(poll, r) << "no poll between the word writes";
+    EXPECT_EQ(h->device.restartCount(), 1);
+    EXPECT_TRUE(h->dialogs.shown.empty());
+}
+
 TEST_F(LinkOwnership, StayOfflineBehindARunningDownloadLeavesNothingTicking) {
     startDownloadUntilFirstWrite();
     // F2 stays usable during an Alt+P download; the menu it leaves offers Stay Offline.
