@@ -195,6 +195,7 @@ class Engine {
     void ArmLinkStep(int step);
     void StopPolling();
     void StopTransferSteps();
+    void AbandonTransfer();
     void TakeLinkForPanel();
     void HaltLink();
     bool LinkSequenceRunning() const;

@@ -101,7 +101,8 @@ void Engine::ToggleOnline() {
     menu.stayOfflineVisible = true;
 }
 
-// The operator chose to stay offline: nothing may tick on behind the closed port.
+// Everything that runs on the link stops: the poll, a request's time-out, an armed link
+// step and the write sequencer.
 void Engine::HaltLink() {
     StopPolling();
     StopTransferSteps();

@@ -113,8 +113,7 @@ void Engine::SpeedButton_lock_unlockClick() {
     StopPolling();
     // Alt+L is always at hand; given during a download it takes the link, and the word
     // writes still to come would otherwise wait for an acknowledgement the lock consumed.
-    if (steps_.TransferStep != 0) screen_.progress.visible = false;
-    StopTransferSteps();
+    AbandonTransfer();
     ArmLinkStep(7);
     Changed();
 }
@@ -275,11 +274,9 @@ void Engine::WriteGroupStep(Region region, int groupSize, int base, int nextStep
 }
 
 void Engine::StartSettingsWrite() {
-    StopPolling();
     // The writes take the link: a retry or a pump-test write still armed would answer the
     // sequencer's acknowledgements with requests of its own.
-    timers_.setEnabled(TimerId::Timer4, false);
-    StopTransferSteps();
+    HaltLink();
     SetFunctionButtons(false);
     screen_.progress.caption = "Down_loading";
     screen_.progress.visible = true;

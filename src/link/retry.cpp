@@ -23,6 +23,12 @@ void Engine::StopTransferSteps() {
     steps_.BlockStep = 0;
 }
 
+// Another command takes the link from a running download: its gauge goes with it.
+void Engine::AbandonTransfer() {
+    if (steps_.TransferStep != 0) screen_.progress.visible = false;
+    StopTransferSteps();
+}
+
 namespace {
 // Requests that belong to a connect, upload, download or lock sequence rather than to the
 // live poll or to a panel.

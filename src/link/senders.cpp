@@ -45,8 +45,7 @@ bool Engine::OpenPortOrReport() {
 // gives the link up.
 void Engine::TakeLinkForPanel() {
     link_.RxMuted = false;
-    if (steps_.TransferStep != 0) screen_.progress.visible = false;
-    StopTransferSteps();
+    AbandonTransfer();
 }
 
 void Engine::SendIdentifyInterface() {
