@@ -93,8 +93,8 @@ struct PollingEngine {
 void BM_LiveDataCycle(benchmark::State& state) {
     PollingEngine p;
     for (auto _ : state) {
-        p.engine.ComPort1RxChar(p.port.bytesWaiting());
-        p.engine.OnTimer(TimerId::Timer1);
+        p.engine.OnBytesReceived(p.port.bytesWaiting());
+        p.engine.OnTimer(TimerId::LivePoll);
     }
     if (p.engine.link().CommErrorCount != 0 || p.engine.screen().dashboard.values[0] == "0") {
         state.SkipWithError("the replies were not accepted");
@@ -112,9 +112,9 @@ void BM_LiveDataCycleInPieces(benchmark::State& state) {
         for (std::size_t k = 1; k <= pieces; ++k) {
             // The port announces the bytes as they come: k/pieces of the reply so far.
             const std::size_t arrived = size * k / pieces - size * (k - 1) / pieces;
-            p.engine.ComPort1RxChar(arrived);
+            p.engine.OnBytesReceived(arrived);
         }
-        p.engine.OnTimer(TimerId::Timer1);
+        p.engine.OnTimer(TimerId::LivePoll);
     }
     if (p.engine.link().CommErrorCount != 0) state.SkipWithError("the replies were not accepted");
     state.SetItemsProcessed(state.iterations());
@@ -127,7 +127,7 @@ void BM_ConnectAndUpload(benchmark::State& state) {
     test::EngineHarness h;
     h.start(test::kConnectUploadMs);
     for (auto _ : state) {
-        h.engine->sBitBtn_UploadClick();
+        h.engine->Upload();
         h.run(600);
         state.PauseTiming();
         if (h.engine->steps().BlockStep != 0 || !h.online())
@@ -144,7 +144,7 @@ void BM_Download(benchmark::State& state) {
     test::EngineHarness h;
     h.start(test::kConnectUploadMs);
     for (auto _ : state) {
-        h.engine->sBitBtn_DownloadClick();
+        h.engine->Download();
         h.run(1200);
         state.PauseTiming();
         if (h.engine->steps().TransferStep != 0 || !h.online())

@@ -70,7 +70,7 @@ class Rig {
         };
         port.onBytesReceived = [this](std::size_t n) {
             Trace("%lld ms: %zu bytes arrive\n", static_cast<long long>(clock.now()), n);
-            engine->ComPort1RxChar(n);
+            engine->OnBytesReceived(n);
             check();
         };
         g_dumpLine = [this] { dumpLine(); };
@@ -89,10 +89,10 @@ class Rig {
                      "  online %d port %d tag %02X muted %d errors %d step %d transfer %d done %d"
                      " timers %d%d%d%d%d%d%d\n",
                      engine->online(), port.isOpen(), l.LastCommand, l.RxMuted, l.CommErrorCount,
-                     st.LinkStep, st.TransferStep, st.StepDone, timers.isEnabled(TimerId::Timer1),
-                     timers.isEnabled(TimerId::Timer2), timers.isEnabled(TimerId::Timer3),
-                     timers.isEnabled(TimerId::Timer4), timers.isEnabled(TimerId::Timer5),
-                     timers.isEnabled(TimerId::Timer6), timers.isEnabled(TimerId::Timer7));
+                     st.LinkStep, st.TransferStep, st.StepDone, timers.isEnabled(TimerId::LivePoll),
+                     timers.isEnabled(TimerId::ReplyTimeout), timers.isEnabled(TimerId::WritePacing),
+                     timers.isEnabled(TimerId::LinkStep), timers.isEnabled(TimerId::ConnectRetry),
+                     timers.isEnabled(TimerId::FlowTestEnd), timers.isEnabled(TimerId::FlowCounter));
     }
 
     void check() {
@@ -244,95 +244,95 @@ void Operate(Rig& rig, FuzzedDataProvider& in) {
                                             Key::S,  Key::P,  Key::L,  Key::H};
             const Key key = kKeys[in.ConsumeIntegralInRange<std::size_t>(0, std::size(kKeys) - 1)];
             const bool alt = key == Key::S || key == Key::P || key == Key::L || in.ConsumeBool();
-            if (e.FormKeyDown(key, alt) == ViewCommand::OpenFile) {
+            if (e.HandleKey(key, alt) == ViewCommand::OpenFile) {
                 e.OpenMappingFile("/nonexistent-rkx-fuzz/missing.Rkx");
             }
             break;
         }
         case 1:
-            if (s.dashboard.visible) e.Panel_dashbordClick();
+            if (s.dashboard.visible) e.ToggleOnlineFromDashboard();
             break;
         case 2:
-            if (s.upDownMenu.visible) e.sBitBtn_UploadClick();
+            if (s.upDownMenu.visible) e.Upload();
             break;
         case 3:
-            if (s.upDownMenu.visible) e.sBitBtn_DownloadClick();
+            if (s.upDownMenu.visible) e.Download();
             break;
         case 4:
             if (s.upDownMenu.visible && s.upDownMenu.stayOfflineVisible)
-                e.Button_stay_offlineClick();
+                e.StayOffline();
             break;
         case 5:
             if (s.upDownMenu.visible && s.upDownMenu.cancelVisible) {
-                e.Button_cancel_Up_download_menuClick();
+                e.CloseUpDownMenu();
             }
             break;
         case 6:
-            if (s.options.visible && s.options.ok.visible) e.Button_ok_Options_menuClick();
+            if (s.options.visible && s.options.ok.visible) e.ConfirmOptions();
             break;
         case 7:
-            if (s.options.visible && s.options.cancel.visible) e.Button_Cancel_Options_menuClick();
+            if (s.options.visible && s.options.cancel.visible) e.CancelOptions();
             break;
         case 8:
-            if (s.options.visible) e.Button_Change_User_Access_levelClick();
+            if (s.options.visible) e.OpenAccessLevels();
             break;
         case 9:
-            e.MaskEdit_PasswordChange(in.ConsumeRandomLengthString(12));
+            e.SetPasswordEntry(in.ConsumeRandomLengthString(12));
             break;
         case 10:
-            if (s.passwordPanel.visible) e.Button_Change_password_OKClick();
+            if (s.passwordPanel.visible) e.SubmitPassword();
             break;
         case 11:
             if (s.passwordPanel.visible || s.accessPanel.visible) {
-                e.Button_Change_password_CancelClick();
+                e.CloseAccessPanels();
             }
             break;
         case 12:
-            if (s.accessPanel.visible) e.Button_Change_passwordClick();
+            if (s.accessPanel.visible) e.StartPasswordChange();
             break;
         case 13:
             if (s.accessPanel.visible && s.accessPanel.sendEnabled) {
                 const int bits = in.ConsumeIntegralInRange(0, 31);
                 e.screen().access = DecodeAccessBits(bits);
-                e.CheckBox_Display_dashboard_onlyClick();
-                e.Button_Send_to_ECUClick();
+                e.DashboardOnlyToggled();
+                e.SendAccessLevel();
             }
             break;
         case 14:
             if (s.pumpTest.visible)
-                e.sTrackBar_Test_sliderChange(in.ConsumeIntegralInRange(-5, 105));
+                e.SetTestOutput(in.ConsumeIntegralInRange(-5, 105));
             break;
         case 15:
-            if (s.pumpTest.visible) e.SpeedButton_output_test_Fuel_pumpClick();
+            if (s.pumpTest.visible) e.TogglePumpTest();
             break;
         case 16:
-            if (s.pumpTest.visible) e.SpeedButton_output_test_flowtestClick();
+            if (s.pumpTest.visible) e.ToggleFlowTest();
             break;
         case 17:
-            if (s.pumpTest.visible) e.sButton2Click();
+            if (s.pumpTest.visible) e.ClosePumpTest();
             break;
         case 18:
-            e.sBitBtn_comportClick();
+            e.OpenPortDialog();
             break;
         case 19:
-            if (s.portDialog.visible) e.Button_Auto_search_Com_portClick();
+            if (s.portDialog.visible) e.SearchPorts();
             break;
         case 20:
             if (s.portDialog.visible) {
                 e.screen().portDialog.manualChoice =
                     "COM" + std::to_string(in.ConsumeIntegralInRange(1, 10));
-                e.Button2Click();
+                e.TakeManualPortChoice();
             }
             break;
         case 21:
-            if (s.portDialog.visible) e.Button_Cancel_set_communicationportClick();
+            if (s.portDialog.visible) e.CancelPortDialog();
             break;
         case 22:
-            if (s.options.visible) e.ComboBox_Load_inputChange(in.ConsumeIntegralInRange(-1, 2));
+            if (s.options.visible) e.SelectLoadInput(in.ConsumeIntegralInRange(-1, 2));
             break;
         case 23:
             if (s.options.visible)
-                e.ComboBox_CAN_Msg_preset_valuesChange(in.ConsumeIntegralInRange(-1, 3));
+                e.SelectPreset(in.ConsumeIntegralInRange(-1, 3));
             break;
         case 24:
             if (s.options.visible) {
@@ -352,10 +352,10 @@ void Operate(Rig& rig, FuzzedDataProvider& in) {
             break;
         }
         case 26:
-            e.ComPort1Break();
+            e.OnLineBreak();
             break;
         case 27:
-            e.ComPort1Error();
+            e.OnLineError();
             break;
     }
     rig.check();
@@ -446,13 +446,13 @@ void CheckRecovery(Rig& rig) {
     rig.port.failWrites = false;
     rig.dialogs.answers.clear();
     Trace("%lld ms: recovery upload\n", static_cast<long long>(rig.clock.now()));
-    rig.engine->sBitBtn_UploadClick();
+    rig.engine->Upload();
     rig.check();
     rig.run(1500);
     const Engine& e = *rig.engine;
     if (!e.online() || !rig.port.isOpen())
         Fail("no recovery: the upload left the link offline", rig.clock.now());
-    if (!rig.timers.isEnabled(TimerId::Timer1) && !rig.timers.isEnabled(TimerId::Timer2)) {
+    if (!rig.timers.isEnabled(TimerId::LivePoll) && !rig.timers.isEnabled(TimerId::ReplyTimeout)) {
         Fail("no recovery: live polling did not resume", rig.clock.now());
     }
     ControllerSettings expected = e.settings();
@@ -477,7 +477,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     using namespace rkx;
     FuzzedDataProvider in(data, size);
     fuzz::Rig rig(fuzz::PickDevice(in));
-    rig.engine->FormShow();
+    rig.engine->Start();
     rig.check();
     rig.run(in.ConsumeIntegralInRange(0, 1500));  // part or all of the first connection
     fuzz::Drive(rig, in);

@@ -66,7 +66,7 @@ void CheckEngineList(const PresetTable& table, int index) {
     Engine engine(port, timers, dialogs, options);
     engine.presetTable() = table;
     engine.settings() = Before();
-    engine.ComboBox_CAN_Msg_preset_valuesChange(index);
+    engine.SelectPreset(index);
     ControllerSettings direct = Before();
     const bool ok = static_cast<bool>(ApplyPreset(direct, table, index));
     if (ok) direct.CAN_Msg_preset_values = index;

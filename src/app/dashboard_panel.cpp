@@ -272,7 +272,7 @@ void DashboardPanel::refresh(const DashboardModel& model) {
     }
     for (ClickableLabel* label : lampLabels_) label->setVisible(model.elementsVisible);
     offlineLabel_->setVisible(model.offlineLabelVisible);
-    if (!(model.fill == model_.fill) || model.caption != model_.caption) update();
+    if (model.online != model_.online || model.caption != model_.caption) update();
     model_ = model;
 }
 
@@ -292,7 +292,7 @@ void DashboardPanel::paintEvent(QPaintEvent*) {
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath shape;
     shape.addRoundedRect(box, 8, 8);
-    PanelFill fill = model_.fill;
+    PanelFill fill = model_.online ? kOnlineFill : kOfflineFill;
     if (fill.border == 0) fill.border = 0x202020;
     PaintFill(p, shape, box, fill);
 

@@ -8,6 +8,7 @@
 #include <array>
 
 #include "connection/screen_model.h"
+#include "windows/colours.h"
 
 namespace rkx {
 
@@ -96,7 +97,7 @@ class DashboardPanel final : public QWidget {
     GaugePanel& gauge(Gauge which) { return *gauges_[static_cast<int>(which)]; }
     LampWidget& lamp(Lamp which) { return *lamps_[static_cast<int>(which)]; }
     ClickableLabel& offlineLabel() { return *offlineLabel_; }
-    const PanelFill& fill() const { return model_.fill; }
+    const PanelFill& fill() const { return model_.online ? kOnlineFill : kOfflineFill; }
     QString caption() const { return QString::fromStdString(model_.caption); }
 
   signals:

@@ -104,7 +104,7 @@ MainWindow::MainWindow(Engine& engine, MainWindowOptions options, QWidget* paren
     dashboard_ = new DashboardPanel(client_);
     dashboard_->setGeometry(kDashboard);
     connect(dashboard_, &DashboardPanel::clicked, this,
-            [this] { act([this] { engine_.Panel_dashbordClick(); }); });
+            [this] { act([this] { engine_.ToggleOnlineFromDashboard(); }); });
 
     scale_ = new DisplayScale(this);
     buildOverlays();
@@ -183,15 +183,15 @@ void MainWindow::buildFunctionColumn() {
     connect(f2_, &QAbstractButton::clicked, this, [this] { openMappingFile(); });
     connect(f3_, &QAbstractButton::clicked, this, [this] { saveMappingFile(); });
     connect(f4_, &QAbstractButton::clicked, this,
-            [this] { act([this] { engine_.sBitBtn_options_F4Click(); }); });
+            [this] { act([this] { engine_.OpenOptions(); }); });
     connect(f5_, &QAbstractButton::clicked, this,
-            [this] { act([this] { engine_.sBitBtn_Pump_test_F5Click(); }); });
+            [this] { act([this] { engine_.OpenPumpTest(); }); });
     connect(f7_, &QAbstractButton::clicked, this,
-            [this] { act([this] { engine_.sBitBtn_up_download_F7Click(); }); });
+            [this] { act([this] { engine_.OpenUpDownMenu(); }); });
     connect(port_, &QAbstractButton::clicked, this,
-            [this] { act([this] { engine_.sBitBtn_comportClick(); }); });
+            [this] { act([this] { engine_.OpenPortDialog(); }); });
     connect(commErrors_, &ClickableLabel::clicked, this,
-            [this] { act([this] { engine_.sBitBtn_comportClick(); }); });
+            [this] { act([this] { engine_.OpenPortDialog(); }); });
     connect(mmu_, &QPushButton::clicked, this, [this] { showPresetWindow(); });
 }
 
@@ -325,7 +325,7 @@ void MainWindow::showEvent(QShowEvent* event) {
     scale_->setSavedPpi(density.ppi);
     scale_->apply(density.ppi);
     dashboard_->setCaptionDensity(DashboardFontDensity(scale_->ppi(), MonitorPpi(this)));
-    engine_.FormShow();
+    engine_.Start();
     // Once, at the first showing: the preset table fills the preset list and its window.
     engine_.FillPresetList();
     if (presets_) presets_->setTable(engine_.presetTable());
@@ -336,7 +336,7 @@ void MainWindow::showEvent(QShowEvent* event) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
-    engine_.FormCloseQuery();
+    engine_.Shutdown();
     refresh();
     trend_->close();
     event->accept();
@@ -381,7 +381,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void MainWindow::handleTableKey(Key key, bool alt) {
-    const ViewCommand command = engine_.FormKeyDown(key, alt);
+    const ViewCommand command = engine_.HandleKey(key, alt);
     refresh();
     carryOut(command);
 }
@@ -439,7 +439,7 @@ void MainWindow::openHelp() {
 void MainWindow::openDeviceList() {
     OpenDeviceList(settings_.appFolder, engine_, launchDocument);
     // Whether found or not, the manual choice is over.
-    engine_.Button_open_device_managerClick();
+    engine_.HideManualPortList();
     refresh();
 }
 

@@ -71,20 +71,20 @@ PortDialog::PortDialog(Engine& engine, QWidget* parent)
     manualPanel_->hide();
 
     connect(autoSearch_, &QPushButton::clicked, this,
-            [this] { engine_.Button_Auto_search_Com_portClick(); });
+            [this] { engine_.SearchPorts(); });
     connect(manualSelect_, &QPushButton::clicked, this,
-            [this] { engine_.Button_Manual_select_Com_portClick(); });
+            [this] { engine_.ShowManualPortList(); });
     connect(manualOk_, &QPushButton::clicked, this, [this] {
         engine_.screen().portDialog.manualChoice = manualList_->currentText().toStdString();
-        engine_.Button2Click();
+        engine_.TakeManualPortChoice();
     });
     connect(deviceManager_, &QPushButton::clicked, this, [this] {
         if (onOpenDeviceManager) onOpenDeviceManager();
     });
     connect(save_, &QPushButton::clicked, this,
-            [this] { engine_.Button_Save_set_communicationportClick(); });
+            [this] { engine_.SavePortChoice(); });
     connect(cancel_, &QPushButton::clicked, this,
-            [this] { engine_.Button_Cancel_set_communicationportClick(); });
+            [this] { engine_.CancelPortDialog(); });
 }
 
 void PortDialog::setPortList(const PortList& ports) {

@@ -63,7 +63,7 @@ ServiceProgram::ServiceProgram(const CommandLine& line, const QString& appFolder
     presets_ = std::make_unique<PresetWindow>();
     main_->setAuxiliaryWindows(info_.get(), shortcuts_.get(), presets_.get());
 
-    port_.onBytesReceived = [this](std::size_t waiting) { engine_->ComPort1RxChar(waiting); };
+    port_.onBytesReceived = [this](std::size_t waiting) { engine_->OnBytesReceived(waiting); };
     port_.onVanished = [this] { engine_->PortVanished(); };
     timers_.onTick = [this](TimerId id) { engine_->OnTimer(id); };
 

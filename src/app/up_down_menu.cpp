@@ -62,15 +62,15 @@ UpDownMenu::UpDownMenu(Engine& engine, QWidget* parent)
     cancel_ = new QPushButton(QStringLiteral("&Cancel"), this);
     cancel_->setObjectName(QStringLiteral("Button_cancel_Up_download_menu"));
 
-    connect(upload_, &QPushButton::clicked, this, [this] { engine_.sBitBtn_UploadClick(); });
-    connect(download_, &QPushButton::clicked, this, [this] { engine_.sBitBtn_DownloadClick(); });
+    connect(upload_, &QPushButton::clicked, this, [this] { engine_.Upload(); });
+    connect(download_, &QPushButton::clicked, this, [this] { engine_.Download(); });
     connect(compare_, &QPushButton::clicked, this,
-            [this] { engine_.CompareWithControllerClick(); });
-    connect(lock_, &QPushButton::clicked, this, [this] { engine_.SpeedButton_lock_unlockClick(); });
+            [this] { engine_.CompareWithController(); });
+    connect(lock_, &QPushButton::clicked, this, [this] { engine_.Lock(); });
     connect(stayOffline_, &QPushButton::clicked, this,
-            [this] { engine_.Button_stay_offlineClick(); });
+            [this] { engine_.StayOffline(); });
     connect(cancel_, &QPushButton::clicked, this,
-            [this] { engine_.Button_cancel_Up_download_menuClick(); });
+            [this] { engine_.CloseUpDownMenu(); });
 }
 
 void UpDownMenu::refresh(const ScreenModel& screen) {

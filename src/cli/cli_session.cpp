@@ -184,7 +184,7 @@ Session::Session(Engine& engine, CliDialogs& dialogs, Options options, std::ostr
 void Session::start() {
     engine_.onEvent = [this](EngineEvent e) { onEvent(e); };
     engine_.onLiveData = [this](const LiveData& d) { onLiveData(d); };
-    engine_.FormShow();
+    engine_.Start();
     switch (options_.command) {
         case Command::Upload:
         case Command::Monitor:
@@ -201,10 +201,10 @@ void Session::start() {
             transferStarted_ = true;
             if (options_.command == Command::Download) {
                 err_ << "downloading " << options_.file << '\n';
-                engine_.sBitBtn_DownloadClick();
+                engine_.Download();
             } else {
                 err_ << "comparing " << options_.file << " with the controller\n";
-                engine_.CompareWithControllerClick();
+                engine_.CompareWithController();
             }
             break;
     }
@@ -213,7 +213,7 @@ void Session::start() {
 void Session::connectFirst() {
     err_ << "connecting on " << options_.port << '\n';
     transferStarted_ = true;
-    engine_.sBitBtn_UploadClick();
+    engine_.Upload();
 }
 
 void Session::onEvent(EngineEvent event) {
@@ -270,7 +270,7 @@ void Session::afterConnect() {
             break;
         }
         case Command::Lock:
-            engine_.FormKeyDown(Key::L, true);
+            engine_.HandleKey(Key::L, true);
             break;
         case Command::Monitor:
             if (!options_.csv.empty() && !log_.start(options_.csv)) {
@@ -331,7 +331,7 @@ void Session::end(int code, const std::string& line) {
     if (done_) return;
     done_ = true;
     log_.stop();
-    engine_.FormCloseQuery();
+    engine_.Shutdown();
     (code == kSuccess ? out_ : err_) << (code == kSuccess ? "" : "failed: ") << line << '\n';
     finish_(code);
 }

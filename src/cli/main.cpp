@@ -31,7 +31,7 @@ int main(int argc, char** argv) {
     startup.appFolder = QCoreApplication::applicationDirPath().toStdString() + "/";
     startup.portOverride = options->port;
     rkx::Engine engine(port, timers, dialogs, startup);
-    port.onBytesReceived = [&](std::size_t n) { engine.ComPort1RxChar(n); };
+    port.onBytesReceived = [&](std::size_t n) { engine.OnBytesReceived(n); };
     port.onVanished = [&] { engine.PortVanished(); };
     timers.onTick = [&](rkx::TimerId id) { engine.OnTimer(id); };
 

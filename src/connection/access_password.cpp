@@ -12,7 +12,7 @@ constexpr const char* kEnterNew = "Enter New Password :";
 constexpr const char* kReenterNew = "Re-enter New Password :";
 }  // namespace
 
-void Engine::Button_Change_User_Access_levelClick() {
+void Engine::OpenAccessLevels() {
     SetOptionsButtons(false);
     screen_.options.pumpSettingsVisible = false;
     auto& panel = screen_.passwordPanel;
@@ -30,12 +30,12 @@ void Engine::Button_Change_User_Access_levelClick() {
     Changed();
 }
 
-void Engine::CheckBox_Display_dashboard_onlyClick() {
+void Engine::DashboardOnlyToggled() {
     if (screen_.access.dashboard_only) screen_.access.readonly = true;
     Changed();
 }
 
-void Engine::Button_Send_to_ECUClick() {
+void Engine::SendAccessLevel() {
     AccessLevel& a = screen_.access;
     if (a.dashboard_only && !a.diagnostics_visible && a.diagnostics_resetable) {
         ShowBox(BoxKind::Warning, std::string(msg::kForbiddenCombination));
@@ -47,7 +47,7 @@ void Engine::Button_Send_to_ECUClick() {
     Changed();
 }
 
-void Engine::Button_Change_password_CancelClick() {
+void Engine::CloseAccessPanels() {
     screen_.accessPanel.visible = false;
     screen_.passwordPanel.visible = false;
     screen_.options.visible = false;
@@ -60,7 +60,7 @@ void Engine::Button_Change_password_CancelClick() {
     Changed();
 }
 
-void Engine::Button_Change_passwordClick() {
+void Engine::StartPasswordChange() {
     auto& panel = screen_.passwordPanel;
     panel.prompt = kEnterOld;
     panel.caption = "Change Password";
@@ -69,11 +69,11 @@ void Engine::Button_Change_passwordClick() {
     Changed();
 }
 
-void Engine::MaskEdit_PasswordKeyDown_Enter() {
-    if (screen_.passwordPanel.visible) Button_Change_password_OKClick();
+void Engine::PasswordEnterPressed() {
+    if (screen_.passwordPanel.visible) SubmitPassword();
 }
 
-void Engine::Button_Change_password_OKClick() {
+void Engine::SubmitPassword() {
     auto& panel = screen_.passwordPanel;
     if (passwordEntry_.empty()) {
         ShowBox(BoxKind::Warning, std::string(msg::kPasswordEmpty));

@@ -13,7 +13,7 @@ Engine::Engine(SerialPort& port, TimerService& timers, Dialogs& dialogs, Startup
     for (int i = 0; i < kTimerCount; ++i) timers_.setEnabled(static_cast<TimerId>(i), false);
 }
 
-void Engine::FormShow() {
+void Engine::Start() {
     LoadPortSetting();
     screen_.versionInfo = SoftwareVersion();
     SetValuesLive(false);
@@ -25,39 +25,39 @@ void Engine::FormShow() {
     screen_.progress.visible = true;
     steps_.LinkStep = 0;
     screen_.windowTitle = "Velmor Fuel pump controller R-KX " + std::string(kProgramVersion);
-    timers_.setEnabled(TimerId::Timer4, options_.autoConnect);
+    timers_.setEnabled(TimerId::LinkStep, options_.autoConnect);
     Changed();
 }
 
-void Engine::FormCloseQuery() {
+void Engine::Shutdown() {
     StopPolling();
-    timers_.setEnabled(TimerId::Timer3, false);
-    timers_.setEnabled(TimerId::Timer4, false);
+    timers_.setEnabled(TimerId::WritePacing, false);
+    timers_.setEnabled(TimerId::LinkStep, false);
     Changed();
 }
 
 void Engine::OnTimer(TimerId id) {
     switch (id) {
-        case TimerId::Timer1:
-            Timer1Timer();
+        case TimerId::LivePoll:
+            PollTick();
             break;
-        case TimerId::Timer2:
+        case TimerId::ReplyTimeout:
             HandleCommError();
             break;
-        case TimerId::Timer3:
-            Timer3Timer();
+        case TimerId::WritePacing:
+            WriteStepTick();
             break;
-        case TimerId::Timer4:
-            Timer4Timer();
+        case TimerId::LinkStep:
+            LinkStepTick();
             break;
-        case TimerId::Timer5:
-            Timer5Timer();
+        case TimerId::ConnectRetry:
+            RetryFirstConnect();
             break;
-        case TimerId::Timer6:
-            Timer6Timer();
+        case TimerId::FlowTestEnd:
+            EndFlowTest();
             break;
-        case TimerId::Timer7:
-            Timer7Timer();
+        case TimerId::FlowCounter:
+            AdvanceFlowCounter();
             break;
     }
     Changed();

@@ -33,7 +33,7 @@ struct StartupOptions {
 // desktop program fills it from the ports the system reports.
 using PortList = std::vector<std::string>;
 
-// The Overview's shared run-time state, grouped by the part that owns each variable.
+// The run-time state of the link and the step engines, grouped by owner.
 struct LinkVars {  // port manager, dispatcher, retry
     std::string ComPortName = "COM1";
     int PortSearchIndex = 0;
@@ -98,25 +98,25 @@ class Engine {
     std::function<void(const LiveData&)> onLiveData;
 
     // Start and end of the main window.
-    void FormShow();
-    void FormCloseQuery();
+    void Start();
+    void Shutdown();
 
     // Port and timer events.
-    void ComPort1RxChar(std::size_t count);
-    void ComPort1Break();
-    void ComPort1Error();
+    void OnBytesReceived(std::size_t count);
+    void OnLineBreak();
+    void OnLineError();
     void PortVanished();  // the cable was pulled: handled like a failed write, once
     void OnTimer(TimerId id);
 
     // Operator commands of the main window.
-    ViewCommand FormKeyDown(Key key, bool alt);
-    void Panel_dashbordClick();
-    void Button_stay_offlineClick();
-    void sBitBtn_up_download_F7Click();
-    void Button_cancel_Up_download_menuClick();
-    void sBitBtn_UploadClick();
-    void sBitBtn_DownloadClick();
-    void SpeedButton_lock_unlockClick();
+    ViewCommand HandleKey(Key key, bool alt);
+    void ToggleOnlineFromDashboard();
+    void StayOffline();
+    void OpenUpDownMenu();
+    void CloseUpDownMenu();
+    void Upload();
+    void Download();
+    void Lock();
 
     // Gating of the main window's commands.
     void SetFunctionButtons(bool enable);
@@ -125,47 +125,47 @@ class Engine {
     void ApplyAccessLevel();
 
     // Port selection dialog.
-    void sBitBtn_comportClick();
-    void Button_Auto_search_Com_portClick();
-    void Button_Manual_select_Com_portClick();
-    void Button2Click();  // takes portDialog.manualChoice
+    void OpenPortDialog();
+    void SearchPorts();
+    void ShowManualPortList();
+    void TakeManualPortChoice();  // takes portDialog.manualChoice
     // After the view asked the desktop to open the device list.
-    void Button_open_device_managerClick();
-    void Button_Save_set_communicationportClick();
-    void Button_Cancel_set_communicationportClick();
+    void HideManualPortList();
+    void SavePortChoice();
+    void CancelPortDialog();
 
     // Options panel entry points that drive the link.
-    void sBitBtn_options_F4Click();
-    void Button_ok_Options_menuClick();
-    void Button_Cancel_Options_menuClick();
+    void OpenOptions();
+    void ConfirmOptions();
+    void CancelOptions();
 
     // Options panel: CAN sub-panel, load input, scaling group.
-    void sButton1Click();
-    void Button_CAN_settings_OkClick();
+    void OpenCanSettings();
+    void CloseCanSettings();
     // The load input list changed or lost the focus; -1 when text was typed instead.
-    void ComboBox_Load_inputChange(int selectedIndex);
-    void Button_ScalingClick(int currentPpi);
-    void Button_Cancel_Scaling_mainClick();
+    void SelectLoadInput(int selectedIndex);
+    void OpenScaling(int currentPpi);
+    void CloseScaling();
     // An applied density was cancelled and the windows are back at `savedPpi`.
-    void Button_Cancel_ScalingClick(int savedPpi);
+    void RevertScaling(int savedPpi);
     // Writes sc.ini; false when it could not be written (the box is shown here).
     bool SaveScaling(int ppi);
 
     // User access levels and the password dialogues.
-    void Button_Change_User_Access_levelClick();
-    void CheckBox_Display_dashboard_onlyClick();
-    void Button_Send_to_ECUClick();
-    void Button_Change_password_CancelClick();
-    void Button_Change_passwordClick();
-    void Button_Change_password_OKClick();
+    void OpenAccessLevels();
+    void DashboardOnlyToggled();
+    void SendAccessLevel();
+    void CloseAccessPanels();
+    void StartPasswordChange();
+    void SubmitPassword();
     // Enter in the entry submits only while the password panel is shown.
-    void MaskEdit_PasswordKeyDown_Enter();
+    void PasswordEnterPressed();
 
     // Compare with controller: reads the controller's settings beside the editor's.
-    void CompareWithControllerClick();
-    void CompareTakeControllerValuesClick();
-    void CompareDownloadClick();
-    void CompareCloseClick();
+    void CompareWithController();
+    void TakeControllerValues();
+    void DownloadFromComparison();
+    void CloseComparison();
     const CompareVars& compare() const { return compare_; }
 
     // Mapping files, after the open or save dialog was confirmed.
@@ -177,21 +177,21 @@ class Engine {
     const PresetTable& presetTable() const { return presets_; }
     PresetTable& presetTable() { return presets_; }  // the preset window edits its cells
     // The operator picked an entry or left the list; -1 when text was typed instead.
-    void ComboBox_CAN_Msg_preset_valuesChange(int selectedIndex);
+    void SelectPreset(int selectedIndex);
     void RefreshModeControls(int signal);  // 0 RpmCan, 1 InjCan, 2 PumpCan
-    void ModeListMouseDown(int signal);
+    void ModeListPressed(int signal);
 
     // Pump and flow test.
-    void sBitBtn_Pump_test_F5Click();
-    void sTrackBar_Test_sliderChange(int position);
-    void SpeedButton_output_test_Fuel_pumpClick();
-    void SpeedButton_output_test_flowtestClick();
-    void sButton2Click();
+    void OpenPumpTest();
+    void SetTestOutput(int position);
+    void TogglePumpTest();
+    void ToggleFlowTest();
+    void ClosePumpTest();
 
     // The password entry as typed (already upper case); kept only for the running dialogue.
-    void MaskEdit_PasswordChange(const std::string& text) { passwordEntry_ = text; }
+    void SetPasswordEntry(const std::string& text) { passwordEntry_ = text; }
 
-    // Link state machine and helpers shared by the parts.
+    // Link state machine and the helpers the sequences share.
     void ArmLinkStep(int step);
     void StopPolling();
     void StopTransferSteps();
@@ -204,7 +204,7 @@ class Engine {
     void SetOnline(bool on);
     void SetValuesLive(bool live);
     void CheckDisplayedVersion();
-    bool online() const { return screen_.dashboard.online(); }
+    bool online() const { return online_; }
 
     // Senders.
     // True when the frame went out.
@@ -264,12 +264,12 @@ class Engine {
     void ShowLiveData();
     void ShowStatusWord(int word);
     void ClearLiveValues();
-    void Timer1Timer();
-    void Timer3Timer();
-    void Timer4Timer();
-    void Timer5Timer();
-    void Timer6Timer();
-    void Timer7Timer();
+    void PollTick();
+    void WriteStepTick();
+    void LinkStepTick();
+    void RetryFirstConnect();
+    void EndFlowTest();
+    void AdvanceFlowCounter();
     void QueueTestWrite();
 
     void ToggleOnline();
@@ -296,6 +296,8 @@ class Engine {
     LinkVars link_;
     StepVars steps_;
     PortList portList_;
+    // Starts online, before any port is open, so that the first connect may send.
+    bool online_ = true;
     bool portVanishedHandled_ = false;
     std::string passwordEntry_;
     std::string NewPasswordEntry;

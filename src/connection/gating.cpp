@@ -55,7 +55,7 @@ void Engine::ApplyAccessLevel() {
     ArmLinkStep(0);
 }
 
-ViewCommand Engine::FormKeyDown(Key key, bool alt) {
+ViewCommand Engine::HandleKey(Key key, bool alt) {
     const auto& f = screen_.functions;
     const bool ecuAccess = !screen_.access.no_access;
     ViewCommand command = ViewCommand::None;
@@ -70,28 +70,28 @@ ViewCommand Engine::FormKeyDown(Key key, bool alt) {
             if (f.f3.enabled) command = ViewCommand::SaveFile;
             break;
         case Key::F4:
-            if (!alt && f.f4.enabled) sBitBtn_options_F4Click();
+            if (!alt && f.f4.enabled) OpenOptions();
             break;
         case Key::F5:
-            if (f.f5.enabled) sBitBtn_Pump_test_F5Click();
+            if (f.f5.enabled) OpenPumpTest();
             break;
         case Key::F6:
             command = ViewCommand::ShowTrend;
             break;  // reads only, always there
         case Key::F7:
-            if (f.f7.enabled) sBitBtn_up_download_F7Click();
+            if (f.f7.enabled) OpenUpDownMenu();
             break;
         case Key::F10:
             if (ecuAccess) ToggleOnline();
             break;
         case Key::S:
-            if (alt && ecuAccess) sBitBtn_UploadClick();
+            if (alt && ecuAccess) Upload();
             break;
         case Key::P:
-            if (alt && ecuAccess) sBitBtn_DownloadClick();
+            if (alt && ecuAccess) Download();
             break;
         case Key::L:
-            if (alt && ecuAccess) SpeedButton_lock_unlockClick();
+            if (alt && ecuAccess) Lock();
             break;
         case Key::H:
             if (alt) command = ViewCommand::ShowShortcuts;

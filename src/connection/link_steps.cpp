@@ -6,11 +6,11 @@ namespace rkx {
 
 void Engine::ArmLinkStep(int step) {
     steps_.LinkStep = step;
-    timers_.setEnabled(TimerId::Timer4, true);
+    timers_.setEnabled(TimerId::LinkStep, true);
 }
 
-void Engine::Timer4Timer() {
-    timers_.setEnabled(TimerId::Timer4, false);
+void Engine::LinkStepTick() {
+    timers_.setEnabled(TimerId::LinkStep, false);
     link_.RxMuted = false;
     ExecuteLinkStep();
 }
@@ -36,7 +36,7 @@ void Engine::ExecuteLinkStep() {
             // A dashboard-only connection reads no settings; it goes straight to live
             // polling so that the dashboard it shows is live.
             steps_.BlockStep = 0;
-            if (OnlineWithPortOpen()) timers_.setEnabled(TimerId::Timer1, true);
+            if (OnlineWithPortOpen()) timers_.setEnabled(TimerId::LivePoll, true);
             break;
         case 19:
             if (port_.isOpen()) port_.close();

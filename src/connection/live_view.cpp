@@ -1,16 +1,9 @@
-// Live data on the dashboard, and the dashboard's fill colour as the link's online flag.
+// Live data on the dashboard, and the link's online state that the dashboard shows.
 #include "connection/engine.h"
 #include "connection/messages.h"
 #include "settings/live_data.h"
 
 namespace rkx {
-namespace {
-
-constexpr PanelFill kOnlineFill{0x5D5D5D, 0x3C3C3C, 0x3C3C3C, 0x626262, 0};
-constexpr PanelFill kOfflineFill{0x3E2EFC, 0x2020FF, 0x2020FF, 0x3E2EFC, 0};
-
-}  // namespace
-
 void Engine::SetOnline(bool on) {
     auto& d = screen_.dashboard;
     d.visible = true;
@@ -18,14 +11,14 @@ void Engine::SetOnline(bool on) {
     d.elementsVisible = on;
     d.offlineLabelVisible = !on;
     if (on) {
-        d.fill = kOnlineFill;
+        online_ = d.online = true;
         d.caption.clear();
         return;
     }
     const bool wasOnline = online();
     if (port_.isOpen()) port_.close();
     ClearLiveValues();
-    d.fill = kOfflineFill;
+    online_ = d.online = false;
     d.caption = std::string(msg::kOffline);
     screen_.progress.visible = false;
     if (wasOnline) Emit(EngineEvent::WentOffline);
@@ -67,7 +60,7 @@ void Engine::ShowStatusWord(int word) {
     lamps[static_cast<int>(Lamp::EnablePin)] = (word & 0x1) ? LampLook::Green : LampLook::Off;
 }
 
-void Engine::Panel_dashbordClick() {
+void Engine::ToggleOnlineFromDashboard() {
     if (screen_.access.no_access) return;
     if (!online()) {
         screen_.options.visible = false;
@@ -106,10 +99,10 @@ void Engine::ToggleOnline() {
 void Engine::HaltLink() {
     StopPolling();
     StopTransferSteps();
-    timers_.setEnabled(TimerId::Timer4, false);
+    timers_.setEnabled(TimerId::LinkStep, false);
 }
 
-void Engine::Button_stay_offlineClick() {
+void Engine::StayOffline() {
     screen_.upDownMenu.visible = false;
     SetFunctionButtons(true);
     SetOnline(false);

@@ -22,11 +22,11 @@ void Engine::OpenMappingFile(const std::string& path) {
     // Whatever the outcome, the operator now decides whether to download or stay offline.
     SetOnline(false);
     ClearRx();
-    timers_.setEnabled(TimerId::Timer1, false);
-    timers_.setEnabled(TimerId::Timer2, false);
+    timers_.setEnabled(TimerId::LivePoll, false);
+    timers_.setEnabled(TimerId::ReplyTimeout, false);
     // A transfer still running would go on behind the menu that asks what to do next.
     StopTransferSteps();
-    timers_.setEnabled(TimerId::Timer4, false);
+    timers_.setEnabled(TimerId::LinkStep, false);
     SetFunctionButtons(false);
     auto& menu = screen_.upDownMenu;
     menu.visible = true;

@@ -3,7 +3,7 @@
 
 namespace rkx {
 
-void Engine::sBitBtn_options_F4Click() {
+void Engine::OpenOptions() {
     SetOptionsButtons(true);
     ClearSnapshot(snapshot_);
     CaptureSnapshot(snapshot_, settings_);
@@ -14,7 +14,7 @@ void Engine::sBitBtn_options_F4Click() {
     Changed();
 }
 
-void Engine::Button_ok_Options_menuClick() {
+void Engine::ConfirmOptions() {
     screen_.options.visible = false;
     screen_.options.pumpSettingsVisible = true;
     if (!online()) {
@@ -25,7 +25,7 @@ void Engine::Button_ok_Options_menuClick() {
     Changed();
 }
 
-void Engine::Button_Cancel_Options_menuClick() {
+void Engine::CancelOptions() {
     auto& o = screen_.options;
     if (o.scalingGroupVisible) {
         o.scalingGroupVisible = false;

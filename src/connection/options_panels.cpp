@@ -7,18 +7,18 @@
 
 namespace rkx {
 
-void Engine::sButton1Click() {
+void Engine::OpenCanSettings() {
     for (int signal = 0; signal < 3; ++signal) RefreshModeControls(signal);
     screen_.options.canSettingsVisible = true;
     Changed();
 }
 
-void Engine::Button_CAN_settings_OkClick() {
+void Engine::CloseCanSettings() {
     screen_.options.canSettingsVisible = false;
     Changed();
 }
 
-void Engine::ComboBox_Load_inputChange(int selectedIndex) {
+void Engine::SelectLoadInput(int selectedIndex) {
     if (selectedIndex < 0) {
         ShowBox(BoxKind::Warning, std::string(msg::kDoNotEdit));
     } else {
@@ -28,7 +28,7 @@ void Engine::ComboBox_Load_inputChange(int selectedIndex) {
     Changed();
 }
 
-void Engine::Button_ScalingClick(int currentPpi) {
+void Engine::OpenScaling(int currentPpi) {
     SetOptionsButtons(false);
     auto& o = screen_.options;
     o.pumpSettingsVisible = false;
@@ -38,7 +38,7 @@ void Engine::Button_ScalingClick(int currentPpi) {
     Changed();
 }
 
-void Engine::Button_Cancel_ScalingClick(int savedPpi) {
+void Engine::RevertScaling(int savedPpi) {
     auto& o = screen_.options;
     o.scalingCaption = "Change from " + std::to_string(savedPpi) + " PPI to :";
     o.newPpi = savedPpi;
@@ -47,7 +47,7 @@ void Engine::Button_Cancel_ScalingClick(int savedPpi) {
     Changed();
 }
 
-void Engine::Button_Cancel_Scaling_mainClick() {
+void Engine::CloseScaling() {
     screen_.options.scalingGroupVisible = false;
     SetOptionsButtons(true);
     screen_.options.pumpSettingsVisible = true;

@@ -24,13 +24,13 @@ void Engine::LoadPortSetting() {
     RefreshCommErrors();
 }
 
-void Engine::sBitBtn_comportClick() {
+void Engine::OpenPortDialog() {
     SetOptionsButtons(false);
     screen_.portDialog.visible = true;
     Changed();
 }
 
-void Engine::Button_Auto_search_Com_portClick() {
+void Engine::SearchPorts() {
     // The search probes one port after the other; whatever ran on the link (a connect
     // retrying, the poll) would interleave its requests with the probes.
     HaltLink();
@@ -41,23 +41,23 @@ void Engine::Button_Auto_search_Com_portClick() {
     Changed();
 }
 
-void Engine::Button_Manual_select_Com_portClick() {
+void Engine::ShowManualPortList() {
     screen_.portDialog.manualSelectVisible = true;
     Changed();
 }
 
-void Engine::Button2Click() {
+void Engine::TakeManualPortChoice() {
     screen_.portDialog.editCommport = screen_.portDialog.manualChoice;
     screen_.portDialog.manualSelectVisible = false;
     Changed();
 }
 
-void Engine::Button_open_device_managerClick() {
+void Engine::HideManualPortList() {
     screen_.portDialog.manualSelectVisible = false;
     Changed();
 }
 
-void Engine::Button_Save_set_communicationportClick() {
+void Engine::SavePortChoice() {
     auto& dialog = screen_.portDialog;
     if (dialog.editCommport.empty()) {
         ShowBox(BoxKind::Warning, std::string(msg::kSavePortFirst));
@@ -77,7 +77,7 @@ void Engine::Button_Save_set_communicationportClick() {
     Changed();
 }
 
-void Engine::Button_Cancel_set_communicationportClick() {
+void Engine::CancelPortDialog() {
     screen_.portDialog.editCommport = screen_.functions.comport.caption;
     screen_.portDialog.visible = false;
     SetOptionsButtons(true);

@@ -37,10 +37,10 @@ void Engine::FillPresetList() {
         return;
     }
     settings_.CAN_Msg_preset_values = 0;
-    ComboBox_CAN_Msg_preset_valuesChange(0);
+    SelectPreset(0);
 }
 
-void Engine::ComboBox_CAN_Msg_preset_valuesChange(int selectedIndex) {
+void Engine::SelectPreset(int selectedIndex) {
     const PresetApply result = ApplyPreset(settings_, presets_, selectedIndex);
     if (!result) {
         // Typed text gets the warning; a cell that is no number the error of its own.
@@ -61,7 +61,7 @@ void Engine::RefreshModeControls(int signal) {
     m.modeFieldsEnabled = look.modeFieldsEnabled;
 }
 
-void Engine::ModeListMouseDown(int signal) {
+void Engine::ModeListPressed(int signal) {
     auto& m = screen_.can.mode[static_cast<std::size_t>(signal)];
     if (!m.dropDownVisible) {
         m.dropDownVisible = true;

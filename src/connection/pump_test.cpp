@@ -4,13 +4,13 @@
 
 namespace rkx {
 
-void Engine::sBitBtn_Pump_test_F5Click() {
+void Engine::OpenPumpTest() {
     SetFunctionButtons(false);
     screen_.pumpTest.visible = true;
     Changed();
 }
 
-void Engine::sTrackBar_Test_sliderChange(int position) {
+void Engine::SetTestOutput(int position) {
     screen_.pumpTest.slider = std::clamp(position, 0, 100);
     Changed();
 }
@@ -20,16 +20,16 @@ void Engine::QueueTestWrite() {
     ArmLinkStep(1);
 }
 
-void Engine::Timer1Timer() {
+void Engine::PollTick() {
     const auto& test = screen_.pumpTest;
-    if (test.continuousRunning || (test.flowRunning && timers_.isEnabled(TimerId::Timer6))) {
+    if (test.continuousRunning || (test.flowRunning && timers_.isEnabled(TimerId::FlowTestEnd))) {
         QueueTestWrite();
     } else {
         SendLiveDataRequest();
     }
 }
 
-void Engine::SpeedButton_output_test_Fuel_pumpClick() {
+void Engine::TogglePumpTest() {
     auto& test = screen_.pumpTest;
     if (test.continuousRunning) {
         test.continuousRunning = false;
@@ -43,10 +43,10 @@ void Engine::SpeedButton_output_test_Fuel_pumpClick() {
     Changed();
 }
 
-void Engine::SpeedButton_output_test_flowtestClick() {
+void Engine::ToggleFlowTest() {
     auto& test = screen_.pumpTest;
     if (test.flowRunning) {
-        timers_.setEnabled(TimerId::Timer7, false);
+        timers_.setEnabled(TimerId::FlowCounter, false);
         test.counterVisible = false;
         test.flowRunning = false;
     } else {
@@ -57,30 +57,30 @@ void Engine::SpeedButton_output_test_flowtestClick() {
         QueueTestWrite();
         test.counter = 0;
         test.counterVisible = true;
-        timers_.setEnabled(TimerId::Timer7, true);
-        timers_.setEnabled(TimerId::Timer6, false);
-        timers_.setEnabled(TimerId::Timer6, true);
+        timers_.setEnabled(TimerId::FlowCounter, true);
+        timers_.setEnabled(TimerId::FlowTestEnd, false);
+        timers_.setEnabled(TimerId::FlowTestEnd, true);
     }
     Changed();
 }
 
-void Engine::Timer6Timer() {
+void Engine::EndFlowTest() {
     screen_.pumpTest.counterVisible = false;
     screen_.pumpTest.flowRunning = false;
 }
 
-void Engine::Timer7Timer() {
-    timers_.setEnabled(TimerId::Timer7, false);
+void Engine::AdvanceFlowCounter() {
+    timers_.setEnabled(TimerId::FlowCounter, false);
     screen_.pumpTest.counter += 1;
-    timers_.setEnabled(TimerId::Timer7, true);
+    timers_.setEnabled(TimerId::FlowCounter, true);
 }
 
-void Engine::sButton2Click() {
+void Engine::ClosePumpTest() {
     auto& test = screen_.pumpTest;
     test.continuousRunning = false;
     test.flowRunning = false;
-    timers_.setEnabled(TimerId::Timer6, false);
-    timers_.setEnabled(TimerId::Timer7, false);
+    timers_.setEnabled(TimerId::FlowTestEnd, false);
+    timers_.setEnabled(TimerId::FlowCounter, false);
     test.counter = 0;
     test.counterVisible = false;
     test.visible = false;

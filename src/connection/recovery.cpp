@@ -3,9 +3,9 @@
 
 namespace rkx {
 
-void Engine::Timer5Timer() {
+void Engine::RetryFirstConnect() {
     steps_.FirstConnectPending = false;
-    timers_.setEnabled(TimerId::Timer5, false);
+    timers_.setEnabled(TimerId::ConnectRetry, false);
     SetValuesLive(false);
     StopPolling();
     link_.CommErrorCount = 0;

@@ -1,7 +1,7 @@
-// What the operator sees, as plain values. The engine writes it; the Qt view draws it after
-// every event and sends the operator's input back to the engine. Captions and visibility
-// live here because the tool's state is partly the state of its controls (the dashboard's
-// fill colour is the online flag, the password prompt is the dialogue's step).
+// What the operator sees, as plain values: texts, captions, visibility and looks named by
+// meaning. The engine writes it; the Qt view draws it and sends the operator's input back
+// to the engine as commands. Colours are the view's business: the model says "online" or
+// "lamp red", the view picks the paint.
 #pragma once
 
 #include <array>
@@ -14,22 +14,8 @@
 
 namespace rkx {
 
-// 0x00BBGGRR colour values, as the window's design stores them.
-using Colour = std::uint32_t;
-inline constexpr Colour kColourNone = 0x1FFFFFFF;
-inline constexpr Colour kOnlineFillColour = 0x5D5D5D;
-
 enum class LampLook { Inactive = 0, Off = 1, Green = 2, Red = 3 };
 enum class ValueLook { Live = 10, Stale = 11 };
-
-struct PanelFill {
-    Colour color = 0;
-    Colour colorTo = 0;
-    Colour colorMirror = 0;
-    Colour colorMirrorTo = 0;
-    Colour border = 0;
-    bool operator==(const PanelFill&) const = default;
-};
 
 // Dashboard value displays, in the order of the live-data record; the eighth (inlet
 // temperature) is never shown but shares the looks.
@@ -56,7 +42,8 @@ struct Control {
 
 struct DashboardModel {
     bool visible = true;
-    PanelFill fill{0x5D5D5D, 0x3C3C3C, 0x3C3C3C, 0x626262, 0};
+    // Mirrors the connection's online state, which starts online before any port is open.
+    bool online = true;
     std::string caption;               // "Communication is offline" when offline
     bool elementsVisible = true;       // value panels, lamps and their labels
     bool offlineLabelVisible = false;  // "Press F10 for online"
@@ -65,7 +52,6 @@ struct DashboardModel {
     bool voltageEnabled = false;
     std::array<LampLook, kLampCount> lamps{LampLook::Inactive, LampLook::Inactive,
                                            LampLook::Inactive};
-    bool online() const { return fill.color == kOnlineFillColour; }
 };
 
 struct FunctionColumnModel {

@@ -1,12 +1,20 @@
-// The seven timers of the main window. Enabling a running timer keeps its period; a
-// fresh period needs disable then enable. Ticks come back through Engine::OnTimer.
+// The seven timers that pace the tool, named by role. Enabling a running timer keeps its
+// period; a fresh period needs disable then enable. Ticks come back through Engine::OnTimer.
 #pragma once
 
 #include <array>
 
 namespace rkx {
 
-enum class TimerId { Timer1, Timer2, Timer3, Timer4, Timer5, Timer6, Timer7 };
+enum class TimerId {
+    LivePoll,      // asks for live data while online; queues the pump-test write instead
+    ReplyTimeout,  // armed by every send, disarmed by a complete reply
+    WritePacing,   // executes one transfer step once the previous one is done
+    LinkStep,      // one-shot: executes one step of the link state machine
+    ConnectRetry,  // the one delayed retry of the first connection after start
+    FlowTestEnd,   // ends the flow test
+    FlowCounter,   // advances the flow-test counter
+};
 inline constexpr int kTimerCount = 7;
 
 // Intervals in milliseconds, by timer: live poll, reply time-out, write sequencer,

@@ -37,7 +37,7 @@ constexpr std::array<BlockRead, 4> kBlockReads = {{
 
 }  // namespace
 
-void Engine::sBitBtn_up_download_F7Click() {
+void Engine::OpenUpDownMenu() {
     SetFunctionButtons(false);
     auto& menu = screen_.upDownMenu;
     menu.visible = true;
@@ -46,17 +46,17 @@ void Engine::sBitBtn_up_download_F7Click() {
     Changed();
 }
 
-void Engine::Button_cancel_Up_download_menuClick() {
+void Engine::CloseUpDownMenu() {
     screen_.upDownMenu.visible = false;
     SetFunctionButtons(true);
     Changed();
 }
 
-void Engine::sBitBtn_UploadClick() {
+void Engine::Upload() {
     StartUpload(false);
 }
 
-void Engine::CompareWithControllerClick() {
+void Engine::CompareWithController() {
     StartUpload(true);
 }
 
@@ -77,7 +77,7 @@ void Engine::StartUpload(bool compare) {
     Changed();
 }
 
-void Engine::sBitBtn_DownloadClick() {
+void Engine::Download() {
     compare_.active = false;
     SetValuesLive(false);
     StopPolling();
@@ -109,7 +109,7 @@ void Engine::sBitBtn_DownloadClick() {
     Changed();
 }
 
-void Engine::SpeedButton_lock_unlockClick() {
+void Engine::Lock() {
     StopPolling();
     // Alt+L is always at hand; given during a download it takes the link, and the word
     // writes still to come would otherwise wait for an acknowledgement the lock consumed.
@@ -148,7 +148,7 @@ void Engine::HandleAccessReply(int word, Tag tag) {
         ClearRx();
         steps_.StepDone = true;
         steps_.TransferStep = 10;
-        timers_.setEnabled(TimerId::Timer3, true);
+        timers_.setEnabled(TimerId::WritePacing, true);
         return;
     }
     CheckDisplayedVersion();
@@ -196,7 +196,7 @@ void Engine::HandleBlockReply() {
             screen_.progress.visible = false;
             SetFunctionButtons(true);
             steps_.BlockStep = 0;
-            timers_.setEnabled(TimerId::Timer1, true);
+            timers_.setEnabled(TimerId::LivePoll, true);
             if (compare_.active) {
                 FinishCompare();
             } else {
@@ -209,17 +209,17 @@ void Engine::HandleBlockReply() {
             break;
         case 88:
             steps_.BlockStep = 0;
-            if (online()) timers_.setEnabled(TimerId::Timer1, true);
+            if (online()) timers_.setEnabled(TimerId::LivePoll, true);
             break;
         default:
             break;
     }
 }
 
-void Engine::Timer3Timer() {
+void Engine::WriteStepTick() {
     if (!steps_.StepDone) return;
     link_.RxMuted = false;
-    timers_.setEnabled(TimerId::Timer3, false);
+    timers_.setEnabled(TimerId::WritePacing, false);
     steps_.StepDone = false;
     ExecuteTransferStep();
 }
@@ -232,12 +232,12 @@ void Engine::ExecuteTransferStep() {
             SendSerialRequest();
             return;
         case 388:
-            timers_.setEnabled(TimerId::Timer2, false);
+            timers_.setEnabled(TimerId::ReplyTimeout, false);
             steps_.WriteIndex = 0;
             screen_.progress.visible = false;
             steps_.TransferStep = 390;
             steps_.StepDone = true;
-            timers_.setEnabled(TimerId::Timer3, true);
+            timers_.setEnabled(TimerId::WritePacing, true);
             return;
         case 390:
             SendDownloadEnd();
@@ -256,11 +256,11 @@ void Engine::ExecuteTransferStep() {
 void Engine::WriteGroupStep(Region region, int groupSize, int base, int nextStep) {
     steps_.WriteIndex += 1;
     if (steps_.WriteIndex > groupSize) {
-        timers_.setEnabled(TimerId::Timer2, false);
+        timers_.setEnabled(TimerId::ReplyTimeout, false);
         steps_.WriteIndex = 0;
         steps_.TransferStep = nextStep;
         steps_.StepDone = true;
-        timers_.setEnabled(TimerId::Timer3, true);
+        timers_.setEnabled(TimerId::WritePacing, true);
         return;
     }
     // Composed now, so an edit made during the download reaches the words still to come.
@@ -268,7 +268,7 @@ void Engine::WriteGroupStep(Region region, int groupSize, int base, int nextStep
     const int i = steps_.WriteIndex - 1;
     steps_.PendingWrite = WordWritePayload(base + i, words[static_cast<std::size_t>(i)]);
     // Armed before the write: a write the port refuses stops the sequencer for good.
-    timers_.setEnabled(TimerId::Timer3, true);
+    timers_.setEnabled(TimerId::WritePacing, true);
     SendPendingWrite();
     screen_.progress.progress += 2;
 }
@@ -286,7 +286,7 @@ void Engine::StartSettingsWrite() {
     steps_.StepDone = true;
     steps_.LinkStep = 6;
     steps_.TransferStep = 10;
-    timers_.setEnabled(TimerId::Timer3, true);
+    timers_.setEnabled(TimerId::WritePacing, true);
 }
 
 }  // namespace rkx
@@ -305,19 +305,19 @@ void Engine::FinishCompare() {
     Emit(EngineEvent::CompareDone);
 }
 
-void Engine::CompareTakeControllerValuesClick() {
+void Engine::TakeControllerValues() {
     settings_ = compare_.controller;
     screen_.versionInfo = compare_.version;
     screen_.serialNumber = compare_.serial;
-    CompareCloseClick();
+    CloseComparison();
 }
 
-void Engine::CompareDownloadClick() {
+void Engine::DownloadFromComparison() {
     screen_.compare.visible = false;
-    sBitBtn_DownloadClick();
+    Download();
 }
 
-void Engine::CompareCloseClick() {
+void Engine::CloseComparison() {
     screen_.compare.visible = false;
     SetFunctionButtons(true);
     Changed();

@@ -1,4 +1,4 @@
-// Every received byte passes through ComPort1RxChar. The reply table says, per tag, which
+// Every received byte passes through OnBytesReceived. The reply table says, per tag, which
 // first byte is expected, when the reply is complete and whether a checksum closes it;
 // the actions below say what a good reply does.
 #include "connection/engine.h"
@@ -25,7 +25,7 @@ std::string Engine::ReplyText() const {
     return std::string(b.begin() + 1, b.end() - 1);
 }
 
-void Engine::ComPort1RxChar(std::size_t count) {
+void Engine::OnBytesReceived(std::size_t count) {
     if (link_.RxMuted) return;
     const Bytes piece = port_.read(count);
     if (piece.empty()) return;
@@ -47,18 +47,18 @@ void Engine::DispatchReply(std::size_t pieceSize) {
     const auto& rx = link_.RxBuffer;
 
     if (rx.front() != rule->firstByte) {
-        if (rule->completion == Completion::FirstByte) timers_.setEnabled(TimerId::Timer2, false);
+        if (rule->completion == Completion::FirstByte) timers_.setEnabled(TimerId::ReplyTimeout, false);
         RejectReply();
         return;
     }
 
     switch (rule->completion) {
         case Completion::FirstByte:
-            timers_.setEnabled(TimerId::Timer2, false);
+            timers_.setEnabled(TimerId::ReplyTimeout, false);
             break;
         case Completion::AtLeast:
             if (link_.RxCount < rule->length) return;
-            timers_.setEnabled(TimerId::Timer2, false);
+            timers_.setEnabled(TimerId::ReplyTimeout, false);
             if (!ChecksumMatches(rx)) {
                 RejectReply();
                 return;
@@ -68,8 +68,8 @@ void Engine::DispatchReply(std::size_t pieceSize) {
             screen_.progress.progress += static_cast<int>(pieceSize);
             if (link_.RxCount != BlockReplyLength(steps_.BlockLength)) {
                 // Each piece gives the rest of the block another full time-out.
-                timers_.setEnabled(TimerId::Timer2, false);
-                timers_.setEnabled(TimerId::Timer2, true);
+                timers_.setEnabled(TimerId::ReplyTimeout, false);
+                timers_.setEnabled(TimerId::ReplyTimeout, true);
                 return;
             }
             if (!ChecksumMatches(rx)) {
@@ -77,7 +77,7 @@ void Engine::DispatchReply(std::size_t pieceSize) {
                 return;
             }
             link_.CommErrorCount = 0;
-            timers_.setEnabled(TimerId::Timer2, false);
+            timers_.setEnabled(TimerId::ReplyTimeout, false);
             break;
     }
 
@@ -119,8 +119,8 @@ void Engine::DispatchReply(std::size_t pieceSize) {
             HandleAccessWriteReply();
             break;
         case tag::kLiveData:
-            timers_.setEnabled(TimerId::Timer1, false);
-            timers_.setEnabled(TimerId::Timer1, true);
+            timers_.setEnabled(TimerId::LivePoll, false);
+            timers_.setEnabled(TimerId::LivePoll, true);
             ShowLiveData();
             link_.CommErrorCount = 0;
             ClearRx();
@@ -141,7 +141,7 @@ void Engine::DispatchReply(std::size_t pieceSize) {
             link_.CommErrorCount = 0;
             screen_.upDownMenu.visible = false;
             SetFunctionButtons(true);
-            timers_.setEnabled(TimerId::Timer1, true);
+            timers_.setEnabled(TimerId::LivePoll, true);
             Emit(EngineEvent::Locked);
             break;
         case tag::kDownloadEnd:
@@ -188,7 +188,7 @@ void Engine::HandleUploadIdentification() {
     ClearRx();
     steps_.StepDone = true;
     steps_.TransferStep = 5;
-    timers_.setEnabled(TimerId::Timer3, true);
+    timers_.setEnabled(TimerId::WritePacing, true);
 }
 
 void Engine::HandleDownloadIdentification() {
@@ -237,7 +237,7 @@ void Engine::HandleAccessWriteReply() {
         link_.RxMuted = false;
         ApplyAccessLevel();
     } else if (IsVerdict(rx, "NO")) {
-        timers_.setEnabled(TimerId::Timer1, false);
+        timers_.setEnabled(TimerId::LivePoll, false);
         ShowBox(BoxKind::Warning, std::string(msg::kAccessRefused));
     } else {
         RejectReply();
@@ -260,7 +260,7 @@ void Engine::HandlePasswordReply(Tag tag) {
             panel.visible = false;
             screen_.accessPanel.visible = true;
         } else {
-            timers_.setEnabled(TimerId::Timer1, false);
+            timers_.setEnabled(TimerId::LivePoll, false);
             ShowBox(BoxKind::Warning, std::string(msg::kPasswordWrong));
             ClearPasswordEntry();
         }

@@ -9,15 +9,15 @@ constexpr int kCommErrorThreshold = 6;
 }
 
 void Engine::StopPolling() {
-    timers_.setEnabled(TimerId::Timer1, false);
-    timers_.setEnabled(TimerId::Timer2, false);
+    timers_.setEnabled(TimerId::LivePoll, false);
+    timers_.setEnabled(TimerId::ReplyTimeout, false);
     link_.RxMuted = true;
 }
 
 // The write sequencer belongs to one transfer. Left running, its next StepDone — from any
 // later sequence — would resume the old steps in the middle of a new handshake.
 void Engine::StopTransferSteps() {
-    timers_.setEnabled(TimerId::Timer3, false);
+    timers_.setEnabled(TimerId::WritePacing, false);
     steps_.TransferStep = 0;
     steps_.StepDone = false;
     steps_.BlockStep = 0;
@@ -62,11 +62,11 @@ bool Engine::TransferStepPending() const {
 
 bool Engine::LinkSequenceRunning() const {
     if (steps_.TransferStep != 0) return true;
-    const bool armed = timers_.isEnabled(TimerId::Timer4);
+    const bool armed = timers_.isEnabled(TimerId::LinkStep);
     const int step = steps_.LinkStep;
     // Steps 1 and 3 belong to the pump test and the poll; step 6 retries whatever was sent.
     if (armed && step != 1 && step != 3 && step != 6) return true;
-    const bool awaiting = timers_.isEnabled(TimerId::Timer2) || (armed && step == 6);
+    const bool awaiting = timers_.isEnabled(TimerId::ReplyTimeout) || (armed && step == 6);
     return awaiting && IsSequenceTag(link_.LastCommand);
 }
 
@@ -149,11 +149,11 @@ void Engine::HandleCommError() {
             break;
         case tag::kPendingWrite:
             SendPendingWrite();
-            if (TransferStepPending()) timers_.setEnabled(TimerId::Timer3, true);
+            if (TransferStepPending()) timers_.setEnabled(TimerId::WritePacing, true);
             break;
         case tag::kTestWrite:
             ArmLinkStep(1);
-            if (TransferStepPending()) timers_.setEnabled(TimerId::Timer3, true);
+            if (TransferStepPending()) timers_.setEnabled(TimerId::WritePacing, true);
             break;
         case tag::kLock:
             SendLock();
@@ -174,12 +174,12 @@ void Engine::HandleCommError() {
     }
 }
 
-void Engine::ComPort1Break() {
+void Engine::OnLineBreak() {
     ShowBox(BoxKind::Error, std::string(msg::kLineBreak));
     Changed();
 }
 
-void Engine::ComPort1Error() {
+void Engine::OnLineError() {
     ShowBox(BoxKind::Error, std::string(msg::kLineError));
     Changed();
 }
@@ -190,7 +190,7 @@ void Engine::PortVanished() {
     portVanishedHandled_ = true;
     StopPolling();
     StopTransferSteps();
-    timers_.setEnabled(TimerId::Timer4, false);
+    timers_.setEnabled(TimerId::LinkStep, false);
     SetOnline(false);
     ShowBox(BoxKind::Error, std::string(msg::kWriteError));
     Changed();

@@ -15,12 +15,12 @@ bool Engine::SendFrame(const Bytes& bytes) {
     if (!port_.write(bytes)) {
         StopPolling();
         StopTransferSteps();
-        timers_.setEnabled(TimerId::Timer4, false);
+        timers_.setEnabled(TimerId::LinkStep, false);
         SetOnline(false);
         ShowBox(BoxKind::Error, std::string(msg::kWriteError));
         return false;
     }
-    timers_.setEnabled(TimerId::Timer2, true);
+    timers_.setEnabled(TimerId::ReplyTimeout, true);
     return true;
 }
 
@@ -52,10 +52,10 @@ void Engine::SendIdentifyInterface() {
     port_.setName(link_.ComPortName);
     if (!OpenPort()) {
         StopPolling();
-        timers_.setEnabled(TimerId::Timer3, false);
-        timers_.setEnabled(TimerId::Timer4, false);
+        timers_.setEnabled(TimerId::WritePacing, false);
+        timers_.setEnabled(TimerId::LinkStep, false);
         if (steps_.FirstConnectPending) {
-            timers_.setEnabled(TimerId::Timer5, true);
+            timers_.setEnabled(TimerId::ConnectRetry, true);
             return;
         }
         SetOnline(false);
@@ -80,13 +80,13 @@ void Engine::SendSearchProbe() {
         }
         if (!opened) {
             StopPolling();
-            timers_.setEnabled(TimerId::Timer3, false);
-            timers_.setEnabled(TimerId::Timer4, false);
+            timers_.setEnabled(TimerId::WritePacing, false);
+            timers_.setEnabled(TimerId::LinkStep, false);
             SetOnline(false);
             steps_.LinkStep = 19;
             link_.PortSearchIndex += 1;
             if (link_.PortSearchIndex <= static_cast<int>(portList_.size())) {
-                timers_.setEnabled(TimerId::Timer4, true);
+                timers_.setEnabled(TimerId::LinkStep, true);
             } else {
                 ShowSearchExhausted();
             }
@@ -110,8 +110,8 @@ void Engine::SendIdentifyForUpload() {
         port_.setName(link_.ComPortName);
         if (!OpenPort()) {
             StopPolling();
-            timers_.setEnabled(TimerId::Timer3, false);
-            timers_.setEnabled(TimerId::Timer4, false);
+            timers_.setEnabled(TimerId::WritePacing, false);
+            timers_.setEnabled(TimerId::LinkStep, false);
             SetOnline(false);
             ShowBox(BoxKind::Error, std::string(msg::kPortNotAvailableUpload));
             return;
@@ -167,7 +167,7 @@ void Engine::SendLiveDataRequest() {
     link_.LastCommand = tag::kLiveData;
     // After a failed write the link is offline; polling must not start again behind it.
     if (!SendFrame(LiveDataRequestFrame())) return;
-    timers_.setEnabled(TimerId::Timer1, true);
+    timers_.setEnabled(TimerId::LivePoll, true);
     RefreshCommErrors();
 }
 

@@ -28,7 +28,7 @@ AccessPanel::AccessPanel(Engine& engine, QWidget* parent)
         connect(box, &QCheckBox::clicked, this, [this, member = info.member](bool checked) {
             engine_.screen().access.*member = checked;
             if (member == &AccessLevel::dashboard_only) {
-                engine_.CheckBox_Display_dashboard_onlyClick();
+                engine_.DashboardOnlyToggled();
             }
         });
         boxes_[i] = box;
@@ -46,10 +46,10 @@ AccessPanel::AccessPanel(Engine& engine, QWidget* parent)
     cancel_->setGeometry(260, kButtonTop, 67, 28);
 
     connect(changePassword_, &QPushButton::clicked, this,
-            [this] { engine_.Button_Change_passwordClick(); });
-    connect(send_, &QPushButton::clicked, this, [this] { engine_.Button_Send_to_ECUClick(); });
+            [this] { engine_.StartPasswordChange(); });
+    connect(send_, &QPushButton::clicked, this, [this] { engine_.SendAccessLevel(); });
     connect(cancel_, &QPushButton::clicked, this,
-            [this] { engine_.Button_Change_password_CancelClick(); });
+            [this] { engine_.CloseAccessPanels(); });
 }
 
 void AccessPanel::refresh(const ScreenModel& screen) {

@@ -9,6 +9,25 @@ class QWidget;
 
 namespace rkx {
 
+// 0x00BBGGRR colour values, as the window's design stores them.
+using Colour = std::uint32_t;
+inline constexpr Colour kColourNone = 0x1FFFFFFF;
+
+// A panel's gradient: top half from `color` to `colorTo`, bottom half from `colorMirror`
+// to `colorMirrorTo` (or one gradient when the mirror is kColourNone), and its border.
+struct PanelFill {
+    Colour color = 0;
+    Colour colorTo = 0;
+    Colour colorMirror = 0;
+    Colour colorMirrorTo = 0;
+    Colour border = 0;
+    bool operator==(const PanelFill&) const = default;
+};
+
+// The dashboard's fill says at a glance whether the link is online.
+inline constexpr PanelFill kOnlineFill{0x5D5D5D, 0x3C3C3C, 0x3C3C3C, 0x626262, 0};
+inline constexpr PanelFill kOfflineFill{0x3E2EFC, 0x2020FF, 0x2020FF, 0x3E2EFC, 0};
+
 // 0x00BBGGRR to QColor; the "no colour" value maps to a transparent colour.
 QColor FromDesignColour(std::uint32_t bbggrr);
 

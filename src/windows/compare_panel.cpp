@@ -96,10 +96,10 @@ ComparePanel::ComparePanel(Engine& engine, QWidget* parent)
     close_->setObjectName(QStringLiteral("compareClose"));
     close_->setGeometry(kWidth - 16 - 110, kRow, 110, 32);
 
-    connect(download_, &QPushButton::clicked, this, [this] { engine_.CompareDownloadClick(); });
+    connect(download_, &QPushButton::clicked, this, [this] { engine_.DownloadFromComparison(); });
     connect(take_, &QPushButton::clicked, this,
-            [this] { engine_.CompareTakeControllerValuesClick(); });
-    connect(close_, &QPushButton::clicked, this, [this] { engine_.CompareCloseClick(); });
+            [this] { engine_.TakeControllerValues(); });
+    connect(close_, &QPushButton::clicked, this, [this] { engine_.CloseComparison(); });
 }
 
 void ComparePanel::refresh(const ScreenModel& screen) {

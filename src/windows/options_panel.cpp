@@ -117,10 +117,10 @@ OptionsPanel::OptionsPanel(Engine& engine, DisplayScale& scale, QWidget* parent)
 
     connect(scalingButton_, &QPushButton::clicked, this, [this] { scaling_->open(); });
     connect(access_, &QPushButton::clicked, this,
-            [this] { engine_.Button_Change_User_Access_levelClick(); });
-    connect(ok_, &QPushButton::clicked, this, [this] { engine_.Button_ok_Options_menuClick(); });
+            [this] { engine_.OpenAccessLevels(); });
+    connect(ok_, &QPushButton::clicked, this, [this] { engine_.ConfirmOptions(); });
     connect(cancel_, &QPushButton::clicked, this,
-            [this] { engine_.Button_Cancel_Options_menuClick(); });
+            [this] { engine_.CancelOptions(); });
 }
 
 void OptionsPanel::buildPumpSettings() {
@@ -154,10 +154,10 @@ void OptionsPanel::buildPumpSettings() {
             // Typed text selects only an item it matches exactly; otherwise the handler warns.
             connect(loadInput_->lineEdit(), &QLineEdit::textEdited, this,
                     [this](const QString& text) {
-                        engine_.ComboBox_Load_inputChange(ItemIndexOf(*loadInput_, text));
+                        engine_.SelectLoadInput(ItemIndexOf(*loadInput_, text));
                     });
             connect(loadInput_, &QComboBox::activated, this,
-                    [this](int index) { engine_.ComboBox_Load_inputChange(index); });
+                    [this](int index) { engine_.SelectLoadInput(index); });
             editor = loadInput_;
             indicator_ = new StatusIndicator(pumpSettings_);
             indicator_->setObjectName(QStringLiteral("AdvSmoothStatusIndicator1"));
@@ -187,7 +187,7 @@ void OptionsPanel::buildPumpSettings() {
 
     canButton_ = Button(QStringLiteral("CAN settings"), "sButton1", pumpSettings_);
     canButton_->setGeometry(kControlLeft, kFirstRow + row * kRowPitch + 8, 120, 28);
-    connect(canButton_, &QPushButton::clicked, this, [this] { engine_.sButton1Click(); });
+    connect(canButton_, &QPushButton::clicked, this, [this] { engine_.OpenCanSettings(); });
 }
 
 void OptionsPanel::refresh(const ScreenModel& screen) {
@@ -242,7 +242,7 @@ QPushButton* OptionsPanel::escapeTarget() const {
 
 bool OptionsPanel::eventFilter(QObject* watched, QEvent* event) {
     if (watched == loadInput_ && LeftByTheOperator(*loadInput_, *event)) {
-        engine_.ComboBox_Load_inputChange(ItemIndexOf(*loadInput_, loadInput_->currentText()));
+        engine_.SelectLoadInput(ItemIndexOf(*loadInput_, loadInput_->currentText()));
     }
     return QFrame::eventFilter(watched, event);
 }

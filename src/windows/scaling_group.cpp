@@ -81,7 +81,7 @@ ScalingGroup::ScalingGroup(Engine& engine, DisplayScale& scale, QWidget* parent)
 
     connect(change_, &QPushButton::clicked, this, [this] { change(); });
     connect(cancel_, &QPushButton::clicked, this,
-            [this] { engine_.Button_Cancel_Scaling_mainClick(); });
+            [this] { engine_.CloseScaling(); });
     connect(save_, &QPushButton::clicked, this, [this] { save(); });
     connect(cancelScaling_, &QPushButton::clicked, this, [this] { cancelChange(); });
 }
@@ -89,7 +89,7 @@ ScalingGroup::ScalingGroup(Engine& engine, DisplayScale& scale, QWidget* parent)
 void ScalingGroup::open() {
     progress_->hide();
     showDecision(false);
-    engine_.Button_ScalingClick(scale_.ppi());
+    engine_.OpenScaling(scale_.ppi());
 }
 
 void ScalingGroup::refresh(const OptionsPanelModel& model) {
@@ -134,7 +134,7 @@ void ScalingGroup::cancelChange() {
     QCoreApplication::processEvents();
     scale_.apply(scale_.savedPpi());
     progress_->hide();
-    engine_.Button_Cancel_ScalingClick(scale_.ppi());
+    engine_.RevertScaling(scale_.ppi());
     showField(engine_.screen().options);
 }
 

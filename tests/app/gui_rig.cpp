@@ -38,7 +38,7 @@ GuiRig::GuiRig(GuiRigOptions options) : appFolder(FreshFolder()), device(options
     for (int i = 1; i <= 10; ++i) list.push_back("COM" + std::to_string(i));
     engine->setPortList(list);
     timers.onTick = [this](TimerId id) { engine->OnTimer(id); };
-    port.onBytesReceived = [this](std::size_t n) { engine->ComPort1RxChar(n); };
+    port.onBytesReceived = [this](std::size_t n) { engine->OnBytesReceived(n); };
 
     window = std::make_unique<MainWindow>(
         *engine, MainWindowOptions{QString::fromStdString(startup.appFolder), false});

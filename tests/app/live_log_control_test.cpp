@@ -84,14 +84,14 @@ class LiveLogControlTest : public ::testing::Test {
     void dropTheLink() {
         rig.device.faults().noReply = sim::FaultRule::For('D');
         rig.run(5000);
-        ASSERT_FALSE(rig.screen().dashboard.online());
+        ASSERT_FALSE(rig.screen().dashboard.online);
     }
     void bringTheLinkBack() {
         rig.device.faults().noReply = {};
-        rig.engine->Panel_dashbordClick();
-        rig.engine->sBitBtn_UploadClick();
+        rig.engine->ToggleOnlineFromDashboard();
+        rig.engine->Upload();
         rig.run(kConnectMs + 1000);
-        ASSERT_TRUE(rig.screen().dashboard.online());
+        ASSERT_TRUE(rig.screen().dashboard.online);
     }
 
     GuiRig rig;

@@ -1,4 +1,5 @@
 // The main window's command surface over the real engine and the simulated device.
+#include "support/qt_input.h"
 #include "app/main_window.h"
 
 #include <gtest/gtest.h>
@@ -36,7 +37,7 @@ class MainWindowTest : public ::testing::Test {
 
     MainWindow& w() { return *rig.window; }
     void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-        QTest::keyClick(&w(), static_cast<Qt::Key>(key), modifiers);
+        rkx::test::PressKey(&w(), static_cast<Qt::Key>(key), modifiers);
     }
     bool enabled(FunctionSlot slot) { return w().functionButton(slot).isEnabled(); }
     std::vector<bool> f2ToF7Enabled() {
@@ -121,7 +122,7 @@ TEST_F(MainWindowTest, ConnectsByItselfAndShowsTheLiveDashboard) {
 
     rig.run(kConnectMs);
     EXPECT_TRUE(rig.engine->online());
-    EXPECT_EQ(w().dashboard().fill().color, kOnlineFillColour);
+    EXPECT_EQ(w().dashboard().fill().color, 0x5D5D5Du);
     EXPECT_FALSE(w().progressGroup().isVisible());
     EXPECT_EQ(f2ToF7Enabled(), kAllEnabled);
     EXPECT_EQ(w().dashboard().gauge(Gauge::PumpRpm).look(), ValueLook::Live);
@@ -238,17 +239,17 @@ TEST_F(MainWindowTest, F10TakesTheLinkOfflineAndBack) {
 TEST_F(MainWindowTest, AKeyPassedUpFromAFocusedControlActsOnce) {
     rig.start(kConnectMs);
     // Buttons ignore F10, so the key climbs through every parent up to the window.
-    QTest::keyClick(&w().functionButton(FunctionSlot::F4), Qt::Key_F10);
+    rkx::test::PressKey(&w().functionButton(FunctionSlot::F4), Qt::Key_F10);
     EXPECT_FALSE(rig.engine->online());
-    QTest::keyClick(&w().portDialog().edit(), Qt::Key_F10);
+    rkx::test::PressKey(&w().portDialog().edit(), Qt::Key_F10);
     EXPECT_TRUE(rig.engine->online());
 }
 
 TEST_F(MainWindowTest, EveryDashboardElementTogglesTheLink) {
     rig.start(kConnectMs);
-    QTest::mouseClick(&w().dashboard().gauge(Gauge::DriverTemp), Qt::LeftButton);
+    rkx::test::PressMouse(&w().dashboard().gauge(Gauge::DriverTemp), Qt::LeftButton);
     EXPECT_FALSE(rig.engine->online());
-    QTest::mouseClick(&w().dashboard().offlineLabel(), Qt::LeftButton);
+    rkx::test::PressMouse(&w().dashboard().offlineLabel(), Qt::LeftButton);
     EXPECT_TRUE(rig.engine->online());
     w().upDownMenu().stayOfflineButton().click();
 
@@ -258,9 +259,9 @@ TEST_F(MainWindowTest, EveryDashboardElementTogglesTheLink) {
     press(Qt::Key_F10);
     EXPECT_TRUE(rig.engine->online());
     EXPECT_TRUE(w().optionsPanel().isVisible());
-    QTest::mouseClick(&w().dashboard().lamp(Lamp::Diagnostic), Qt::LeftButton);
+    rkx::test::PressMouse(&w().dashboard().lamp(Lamp::Diagnostic), Qt::LeftButton);
     EXPECT_FALSE(rig.engine->online());
-    QTest::mouseClick(&w().dashboard(), Qt::LeftButton);
+    rkx::test::PressMouse(&w().dashboard(), Qt::LeftButton);
     EXPECT_TRUE(rig.engine->online());
     EXPECT_FALSE(w().optionsPanel().isVisible());
 }
@@ -311,7 +312,7 @@ TEST_F(MainWindowTest, ClosingStopsEveryStepEngine) {
     const std::size_t sent = rig.port.written.size();
     w().close();
     EXPECT_TRUE(closed);
-    for (TimerId id : {TimerId::Timer1, TimerId::Timer2, TimerId::Timer3, TimerId::Timer4}) {
+    for (TimerId id : {TimerId::LivePoll, TimerId::ReplyTimeout, TimerId::WritePacing, TimerId::LinkStep}) {
         EXPECT_FALSE(rig.timers.isEnabled(id));
     }
     rig.run(kConnectMs);

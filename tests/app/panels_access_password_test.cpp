@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTest>
 
+#include "support/qt_input.h"
 #include "app/function_button.h"
 #include "gui_rig.h"
 #include "link/protocol.h"
@@ -33,7 +34,7 @@ class AccessPasswordTest : public ::testing::Test {
   protected:
     AccessPasswordTest() : rig(WithPassword()) {
         rig.start(kConnectMs);
-        QTest::keyClick(rig.window.get(), Qt::Key_F4);
+        rkx::test::PressKey(rig.window.get(), Qt::Key_F4);
         rig.window->optionsPanel().accessButton().click();
     }
 
@@ -41,7 +42,7 @@ class AccessPasswordTest : public ::testing::Test {
     AccessPanel& access() { return rig.window->accessPanel(); }
     QLineEdit& entry() { return password().entry(); }
     void type(const char* text) { QTest::keyClicks(&entry(), QString::fromLatin1(text)); }
-    void enter() { QTest::keyClick(&entry(), Qt::Key_Return); }
+    void enter() { rkx::test::PressKey(&entry(), Qt::Key_Return); }
     void submit(const char* text) {
         type(text);
         enter();
@@ -105,7 +106,7 @@ TEST_F(AccessPasswordTest, WrongPasswordKeepsThePromptAndMayBeTriedAgain) {
     EXPECT_TRUE(password().isVisible());
     EXPECT_EQ(password().prompt().text(), "Enter Password :");
     EXPECT_TRUE(entry().text().isEmpty());
-    EXPECT_FALSE(rig.timers.isEnabled(TimerId::Timer1)) << "polling stops";
+    EXPECT_FALSE(rig.timers.isEnabled(TimerId::LivePoll)) << "polling stops";
     const std::size_t from = rig.port.written.size();
     submit("secret");
     EXPECT_EQ(count('p', from), 1u);
@@ -214,15 +215,15 @@ TEST_F(AccessPasswordTest, CancelLeavesFromTheAccessPanel) {
     access().cancelButton().click();
     EXPECT_FALSE(access().isVisible());
     EXPECT_FALSE(rig.window->optionsPanel().isVisible());
-    EXPECT_TRUE(rig.timers.isEnabled(TimerId::Timer1));
+    EXPECT_TRUE(rig.timers.isEnabled(TimerId::LivePoll));
     EXPECT_TRUE(rig.window->functionButton(FunctionSlot::F2).isEnabled());
 }
 
 TEST(AccessPanelOffline, OpensAtOnceWithSendDisabled) {
     GuiRig rig;
     rig.start(kConnectMs);
-    QTest::keyClick(rig.window.get(), Qt::Key_F10);
-    QTest::keyClick(rig.window.get(), Qt::Key_F4);
+    rkx::test::PressKey(rig.window.get(), Qt::Key_F10);
+    rkx::test::PressKey(rig.window.get(), Qt::Key_F4);
     rig.window->optionsPanel().accessButton().click();
     EXPECT_TRUE(rig.window->accessPanel().isVisible());
     EXPECT_FALSE(rig.window->accessPanel().sendButton().isEnabled());

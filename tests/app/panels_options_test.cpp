@@ -14,6 +14,7 @@
 #include <QTest>
 #include <stdexcept>
 
+#include "support/qt_input.h"
 #include "app/function_button.h"
 #include "app/progress_group.h"
 #include "gui_rig.h"
@@ -53,8 +54,8 @@ class OptionsPanelTest : public ::testing::Test {
     OptionsPanel& panel() { return rig.window->optionsPanel(); }
     CanSettingsPanel& can() { return panel().canSettings(); }
     ControllerSettings& record() { return rig.engine->settings(); }
-    void open() { QTest::keyClick(rig.window.get(), Qt::Key_F4); }
-    void goOffline() { QTest::keyClick(rig.window.get(), Qt::Key_F10); }
+    void open() { rkx::test::PressKey(rig.window.get(), Qt::Key_F4); }
+    void goOffline() { rkx::test::PressKey(rig.window.get(), Qt::Key_F10); }
     std::vector<std::string> boxTexts() const {
         std::vector<std::string> out;
         for (const auto& box : rig.dialogs.shown) out.push_back(box.text);
@@ -284,24 +285,24 @@ TEST_F(OptionsPanelTest, EnterAndEscapeActOnOkAndCancelUnlessTheFocusedButtonTak
     pumpMax.setValue(55);
     // A focused button takes Enter itself: here Cancel, which drops the edit.
     panel().cancelButton().setFocus();
-    QTest::keyClick(&panel().cancelButton(), Qt::Key_Return);
+    rkx::test::PressKey(&panel().cancelButton(), Qt::Key_Return);
     EXPECT_FALSE(panel().isVisible());
     EXPECT_NE(record().Pump_max, 55);
 
     open();
     pumpMax.setValue(55);
-    QTest::keyClick(&pumpMax, Qt::Key_Return);  // a number field leaves Enter to the panel
+    rkx::test::PressKey(&pumpMax, Qt::Key_Return);  // a number field leaves Enter to the panel
     EXPECT_FALSE(panel().isVisible());
     EXPECT_EQ(record().Pump_max, 55) << "OK kept the edit";
 
     open();
     pumpMax.setValue(66);
-    QTest::keyClick(&pumpMax, Qt::Key_Escape);
+    rkx::test::PressKey(&pumpMax, Qt::Key_Escape);
     EXPECT_FALSE(panel().isVisible());
     EXPECT_EQ(record().Pump_max, 55) << "Cancel restored it";
 
-    QTest::keyClick(rig.window.get(), Qt::Key_Escape);
-    QTest::keyClick(rig.window.get(), Qt::Key_Return);
+    rkx::test::PressKey(rig.window.get(), Qt::Key_Escape);
+    rkx::test::PressKey(rig.window.get(), Qt::Key_Return);
     EXPECT_FALSE(panel().isVisible()) << "nothing to act on while the panel is closed";
 }
 
@@ -319,7 +320,7 @@ TEST_F(OptionsPanelTest, EscapeWithTheFocusInAListStillRestores) {
     panel().loadInput().setFocus();
     Pick(panel().loadInput(), 2);
     ASSERT_EQ(QApplication::focusWidget(), &panel().loadInput());
-    QTest::keyClick(&panel().loadInput(), Qt::Key_Escape);
+    rkx::test::PressKey(&panel().loadInput(), Qt::Key_Escape);
     EXPECT_FALSE(panel().isVisible());
     EXPECT_EQ(record(), atOpening) << "closing the panel is no leaving of the list";
 }
@@ -345,7 +346,7 @@ TEST(NoAccessOptions, OnlyCancelAndTheWayToTheAccessLevelRemain) {
     options.device.accessWord = 0x0010;
     GuiRig rig(options);
     rig.start(kConnectMs);
-    QTest::keyClick(rig.window.get(), Qt::Key_F4);
+    rkx::test::PressKey(rig.window.get(), Qt::Key_F4);
     OptionsPanel& panel = rig.window->optionsPanel();
     ASSERT_TRUE(panel.isVisible());
     EXPECT_FALSE(panel.scalingButton().isVisible());

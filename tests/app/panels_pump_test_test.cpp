@@ -7,6 +7,7 @@
 #include <QSlider>
 #include <QTest>
 
+#include "support/qt_input.h"
 #include "app/function_button.h"
 #include "gui_rig.h"
 #include "link/protocol.h"
@@ -22,7 +23,7 @@ class PumpTestPanelTest : public ::testing::Test {
   protected:
     PumpTestPanelTest() {
         rig.start(kConnectMs);
-        QTest::keyClick(rig.window.get(), Qt::Key_F5);
+        rkx::test::PressKey(rig.window.get(), Qt::Key_F5);
     }
 
     PumpTestPanel& panel() { return rig.window->pumpTestPanel(); }
@@ -48,7 +49,7 @@ TEST_F(PumpTestPanelTest, SliderStepsAndShowsItsPosition) {
         int value;
     } steps[] = {{Qt::Key_Right, 2}, {Qt::Key_PageUp, 12}, {Qt::Key_Left, 10}, {Qt::Key_End, 100}};
     for (const auto& step : steps) {
-        QTest::keyClick(&slider, step.key);
+        rkx::test::PressKey(&slider, step.key);
         EXPECT_EQ(rig.screen().pumpTest.slider, step.value);
         EXPECT_EQ(panel().sliderValue().text(), QString::number(step.value) + " %");
     }
@@ -99,22 +100,22 @@ TEST_F(PumpTestPanelTest, FlowTestStopsAtOnceWhenPressedAgain) {
     panel().flowButton().click();
     EXPECT_FALSE(panel().flowButton().running());
     EXPECT_FALSE(panel().counter().isVisible());
-    EXPECT_FALSE(rig.timers.isEnabled(TimerId::Timer7));
+    EXPECT_FALSE(rig.timers.isEnabled(TimerId::FlowCounter));
 }
 
 TEST_F(PumpTestPanelTest, CloseStopsBothTimersAndSendsNothing) {
     panel().flowButton().click();
     rig.run(2'000);
     panel().pumpButton().click();
-    ASSERT_TRUE(rig.timers.isEnabled(TimerId::Timer6));
+    ASSERT_TRUE(rig.timers.isEnabled(TimerId::FlowTestEnd));
     rig.run(150);
     const std::size_t from = rig.port.written.size();
     panel().closeButton().click();
     EXPECT_FALSE(panel().isVisible());
     EXPECT_FALSE(panel().pumpButton().running());
     EXPECT_FALSE(panel().flowButton().running());
-    EXPECT_FALSE(rig.timers.isEnabled(TimerId::Timer6));
-    EXPECT_FALSE(rig.timers.isEnabled(TimerId::Timer7));
+    EXPECT_FALSE(rig.timers.isEnabled(TimerId::FlowTestEnd));
+    EXPECT_FALSE(rig.timers.isEnabled(TimerId::FlowCounter));
     EXPECT_TRUE(rig.window->functionButton(FunctionSlot::F2).isEnabled());
     rig.run(1'000);
     EXPECT_TRUE(testWritesSince(from).size() <= 1u) << "at most the write already queued";

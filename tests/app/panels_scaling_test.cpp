@@ -10,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "support/qt_input.h"
 #include "app/dashboard_panel.h"
 #include "gui_rig.h"
 #include "platform/qt_test_app.h"
@@ -98,7 +99,7 @@ TEST_P(StartDensityTest, AnUnusableScIniGivesNinetySix) {
     EXPECT_EQ(rig.window->displayScale().savedPpi(), 96);
     EXPECT_EQ(rig.window->size(), QSize(789, 754));
     EXPECT_EQ(rig.window->dashboard().captionDensity(), 100);
-    QTest::keyClick(rig.window.get(), Qt::Key_F4);
+    rkx::test::PressKey(rig.window.get(), Qt::Key_F4);
     rig.window->optionsPanel().scalingButton().click();
     EXPECT_EQ(rig.window->findChild<QLabel*>("Label_change_from")->text(),
               "Change from 96 PPI to :");
@@ -126,7 +127,7 @@ class ScalingGroupTest : public ::testing::Test {
   protected:
     ScalingGroupTest() {
         rig.start(kConnectMs);
-        QTest::keyClick(rig.window.get(), Qt::Key_F4);
+        rkx::test::PressKey(rig.window.get(), Qt::Key_F4);
         panel().scalingButton().click();
     }
     OptionsPanel& panel() { return rig.window->optionsPanel(); }
@@ -195,19 +196,19 @@ TEST_F(ScalingGroupTest, TheDensityInForceStillOffersSaveAndCancel) {
 
 TEST_F(ScalingGroupTest, EnterAndEscapeFollowTheStateShown) {
     group().field().setValue(120);
-    QTest::keyClick(&group().field(), Qt::Key_Return);
+    rkx::test::PressKey(&group().field(), Qt::Key_Return);
     ASSERT_TRUE(button("Button_Save_Scaling").isVisible()) << "Enter: Change";
-    QTest::keyClick(rig.window.get(), Qt::Key_Escape);
+    rkx::test::PressKey(rig.window.get(), Qt::Key_Escape);
     EXPECT_EQ(rig.window->displayScale().ppi(), 96) << "Escape: the progress panel's Cancel";
     EXPECT_TRUE(group().isVisible());
-    QTest::keyClick(rig.window.get(), Qt::Key_Escape);
+    rkx::test::PressKey(rig.window.get(), Qt::Key_Escape);
     EXPECT_FALSE(group().isVisible()) << "Escape: the group's Cancel";
     EXPECT_TRUE(panel().isVisible());
 
     panel().scalingButton().click();
     group().field().setValue(120);
-    QTest::keyClick(&group().field(), Qt::Key_Enter);
-    QTest::keyClick(rig.window.get(), Qt::Key_Return);
+    rkx::test::PressKey(&group().field(), Qt::Key_Enter);
+    rkx::test::PressKey(rig.window.get(), Qt::Key_Return);
     EXPECT_EQ(ReadAll(rig.file("sc.ini")), (std::vector<std::uint8_t>{0x78, 0x00, 0x00, 0x00}));
 }
 

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "support/qt_input.h"
 #include "gui_rig.h"
 #include "windows/access_panel.h"
 #include "windows/can_settings_panel.h"
@@ -48,13 +49,13 @@ void Render(int ppi) {
     const QString at = QStringLiteral("-%1").arg(ppi);
     rkx::OptionsPanel& options = w.optionsPanel();
 
-    QTest::keyClick(&w, Qt::Key_F4);
+    rkx::test::PressKey(&w, Qt::Key_F4);
     Save(w, "panels-options" + at);
     options.canSettingsButton().click();
     QComboBox& presets = options.canSettings().presetList();
     presets.setCurrentIndex(2);
     emit presets.activated(2);
-    rig.engine->ModeListMouseDown(1);
+    rig.engine->ModeListPressed(1);
     rig.window->refresh();
     Save(w, "panels-can-settings" + at);
     options.canSettings().okButton().click();
@@ -65,13 +66,13 @@ void Render(int ppi) {
     Save(w, "panels-password" + at);
     password.entry().clear();
     QTest::keyClicks(&password.entry(), "0");  // the simulated controller's password
-    QTest::keyClick(&password.entry(), Qt::Key_Return);
+    rkx::test::PressKey(&password.entry(), Qt::Key_Return);
     rig.run(20);
     Save(w, "panels-access" + at);
     w.accessPanel().cancelButton().click();
     rig.run(300);
 
-    QTest::keyClick(&w, Qt::Key_F5);
+    rkx::test::PressKey(&w, Qt::Key_F5);
     rkx::PumpTestPanel& test = w.pumpTestPanel();
     test.slider().setValue(37);
     test.flowButton().click();
@@ -80,7 +81,7 @@ void Render(int ppi) {
     test.closeButton().click();
     rig.run(300);
 
-    QTest::keyClick(&w, Qt::Key_F4);
+    rkx::test::PressKey(&w, Qt::Key_F4);
     options.scalingButton().click();
     Save(w, "panels-scaling" + at);
     if (ppi == 96) {

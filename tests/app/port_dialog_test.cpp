@@ -1,4 +1,5 @@
 // The port selection overlay and the files next to the program that the window opens.
+#include "support/qt_input.h"
 #include "app/port_dialog.h"
 
 #include <gtest/gtest.h>
@@ -61,7 +62,7 @@ TEST_F(PortDialogTest, OpensWithTheFocusOnCancel) {
 
 TEST_F(PortDialogTest, CommErrorsLabelOpensItToo) {
     rig.start();
-    QTest::mouseClick(&rig.window->commErrorsLabel(), Qt::LeftButton);
+    rkx::test::PressMouse(&rig.window->commErrorsLabel(), Qt::LeftButton);
     EXPECT_TRUE(dialog().isVisible());
 }
 
@@ -72,7 +73,7 @@ TEST_F(PortDialogTest, ManualChoiceThenEscapeRestoresThePortInUse) {
     EXPECT_EQ(dialog().edit().text(), "COM7");
     EXPECT_FALSE(dialog().manualPanel().isVisible());
 
-    QTest::keyClick(&dialog().edit(), Qt::Key_Escape);
+    rkx::test::PressKey(&dialog().edit(), Qt::Key_Escape);
     EXPECT_FALSE(dialog().isVisible());
     EXPECT_EQ(dialog().edit().text(), "COM3");
     EXPECT_EQ(rig.window->functionButton(FunctionSlot::Port).text(), "COM3");
@@ -167,7 +168,7 @@ TEST_P(HelpTest, F1OpensTheDocumentOfTheLanguage) {
     }
     if (*c.document) std::ofstream(rig.file(c.document)) << "%PDF-1.4\n";
     rig.start();
-    QTest::keyClick(rig.window.get(), Qt::Key_F1);
+    rkx::test::PressKey(rig.window.get(), Qt::Key_F1);
 
     std::vector<std::string> boxes;
     for (const auto& box : rig.dialogs.shown) boxes.push_back(box.text);
@@ -221,9 +222,9 @@ TEST(HelpFromShortcutsTest, F1InTheShortcutsWindowOpensTheSameDocument) {
         .write(reinterpret_cast<const char*>(&english), 4);
     std::ofstream(rig.file("Quick-start Velmor R-KX (ENG).pdf")) << "%PDF-1.4\n";
     rig.start();
-    QTest::keyClick(rig.window.get(), Qt::Key_H, Qt::AltModifier);
+    rkx::test::PressKey(rig.window.get(), Qt::Key_H, Qt::AltModifier);
     ASSERT_TRUE(rig.shortcuts->isVisible());
-    QTest::keyClick(rig.shortcuts.get(), Qt::Key_F1);
+    rkx::test::PressKey(rig.shortcuts.get(), Qt::Key_F1);
     ASSERT_EQ(rig.launched.size(), 1u);
     EXPECT_EQ(rig.launched[0].fileName(), "Quick-start Velmor R-KX (ENG).pdf");
 }

@@ -69,9 +69,9 @@ void LiveTools() {
     rig.start(2000);
     rig.window->liveLog().start();
     RunLive(rig, 40'000);
-    e.sBitBtn_Pump_test_F5Click();
-    e.sTrackBar_Test_sliderChange(60);
-    e.SpeedButton_output_test_flowtestClick();
+    e.OpenPumpTest();
+    e.SetTestOutput(60);
+    e.ToggleFlowTest();
     RunLive(rig, 30'000);
     rig.window->showTrend();
     rkx::TrendWindow& trend = rig.window->trendWindow();
@@ -81,7 +81,7 @@ void LiveTools() {
     trend.exportPng(QDir(outDir).filePath(QStringLiteral("trend-export.png")));
     trend.close();
     Save(*rig.window, "main-pump-test-recording");
-    e.sButton2Click();
+    e.ClosePumpTest();
     rig.run(1000);
 
     e.settings().Pump_max = 55;
@@ -91,10 +91,10 @@ void LiveTools() {
     e.settings().RpmCan.Id = 0x280;
     e.settings().RpmCan.flag_Format = 1;
     e.settings().InjCan.Factor = 4;
-    e.CompareWithControllerClick();
+    e.CompareWithController();
     rig.run(2500);
     Save(*rig.window, "main-compare");
-    e.CompareCloseClick();
+    e.CloseComparison();
 }
 
 }  // namespace
@@ -117,37 +117,37 @@ int main(int argc, char** argv) {
     rig.device.setStatusBits(0x0003);
     rig.run(300);
 
-    e.sBitBtn_up_download_F7Click();
+    e.OpenUpDownMenu();
     Save(w, "main-updown-menu-f7");
-    e.Button_cancel_Up_download_menuClick();
+    e.CloseUpDownMenu();
 
-    e.sBitBtn_UploadClick();
+    e.Upload();
     rig.run(45);
     Save(w, "main-progress");
     rig.run(2000);
 
-    e.sBitBtn_comportClick();
+    e.OpenPortDialog();
     Save(w, "main-port-dialog");
-    e.Button_Manual_select_Com_portClick();
+    e.ShowManualPortList();
     Save(w, "main-port-manual");
-    e.Button_Cancel_set_communicationportClick();
+    e.CancelPortDialog();
 
-    e.sBitBtn_options_F4Click();
+    e.OpenOptions();
     Save(w, "main-options");
-    e.Button_Cancel_Options_menuClick();
+    e.CancelOptions();
     rig.run(300);
 
-    e.Panel_dashbordClick();
+    e.ToggleOnlineFromDashboard();
     Save(w, "main-offline");
-    e.sBitBtn_comportClick();
-    e.Button_Auto_search_Com_portClick();
+    e.OpenPortDialog();
+    e.SearchPorts();
     Save(w, "main-port-searching");
-    e.Button_Cancel_set_communicationportClick();
+    e.CancelPortDialog();
     rig.run(5000);
 
-    e.Panel_dashbordClick();
+    e.ToggleOnlineFromDashboard();
     Save(w, "main-updown-menu-online");
-    e.Button_stay_offlineClick();
+    e.StayOffline();
 
     LiveTools();
 

@@ -1,4 +1,5 @@
 // The trend window over the real main window, engine and simulated device.
+#include "support/qt_input.h"
 #include "windows/trend_window.h"
 
 #include <gtest/gtest.h>
@@ -91,7 +92,7 @@ TEST_F(TrendWindowTest, OpenAndInUseItSendsNotOneFrameMore) {
     rig.start(kConnectMs);
     quiet.start(kConnectMs);
 
-    QTest::keyClick(rig.window.get(), Qt::Key_F6);
+    rkx::test::PressKey(rig.window.get(), Qt::Key_F6);
     ASSERT_TRUE(trend().isVisible()) << "F6 opens it";
     for (int i = 0; i < 8; ++i) {
         rig.run(500);
@@ -142,12 +143,12 @@ TEST_F(TrendWindowTest, ALinkDropEndsTheLinesAndTheyStartAgainWithTheLink) {
     rig.run(1000);
     rig.device.faults().noReply = sim::FaultRule::For('D');
     rig.run(5000);
-    ASSERT_FALSE(rig.screen().dashboard.online());
+    ASSERT_FALSE(rig.screen().dashboard.online);
     EXPECT_EQ(trend().statusLabel().text(), "Link offline");
 
     rig.device.faults().noReply = {};
-    rig.engine->Panel_dashbordClick();
-    rig.engine->sBitBtn_UploadClick();
+    rig.engine->ToggleOnlineFromDashboard();
+    rig.engine->Upload();
     rig.run(kConnectMs + 1000);
     trend().redraw();
     for (TrendSignal s : {TrendSignal::InputVoltage, TrendSignal::CanRpm, TrendSignal::InjTime}) {
@@ -158,9 +159,9 @@ TEST_F(TrendWindowTest, ALinkDropEndsTheLinesAndTheyStartAgainWithTheLink) {
 
 TEST_F(TrendWindowTest, FollowsAFlowTest) {
     rig.start(kConnectMs);
-    rig.engine->sBitBtn_Pump_test_F5Click();
-    rig.engine->sTrackBar_Test_sliderChange(60);
-    rig.engine->SpeedButton_output_test_flowtestClick();
+    rig.engine->OpenPumpTest();
+    rig.engine->SetTestOutput(60);
+    rig.engine->ToggleFlowTest();
     rig.run(30'000);
     trend().redraw();
     const auto output = trend().shownPoints(TrendSignal::PumpOutput);

@@ -8,6 +8,7 @@
 #include <QTest>
 #include <fstream>
 
+#include "support/qt_input.h"
 #include "app/dashboard_panel.h"
 #include "gui_rig.h"
 #include "platform/qt_test_app.h"
@@ -33,7 +34,7 @@ TEST(SplashDialogTest, ShowsNameAndVersionAndAnyWayOutIsOk) {
     EXPECT_TRUE(splash.windowFlags() & Qt::FramelessWindowHint);
 
     QMetaObject::invokeMethod(
-        &splash, [&] { QTest::keyClick(&splash, Qt::Key_Escape); }, Qt::QueuedConnection);
+        &splash, [&] { rkx::test::PressKey(&splash, Qt::Key_Escape); }, Qt::QueuedConnection);
     EXPECT_EQ(splash.exec(), QDialog::Accepted);
 
     SplashDialog again;
@@ -95,8 +96,8 @@ TEST(ShortcutsWindowTest, ListsTheFourShortcutsAndStaysOnTop) {
     }
     int helps = 0;
     shortcuts.onHelp = [&] { ++helps; };
-    QTest::keyClick(&shortcuts, Qt::Key_F1);
-    QTest::keyClick(&shortcuts, Qt::Key_F2);
+    rkx::test::PressKey(&shortcuts, Qt::Key_F1);
+    rkx::test::PressKey(&shortcuts, Qt::Key_F2);
     EXPECT_EQ(helps, 1);
 }
 

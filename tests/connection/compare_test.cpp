@@ -26,7 +26,7 @@ TEST_F(Compare, ListsEveryDifferenceBothWaysAndLeavesTheEditorAlone) {
     e().settings().PumpCan.flag_Format = 1;
     const ControllerSettings editor = e().settings();
     const std::size_t from = h->port.written.size();
-    e().CompareWithControllerClick();
+    e().CompareWithController();
     EXPECT_EQ(h->screen().progress.caption, "Comparing");
     h->run(kConnectUploadMs);
 
@@ -52,7 +52,7 @@ TEST_F(Compare, ListsEveryDifferenceBothWaysAndLeavesTheEditorAlone) {
     EXPECT_GT(h->countFrames('D', from), 0u);
 
     EXPECT_FALSE(h->screen().functions.f2.enabled) << "the comparison holds the window";
-    e().CompareTakeControllerValuesClick();
+    e().TakeControllerValues();
     EXPECT_TRUE(h->screen().functions.f2.enabled);
     EXPECT_EQ(e().settings().Pump_max, 100);
     EXPECT_EQ(h->screen().versionInfo, "RKXAAB007");
@@ -61,23 +61,23 @@ TEST_F(Compare, ListsEveryDifferenceBothWaysAndLeavesTheEditorAlone) {
 
 TEST_F(Compare, DownloadFromTheComparisonWritesTheEditor) {
     e().settings().Pump_max = 55;
-    e().CompareWithControllerClick();
+    e().CompareWithController();
     h->run(kConnectUploadMs);
-    e().CompareDownloadClick();
+    e().DownloadFromComparison();
     h->run(3000);
     EXPECT_EQ(h->device.settings()[2] & 0xFF, 55);
-    e().CompareWithControllerClick();
+    e().CompareWithController();
     h->run(kConnectUploadMs);
     EXPECT_TRUE(h->screen().compare.differences.empty()) << "a download checked afterwards";
 }
 
 TEST_F(Compare, ALaterUploadIsAnUploadAgain) {
     h->device.faults().noReply = sim::FaultRule::For('Z');
-    e().CompareWithControllerClick();
+    e().CompareWithController();
     h->run(5000);  // the comparison dies of time-outs
     h->device.faults().noReply = {};
     e().settings().Pump_max = 55;
-    e().sBitBtn_UploadClick();
+    e().Upload();
     h->run(kConnectUploadMs);
     EXPECT_EQ(e().settings().Pump_max, 100);
     EXPECT_FALSE(h->screen().compare.visible);

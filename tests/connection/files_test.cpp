@@ -110,7 +110,7 @@ TEST(Presets, StartUpAppliesTheFirstRowAndAChoiceAppliesItsRow) {
     EXPECT_EQ(h.engine->settings().RpmCan.Id, 100);
     EXPECT_EQ(h.engine->settings().InjCan.flag_Type, 1);
     EXPECT_EQ(h.screen().can.mode[0].listWidth, 97);
-    h.engine->ComboBox_CAN_Msg_preset_valuesChange(1);
+    h.engine->SelectPreset(1);
     EXPECT_EQ(h.engine->settings().PumpCan.Id, 202);
     EXPECT_EQ(h.engine->settings().CAN_Msg_preset_values, 1);
     EXPECT_EQ(h.screen().can.mode[2].listWidth, 50);
@@ -119,11 +119,11 @@ TEST(Presets, StartUpAppliesTheFirstRowAndAChoiceAppliesItsRow) {
     // A cell that is no number: the error, and nothing half-applied.
     h.engine->presetTable().SetCell(27, 3, "12x");
     const ControllerSettings before = h.engine->settings();
-    h.engine->ComboBox_CAN_Msg_preset_valuesChange(2);
+    h.engine->SelectPreset(2);
     EXPECT_EQ(h.boxTexts().back(), "'12x' is not a valid integer value");
     EXPECT_EQ(h.engine->settings(), before);
 
-    h.engine->ComboBox_CAN_Msg_preset_valuesChange(-1);
+    h.engine->SelectPreset(-1);
     EXPECT_EQ(h.boxTexts().back(), "Do not edit\r\nuse pulldown menu !!!");
     EXPECT_EQ(h.engine->settings(), before);
 }

@@ -31,7 +31,7 @@ TEST_P(GatingMatrix, FunctionAndOptionsButtons) {
     const auto& c = GetParam();
     EngineHarness h;
     h.start(kConnectUploadMs);  // online, port open
-    if (!c.online) h.engine->Panel_dashbordClick();
+    if (!c.online) h.engine->ToggleOnlineFromDashboard();
     h.engine->screen().access = c.access;
     h.engine->SetFunctionButtons(c.enable);
     const auto& f = h.screen().functions;
@@ -60,35 +60,35 @@ TEST(KeyTable, KeysActOnlyWhileTheirButtonIsEnabled) {
     EngineHarness h;
     h.start(kConnectUploadMs);
     auto& e = *h.engine;
-    EXPECT_EQ(e.FormKeyDown(Key::F1, false), ViewCommand::OpenHelp);
-    EXPECT_EQ(e.FormKeyDown(Key::F2, false), ViewCommand::OpenFile);
-    EXPECT_EQ(e.FormKeyDown(Key::F3, true), ViewCommand::SaveFile) << "Alt is never examined";
-    EXPECT_EQ(e.FormKeyDown(Key::H, true), ViewCommand::ShowShortcuts);
-    EXPECT_EQ(e.FormKeyDown(Key::H, false), ViewCommand::None);
+    EXPECT_EQ(e.HandleKey(Key::F1, false), ViewCommand::OpenHelp);
+    EXPECT_EQ(e.HandleKey(Key::F2, false), ViewCommand::OpenFile);
+    EXPECT_EQ(e.HandleKey(Key::F3, true), ViewCommand::SaveFile) << "Alt is never examined";
+    EXPECT_EQ(e.HandleKey(Key::H, true), ViewCommand::ShowShortcuts);
+    EXPECT_EQ(e.HandleKey(Key::H, false), ViewCommand::None);
 
-    e.FormKeyDown(Key::F4, true);  // Alt+F4 belongs to the system
+    e.HandleKey(Key::F4, true);  // Alt+F4 belongs to the system
     EXPECT_FALSE(h.screen().options.visible);
-    e.FormKeyDown(Key::F4, false);
+    e.HandleKey(Key::F4, false);
     EXPECT_TRUE(h.screen().options.visible);
     // The options panel took the window: every function key is now ignored.
-    EXPECT_EQ(e.FormKeyDown(Key::F2, false), ViewCommand::None);
-    e.FormKeyDown(Key::F7, false);
+    EXPECT_EQ(e.HandleKey(Key::F2, false), ViewCommand::None);
+    e.HandleKey(Key::F7, false);
     EXPECT_FALSE(h.screen().upDownMenu.visible);
-    e.Button_Cancel_Options_menuClick();
-    e.FormKeyDown(Key::F7, false);
+    e.CancelOptions();
+    e.HandleKey(Key::F7, false);
     EXPECT_TRUE(h.screen().upDownMenu.visible);
     EXPECT_TRUE(h.screen().upDownMenu.cancelVisible);
     EXPECT_FALSE(h.screen().upDownMenu.stayOfflineVisible);
-    e.Button_cancel_Up_download_menuClick();
-    e.FormKeyDown(Key::F5, false);
+    e.CloseUpDownMenu();
+    e.HandleKey(Key::F5, false);
     EXPECT_TRUE(h.screen().pumpTest.visible);
 }
 
-TEST(OnlineToggle, F10AndDashboardClick) {
+TEST(OnlineToggle, F10AndTheDashboardToggle) {
     EngineHarness h;
     h.start(kConnectUploadMs);
     auto& e = *h.engine;
-    e.FormKeyDown(Key::F10, false);
+    e.HandleKey(Key::F10, false);
     EXPECT_FALSE(h.online());
     EXPECT_FALSE(h.port.isOpen());
     EXPECT_TRUE(h.screen().dashboard.offlineLabelVisible);
@@ -96,8 +96,8 @@ TEST(OnlineToggle, F10AndDashboardClick) {
     EXPECT_EQ(h.screen().dashboard.values[0], "0");
 
     // F10 leaves an open options panel as it is; a click on the dashboard closes it.
-    e.sBitBtn_options_F4Click();
-    e.FormKeyDown(Key::F10, false);
+    e.OpenOptions();
+    e.HandleKey(Key::F10, false);
     EXPECT_TRUE(h.online());
     EXPECT_TRUE(h.screen().options.visible);
     EXPECT_TRUE(h.screen().upDownMenu.visible);
@@ -105,13 +105,13 @@ TEST(OnlineToggle, F10AndDashboardClick) {
     EXPECT_FALSE(h.screen().upDownMenu.cancelVisible);
     EXPECT_FALSE(h.port.isOpen()) << "the port opens only with Up-load or Down-load";
 
-    e.Button_stay_offlineClick();
+    e.StayOffline();
     EXPECT_FALSE(h.online());
-    e.Panel_dashbordClick();
+    e.ToggleOnlineFromDashboard();
     EXPECT_FALSE(h.screen().options.visible);
     EXPECT_TRUE(h.online());
     const std::size_t from = h.port.written.size();
-    e.sBitBtn_UploadClick();
+    e.Upload();
     h.run(kConnectUploadMs);
     EXPECT_GT(h.countFrames('D', from), 0u);
 }
@@ -121,22 +121,22 @@ TEST(OptionsPanel, CancelRestoresTheEditorAndResumesPolling) {
     h.start(kConnectUploadMs);
     auto& e = *h.engine;
     const ControllerSettings before = e.settings();
-    e.sBitBtn_options_F4Click();
+    e.OpenOptions();
     e.settings().Pump_max = 3;
     e.settings().RpmCan.flag_Format = 1;
     e.settings().CAN_Msg_preset_values = 2;
-    e.Button_Cancel_Options_menuClick();
+    e.CancelOptions();
     EXPECT_EQ(e.settings(), before);
     EXPECT_FALSE(h.screen().options.visible);
     EXPECT_TRUE(h.screen().functions.f4.enabled);
-    EXPECT_TRUE(h.timers.isEnabled(TimerId::Timer1));
+    EXPECT_TRUE(h.timers.isEnabled(TimerId::LivePoll));
 }
 
 TEST(OptionsPanel, InjectorLoadInputDisablesTheLostSignalField) {
     EngineHarness h;
     h.start();
     h.engine->settings().Load_input = 1;
-    h.engine->sBitBtn_options_F4Click();
+    h.engine->OpenOptions();
     EXPECT_FALSE(h.screen().options.lostReactionEnabled);
 }
 
@@ -144,8 +144,8 @@ class PumpTest : public ::testing::Test {
   protected:
     void SetUp() override {
         h.start(kConnectUploadMs);
-        h.engine->sBitBtn_Pump_test_F5Click();
-        h.engine->sTrackBar_Test_sliderChange(37);
+        h.engine->OpenPumpTest();
+        h.engine->SetTestOutput(37);
     }
     std::vector<std::size_t> testWrites(std::size_t from) const {
         std::vector<std::size_t> out;
@@ -159,7 +159,7 @@ class PumpTest : public ::testing::Test {
 
 TEST_F(PumpTest, ContinuousTestRepeatsTheWriteWithLiveDataInBetween) {
     const std::size_t from = h.port.written.size();
-    h.engine->SpeedButton_output_test_Fuel_pumpClick();
+    h.engine->TogglePumpTest();
     h.run(1000);
     const auto writes = testWrites(from);
     ASSERT_GE(writes.size(), 4u);
@@ -170,15 +170,15 @@ TEST_F(PumpTest, ContinuousTestRepeatsTheWriteWithLiveDataInBetween) {
     EXPECT_EQ(h.device.lastPumpTestValue(), 37);
     EXPECT_EQ(h.screen().dashboard.valueLook, ValueLook::Live);
 
-    h.engine->SpeedButton_output_test_Fuel_pumpClick();  // stop
+    h.engine->TogglePumpTest();  // stop
     const std::size_t stopped = h.port.written.size();
     h.run(1000);
     EXPECT_TRUE(testWrites(stopped + 2).empty()) << "only live data once stopped";
 }
 
 TEST_F(PumpTest, FlowTestEndsAfterSixtySecondsAndCloseStopsBothTimers) {
-    h.engine->SpeedButton_output_test_Fuel_pumpClick();
-    h.engine->SpeedButton_output_test_flowtestClick();
+    h.engine->TogglePumpTest();
+    h.engine->ToggleFlowTest();
     EXPECT_FALSE(h.screen().pumpTest.continuousRunning);
     EXPECT_TRUE(h.screen().pumpTest.counterVisible);
     EXPECT_EQ(h.screen().pumpTest.counter, 0);
@@ -192,17 +192,17 @@ TEST_F(PumpTest, FlowTestEndsAfterSixtySecondsAndCloseStopsBothTimers) {
     h.run(1000);
     EXPECT_TRUE(testWrites(ended + 2).empty());
 
-    h.engine->sButton2Click();
-    EXPECT_FALSE(h.timers.isEnabled(TimerId::Timer6));
-    EXPECT_FALSE(h.timers.isEnabled(TimerId::Timer7));
+    h.engine->ClosePumpTest();
+    EXPECT_FALSE(h.timers.isEnabled(TimerId::FlowTestEnd));
+    EXPECT_FALSE(h.timers.isEnabled(TimerId::FlowCounter));
     EXPECT_FALSE(h.screen().pumpTest.visible);
     EXPECT_TRUE(h.screen().functions.f5.enabled);
 }
 
 TEST_F(PumpTest, OfflineTestWritesNothing) {
-    h.engine->Panel_dashbordClick();
+    h.engine->ToggleOnlineFromDashboard();
     const std::size_t from = h.port.written.size();
-    h.engine->SpeedButton_output_test_Fuel_pumpClick();
+    h.engine->TogglePumpTest();
     h.run(1000);
     EXPECT_EQ(h.port.written.size(), from);
     EXPECT_TRUE(h.engine->steps().StepDone);

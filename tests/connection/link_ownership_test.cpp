@@ -24,7 +24,7 @@ class LinkOwnership : public ::testing::Test {
     // Alt+P, then run until the first word write is on the line.
     std::size_t startDownloadUntilFirstWrite() {
         const std::size_t from = h->port.written.size();
-        e().FormKeyDown(Key::P, true);
+        e().HandleKey(Key::P, true);
         for (int ms = 0; ms < 3000 && h->findFrame('C', from) == std::string::npos; ++ms) {
             h->run(1);
         }
@@ -33,14 +33,14 @@ class LinkOwnership : public ::testing::Test {
     }
 
     void enterPassword() {
-        e().sBitBtn_options_F4Click();
-        e().Button_Change_User_Access_levelClick();
-        e().MaskEdit_PasswordChange("SECRET");
-        e().Button_Change_password_OKClick();
+        e().OpenOptions();
+        e().OpenAccessLevels();
+        e().SetPasswordEntry("SECRET");
+        e().SubmitPassword();
     }
 
     bool sequencerStopped() const {
-        return !h->timers.isEnabled(TimerId::Timer3) && e_steps().TransferStep == 0;
+        return !h->timers.isEnabled(TimerId::WritePacing) && e_steps().TransferStep == 0;
     }
     const StepVars& e_steps() const { return h->engine->steps(); }
 
@@ -49,14 +49,14 @@ class LinkOwnership : public ::testing::Test {
 
 TEST_F(LinkOwnership, LinkDroppedMidDownloadLeavesNoSequencerForTheNextDownload) {
     h->device.faults().noReply = sim::FaultRule::For('C', 6);
-    e().FormKeyDown(Key::P, true);
+    e().HandleKey(Key::P, true);
     h->run(5000);
     ASSERT_FALSE(h->online());
     EXPECT_TRUE(sequencerStopped());
 
     // The next download begins with the handshake; no old word write slips in before it.
     const std::size_t from = h->port.written.size();
-    e().FormKeyDown(Key::P, true);
+    e().HandleKey(Key::P, true);
     h->run(3000);
     const auto frames = h->framesSince(from);
     ASSERT_GE(frames.size(), 6u);
@@ -68,11 +68,11 @@ TEST_F(LinkOwnership, LinkDroppedMidDownloadLeavesNoSequencerForTheNextDownload)
 
 TEST_F(LinkOwnership, DownloadStartedDuringAnUploadHandshakeRunsAlone) {
     const std::size_t upload = h->port.written.size();
-    e().FormKeyDown(Key::S, true);
+    e().HandleKey(Key::S, true);
     // The upload identified the controller; its serial-number step is 30 ms away.
     while (e_steps().TransferStep != 5) h->run(1);
     const std::size_t from = h->port.written.size();
-    e().FormKeyDown(Key::P, true);
+    e().HandleKey(Key::P, true);
     h->run(3000);
     EXPECT_EQ(h->countFrames('S', upload), 0u) << "the upload ends where the download began";
     const std::size_t firstWrite = h->findFrame('C', from);
@@ -112,16 +112,16 @@ TEST_P(CommandDuringDownload, TakesTheLinkAndTheDownloadStopsWriting) {
 
 INSTANTIATE_TEST_SUITE_P(
     LinkOwnership, CommandDuringDownload,
-    ::testing::Values(TakeOver{"AltL", [](LinkOwnership& t) { t.e().FormKeyDown(Key::L, true); },
+    ::testing::Values(TakeOver{"AltL", [](LinkOwnership& t) { t.e().HandleKey(Key::L, true); },
                                'L'},
                       TakeOver{"PasswordCheck", [](LinkOwnership& t) { t.enterPassword(); }, 'p'}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(LinkOwnership, PumpTestStartedDuringADownloadWritesOnlyTheTestWord) {
     startDownloadUntilFirstWrite();
-    e().sBitBtn_Pump_test_F5Click();
+    e().OpenPumpTest();
     const std::size_t from = h->port.written.size();
-    e().SpeedButton_output_test_Fuel_pumpClick();
+    e().TogglePumpTest();
     h->run(2000);
     ASSERT_GT(h->countFrames('C', from), 0u);
     for (std::size_t i = from; i < h->port.written.size(); ++i) {
@@ -135,13 +135,13 @@ TEST_F(LinkOwnership, PumpTestStartedDuringADownloadWritesOnlyTheTestWord) {
 }
 
 TEST_F(LinkOwnership, SettingsWriteStartedWhileAPollRetryIsArmedRunsAlone) {
-    e().sBitBtn_options_F4Click();
+    e().OpenOptions();
     h->device.faults().badChecksum = sim::FaultRule::For('D', 1);
     // The bad reply arms the retry 80 ms ahead; the operator confirms the options meanwhile.
-    for (int ms = 0; ms < 1000 && !h->timers.isEnabled(TimerId::Timer4); ++ms) h->run(1);
-    ASSERT_TRUE(h->timers.isEnabled(TimerId::Timer4));
+    for (int ms = 0; ms < 1000 && !h->timers.isEnabled(TimerId::LinkStep); ++ms) h->run(1);
+    ASSERT_TRUE(h->timers.isEnabled(TimerId::LinkStep));
     const std::size_t from = h->port.written.size();
-    e().Button_ok_Options_menuClick();
+    e().ConfirmOptions();
     h->run(3000);
     EXPECT_EQ(h->countFrames('C', from), 22u);
     const std::size_t r = h->findFrame('R', from);
@@ -157,20 +157,20 @@ TEST_F(LinkOwnership, StayOfflineBehindARunningDownloadLeavesNothingTicking) {
     // F2 stays usable during an Alt+P download; the menu it leaves offers Stay Offline.
     e().OpenMappingFile((h->appFolder / "missing.Rkx").string());
     ASSERT_TRUE(h->screen().upDownMenu.stayOfflineVisible);
-    e().Button_stay_offlineClick();
+    e().StayOffline();
     const std::size_t from = h->port.written.size();
     h->run(3000);
     EXPECT_EQ(h->port.written.size(), from);
-    for (TimerId t : {TimerId::Timer1, TimerId::Timer2, TimerId::Timer3, TimerId::Timer4})
+    for (TimerId t : {TimerId::LivePoll, TimerId::ReplyTimeout, TimerId::WritePacing, TimerId::LinkStep})
         EXPECT_FALSE(h->timers.isEnabled(t)) << static_cast<int>(t);
 }
 
 TEST_F(LinkOwnership, ClosingOptionsDuringAnUploadKeepsThePollOutOfTheHandshake) {
-    e().sBitBtn_options_F4Click();
+    e().OpenOptions();
     const std::size_t from = h->port.written.size();
-    e().FormKeyDown(Key::S, true);
+    e().HandleKey(Key::S, true);
     h->run(100);
-    e().Button_Cancel_Options_menuClick();
+    e().CancelOptions();
     h->run(2000);
     std::size_t lastRead = std::string::npos;
     for (std::size_t i = from; i < h->port.written.size(); ++i) {
@@ -192,7 +192,7 @@ TEST_F(LinkOwnership, AccessPanelSendAfterTheLinkDroppedIsHeard) {
     ASSERT_FALSE(h->online());
     h->device.faults().noReply = {};
     h->dialogs.shown.clear();
-    e().Button_Send_to_ECUClick();
+    e().SendAccessLevel();
     h->run(100);
     EXPECT_FALSE(h->screen().accessPanel.visible) << "the controller's OK was read";
     EXPECT_EQ(e().link().CommErrorCount, 0);
@@ -203,14 +203,14 @@ TEST_F(LinkOwnership, DashboardOfflineWithAWriteUnansweredStillRunsThrough) {
     h->device.faults().late = sim::FaultRule::For('C', 1);
     h->device.faults().lateMs = 50;
     startDownloadUntilFirstWrite();
-    e().Panel_dashbordClick();
+    e().ToggleOnlineFromDashboard();
     ASSERT_FALSE(h->online());
     const std::size_t afterOffline = h->port.written.size();
     h->run(3000);
     EXPECT_EQ(h->port.written.size(), afterOffline);
     EXPECT_EQ(h->boxTexts(), std::vector<std::string>{"USB rrrrr communicatie error"});
     EXPECT_EQ(e_steps().TransferStep, kDownloadEndSent);
-    EXPECT_FALSE(h->timers.isEnabled(TimerId::Timer3));
+    EXPECT_FALSE(h->timers.isEnabled(TimerId::WritePacing));
 }
 
 TEST_F(LinkOwnership, RefusedWriteMidDownloadStopsTheSequencer) {

@@ -19,8 +19,8 @@ TEST(PortSearch, ElevenAttemptsEightyMsApartWhenNoPortOpens) {
     EngineHarness h(o);
     h.port.detach("COM3");
     h.start();
-    h.engine->sBitBtn_comportClick();
-    h.engine->Button_Auto_search_Com_portClick();
+    h.engine->OpenPortDialog();
+    h.engine->SearchPorts();
     EXPECT_TRUE(h.screen().portDialog.searchingVisible);
     h.run(11 * 80 - 1);
     EXPECT_TRUE(h.dialogs.shown.empty());
@@ -40,7 +40,7 @@ TEST(PortSearch, SilentPortCostsSixProbesThenTheNextEntryIsFound) {
     h.port.attach("COM1", nullptr);  // opens, nobody answers
     h.port.attach("COM2", &h.device);
     h.start();
-    h.engine->Button_Auto_search_Com_portClick();
+    h.engine->SearchPorts();
     h.run(5000);
     ASSERT_EQ(h.port.written.size(), 7u);
     for (const auto& f : h.port.written) {
@@ -63,7 +63,7 @@ TEST(PortSearch, InterfaceOfAnotherFamilyStopsTheSearchSilently) {
     h.port.detach("COM3");
     h.port.attach("COM2", &h.device);
     h.start();
-    h.engine->Button_Auto_search_Com_portClick();
+    h.engine->SearchPorts();
     h.run(5000);
     EXPECT_EQ(h.port.written.size(), 1u);
     EXPECT_TRUE(h.screen().portDialog.searchingVisible);
@@ -74,11 +74,11 @@ TEST(PortDialog, SaveWritesComIniAndRenamesThePort) {
     EngineHarness h;
     h.start(kConnectUploadMs);
     h.port.attach("COM10", &h.device);
-    h.engine->sBitBtn_comportClick();
-    h.engine->Button_Manual_select_Com_portClick();
+    h.engine->OpenPortDialog();
+    h.engine->ShowManualPortList();
     h.engine->screen().portDialog.manualChoice = "COM10";
-    h.engine->Button2Click();
-    h.engine->Button_Save_set_communicationportClick();
+    h.engine->TakeManualPortChoice();
+    h.engine->SavePortChoice();
     EXPECT_EQ(h.port.name(), "COM10");
     EXPECT_TRUE(h.port.isOpen()) << "reopened under the new name";
     EXPECT_EQ(h.screen().functions.comport.caption, "COM10");
@@ -100,16 +100,16 @@ TEST(PortDialog, CancelRestoresTheCandidateAndEmptySaveWarns) {
     h.start();
     EXPECT_EQ(h.screen().functions.comport.caption, "com3") << "design caption kept";
     EXPECT_EQ(h.engine->link().ComPortName, "COM1");
-    h.engine->sBitBtn_comportClick();
-    h.engine->Button_Save_set_communicationportClick();
+    h.engine->OpenPortDialog();
+    h.engine->SavePortChoice();
     ASSERT_EQ(h.dialogs.shown.size(), 1u);
     EXPECT_EQ(h.dialogs.shown[0].text,
               "Please click on the auto search button\r\nor select manually the COM port !!!");
     EXPECT_TRUE(h.screen().portDialog.visible);
     EXPECT_FALSE(std::filesystem::exists(h.appFolder / "com.ini"));
     h.engine->screen().portDialog.manualChoice = "COM7";
-    h.engine->Button2Click();
-    h.engine->Button_Cancel_set_communicationportClick();
+    h.engine->TakeManualPortChoice();
+    h.engine->CancelPortDialog();
     EXPECT_EQ(h.screen().portDialog.editCommport, "com3");
     EXPECT_FALSE(std::filesystem::exists(h.appFolder / "com.ini"));
 }
@@ -142,7 +142,7 @@ TEST(FirstConnect, FirstFailureIsSilentAndRetriedOnceAfter500ms) {
     h.start(80);
     EXPECT_TRUE(h.dialogs.shown.empty());
     EXPECT_TRUE(h.online());
-    EXPECT_TRUE(h.timers.isEnabled(TimerId::Timer5));
+    EXPECT_TRUE(h.timers.isEnabled(TimerId::ConnectRetry));
     h.port.attach("COM3", &h.device);  // the cable is plugged in meanwhile
     h.run(500 + 80 + kConnectUploadMs);
     EXPECT_TRUE(h.dialogs.shown.empty());
@@ -157,8 +157,8 @@ TEST(FirstConnect, SecondFailureShowsItsBoxAndLaterOnesAtOnce) {
     ASSERT_EQ(h.boxTexts(),
               std::vector<std::string>{"COM port not available or USB cable not connected"});
     EXPECT_FALSE(h.online());
-    EXPECT_FALSE(h.timers.isEnabled(TimerId::Timer5));
-    h.engine->sBitBtn_UploadClick();
+    EXPECT_FALSE(h.timers.isEnabled(TimerId::ConnectRetry));
+    h.engine->Upload();
     h.run(80);
     EXPECT_EQ(h.dialogs.shown.size(), 2u);
 }
@@ -169,7 +169,7 @@ TEST(FirstConnect, Timer5RerunsADownloadHandshakeUnderUpLoadingCaption) {
     EngineHarness h(o);
     h.port.detach("COM3");
     h.start();
-    h.engine->sBitBtn_DownloadClick();
+    h.engine->Download();
     h.run(80);
     EXPECT_TRUE(h.dialogs.shown.empty());
     h.port.attach("COM3", &h.device);
@@ -186,7 +186,7 @@ TEST(LostPort, WriteErrorTakesTheLinkOffline) {
     h.run(200);
     EXPECT_EQ(h.boxTexts(), std::vector<std::string>{"USB communication error"});
     EXPECT_FALSE(h.online());
-    for (TimerId t : {TimerId::Timer1, TimerId::Timer2, TimerId::Timer3, TimerId::Timer4})
+    for (TimerId t : {TimerId::LivePoll, TimerId::ReplyTimeout, TimerId::WritePacing, TimerId::LinkStep})
         EXPECT_FALSE(h.timers.isEnabled(t));
 }
 
@@ -203,11 +203,11 @@ TEST(LostPort, VanishedPortIsReportedOnce) {
 TEST(LostPort, LineEventsOnlyShowTheirBoxes) {
     EngineHarness h;
     h.start(kConnectUploadMs);
-    h.engine->ComPort1Break();
-    h.engine->ComPort1Error();
+    h.engine->OnLineBreak();
+    h.engine->OnLineError();
     EXPECT_EQ(h.boxTexts(), (std::vector<std::string>{"Comm error break 0", "Comm error break 1"}));
     EXPECT_TRUE(h.online());
-    EXPECT_TRUE(h.timers.isEnabled(TimerId::Timer1));
+    EXPECT_TRUE(h.timers.isEnabled(TimerId::LivePoll));
 }
 
 struct StatusCase {
@@ -261,7 +261,7 @@ TEST(PowerNotice, UploadFromTheNoticeHidesIt) {
     h.run(200);
     ASSERT_TRUE(h.screen().powerNotice.visible);
     h.device.setPowerInterrupted(false);
-    h.engine->sBitBtn_UploadClick();
+    h.engine->Upload();
     EXPECT_FALSE(h.screen().powerNotice.visible);
     h.run(kConnectUploadMs);
     EXPECT_FALSE(h.screen().powerNotice.visible);

@@ -45,18 +45,18 @@ TEST_F(ReplyFaults, LiveDataInTwoPiecesIsJudgedWhenComplete) {
     h.port.inject(Slice(reply, 0, 12), 5);
     h.run(6);
     EXPECT_EQ(h.engine->link().RxCount, 12) << "first piece waits";
-    EXPECT_TRUE(h.timers.isEnabled(TimerId::Timer2));
+    EXPECT_TRUE(h.timers.isEnabled(TimerId::ReplyTimeout));
     h.port.inject(Slice(reply, 12, 30), 5);
     h.run(6);
     EXPECT_EQ(h.screen().dashboard.values[0], "12.3");
     EXPECT_EQ(h.engine->link().RxCount, 0);
-    EXPECT_FALSE(h.timers.isEnabled(TimerId::Timer2));
-    EXPECT_TRUE(h.timers.isEnabled(TimerId::Timer1));
+    EXPECT_FALSE(h.timers.isEnabled(TimerId::ReplyTimeout));
+    EXPECT_TRUE(h.timers.isEnabled(TimerId::LivePoll));
 }
 
 TEST_F(ReplyFaults, BlockReadInTwoPiecesAdvancesTheGaugeByEachPiece) {
     h.device.faults().noReply = sim::FaultRule::For('Z', 1);
-    h.engine->sBitBtn_UploadClick();
+    h.engine->Upload();
     const std::size_t z = runUntilFrame('Z');
     Bytes reply{'Z'};
     for (int i = 0; i < 16; ++i) {
@@ -79,7 +79,7 @@ TEST_F(ReplyFaults, BlockReadInTwoPiecesAdvancesTheGaugeByEachPiece) {
 
 TEST_F(ReplyFaults, BlockReplyWithOneByteTooManyTimesOut) {
     h.device.faults().noReply = sim::FaultRule::For('Z', 1);
-    h.engine->sBitBtn_UploadClick();
+    h.engine->Upload();
     const std::size_t z = runUntilFrame('Z');
     Bytes reply(34, 0);
     reply[0] = 'Z';
@@ -103,7 +103,7 @@ class DamagedReply : public ReplyFaults, public ::testing::WithParamInterface<Da
 
 TEST_P(DamagedReply, IsResentEightyMsLaterWithTheSameFrame) {
     const auto& c = GetParam();
-    h.engine->sBitBtn_UploadClick();
+    h.engine->Upload();
     if (c.command == 'Z') runUntilFrame('Z');  // arm the fault for the second block only
     (h.device.faults().*c.fault) = sim::FaultRule::For(c.command, 1);
     const std::size_t first = runUntilFrame(c.command);
@@ -142,8 +142,8 @@ TEST_F(ReplyFaults, SilenceCountsAnErrorEvery500msThenDropsTheLinkAtSix) {
     EXPECT_FALSE(h.online());
     EXPECT_EQ(h.screen().dashboard.caption, "Communication is offline");
     EXPECT_FALSE(h.port.isOpen());
-    EXPECT_FALSE(h.timers.isEnabled(TimerId::Timer1));
-    EXPECT_FALSE(h.timers.isEnabled(TimerId::Timer2));
+    EXPECT_FALSE(h.timers.isEnabled(TimerId::LivePoll));
+    EXPECT_FALSE(h.timers.isEnabled(TimerId::ReplyTimeout));
     EXPECT_EQ(h.engine->link().CommErrorCount, 0);
     EXPECT_TRUE(h.dialogs.shown.empty());
     const std::size_t quiet = h.port.written.size();
@@ -152,7 +152,7 @@ TEST_F(ReplyFaults, SilenceCountsAnErrorEvery500msThenDropsTheLinkAtSix) {
 }
 
 TEST_F(ReplyFaults, ErrorsAddUpAcrossIdentificationAndSerialRequest) {
-    h.engine->sBitBtn_UploadClick();
+    h.engine->Upload();
     runUntilFrame(0x84);
     const std::size_t handshake = h.port.written.size();
     h.device.faults().noReply = sim::FaultRule::For('V', 3);
@@ -166,7 +166,7 @@ TEST_F(ReplyFaults, ErrorsAddUpAcrossIdentificationAndSerialRequest) {
 }
 
 TEST_F(ReplyFaults, StrayByteAfterTheLastSetUpReplyDoesNotLoseTheInterface) {
-    h.engine->sBitBtn_DownloadClick();
+    h.engine->Download();
     runUntilFrame(0x84);
     h.port.inject({0x6D, 0x00}, 20);  // after the acknowledgement, before the next step
     h.run(4000);
@@ -179,7 +179,7 @@ TEST_F(ReplyFaults, StrayByteAfterTheLastSetUpReplyDoesNotLoseTheInterface) {
 }
 
 TEST_F(ReplyFaults, DownloadAccessQueryTimeOutIsResent) {
-    h.engine->sBitBtn_DownloadClick();
+    h.engine->Download();
     runUntilFrame(0x84);
     h.device.faults().noReply = sim::FaultRule::For('a', 2);
     const std::size_t from = h.port.written.size();
@@ -200,7 +200,7 @@ TEST_F(ReplyFaults, UnsolicitedGarbageIsDroppedAndRetried) {
 
 TEST_F(ReplyFaults, AckToWriteWithExtraBytesStillAcknowledges) {
     h.device.faults().strayByte = sim::FaultRule::For('C');
-    h.engine->sBitBtn_DownloadClick();
+    h.engine->Download();
     h.run(4000);
     EXPECT_EQ(h.device.restartCount(), 1);
 }

@@ -27,7 +27,7 @@ TEST_F(TransferTest, DownloadHandshakeWritesTwentyTwoWordsThenRestarts) {
     h.engine->settings().Pump_max = 77;
     h.engine->settings().InjCan.Id = 0x123;
     const std::size_t from = h.port.written.size();
-    h.engine->FormKeyDown(Key::P, true);
+    h.engine->HandleKey(Key::P, true);
     h.run(3000);
 
     const auto frames = h.framesSince(from);
@@ -65,7 +65,7 @@ TEST_F(TransferTest, DownloadHandshakeWritesTwentyTwoWordsThenRestarts) {
 
 TEST_F(TransferTest, EditDuringDownloadReachesWordsStillToCome) {
     const std::size_t from = h.port.written.size();
-    h.engine->sBitBtn_DownloadClick();
+    h.engine->Download();
     // Run until the first word went out, then edit a word of a later group.
     while (h.findFrame('C', from) == std::string::npos) h.run(10);
     h.engine->settings().PumpCan.Factor = 99;
@@ -79,25 +79,25 @@ TEST_F(TransferTest, EditDuringDownloadReachesWordsStillToCome) {
 
 TEST_F(TransferTest, DownloadGoingOfflineRunsThroughAndReportsTheClosedPortAtRestart) {
     const std::size_t from = h.port.written.size();
-    h.engine->sBitBtn_DownloadClick();
+    h.engine->Download();
     while (h.findFrame('C', from) == std::string::npos) h.run(10);
-    h.engine->Panel_dashbordClick();  // the operator takes the link offline mid-download
+    h.engine->ToggleOnlineFromDashboard();  // the operator takes the link offline mid-download
     ASSERT_FALSE(h.online());
     const std::size_t afterOffline = h.port.written.size();
     h.run(3000);
     EXPECT_EQ(h.port.written.size(), afterOffline) << "nothing more reaches the line";
     EXPECT_EQ(h.boxTexts(), std::vector<std::string>{"USB rrrrr communicatie error"});
     EXPECT_EQ(h.engine->steps().TransferStep, 999);
-    EXPECT_FALSE(h.timers.isEnabled(TimerId::Timer3));
-    EXPECT_FALSE(h.timers.isEnabled(TimerId::Timer2));
+    EXPECT_FALSE(h.timers.isEnabled(TimerId::WritePacing));
+    EXPECT_FALSE(h.timers.isEnabled(TimerId::ReplyTimeout));
 }
 
 TEST_F(TransferTest, SettingsWriteFromOptionsOnline) {
-    h.engine->sBitBtn_options_F4Click();
+    h.engine->OpenOptions();
     EXPECT_EQ(h.screen().options.ok.caption, "&Send to ECU");
     h.engine->settings().Prime_puls_length = 12;
     const std::size_t from = h.port.written.size();
-    h.engine->Button_ok_Options_menuClick();
+    h.engine->ConfirmOptions();
     EXPECT_TRUE(h.screen().progress.visible);
     EXPECT_EQ(h.screen().progress.caption, "Down_loading");
     EXPECT_EQ(h.screen().progress.maximum, 66);
@@ -111,23 +111,23 @@ TEST_F(TransferTest, SettingsWriteFromOptionsOnline) {
 }
 
 TEST_F(TransferTest, OptionsOkOfflineSendsNothing) {
-    h.engine->Panel_dashbordClick();
-    h.engine->Button_stay_offlineClick();
-    h.engine->sBitBtn_options_F4Click();
+    h.engine->ToggleOnlineFromDashboard();
+    h.engine->StayOffline();
+    h.engine->OpenOptions();
     EXPECT_EQ(h.screen().options.ok.caption, "&Ok");
     const std::size_t from = h.port.written.size();
-    h.engine->Button_ok_Options_menuClick();
+    h.engine->ConfirmOptions();
     h.run(2000);
     EXPECT_EQ(h.port.written.size(), from);
     EXPECT_TRUE(h.screen().functions.f2.enabled);
 }
 
 TEST_F(TransferTest, LockSentEightyMsAfterAltLAndPollingResumes) {
-    h.engine->sBitBtn_up_download_F7Click();
+    h.engine->OpenUpDownMenu();
     ASSERT_TRUE(h.screen().upDownMenu.visible);
     const std::size_t from = h.port.written.size();
     const auto t0 = h.clock.now();
-    h.engine->FormKeyDown(Key::L, true);
+    h.engine->HandleKey(Key::L, true);
     h.run(1000);
     const std::size_t l = h.findFrame('L', from);
     ASSERT_NE(l, std::string::npos);
@@ -140,7 +140,7 @@ TEST_F(TransferTest, LockSentEightyMsAfterAltLAndPollingResumes) {
 
 TEST_F(TransferTest, UploadAgainFromTheMenuReadsFreshSettings) {
     h.engine->settings().Pump_max = 5;
-    h.engine->FormKeyDown(Key::S, true);
+    h.engine->HandleKey(Key::S, true);
     EXPECT_EQ(h.screen().progress.caption, "Up_loading");
     EXPECT_EQ(h.screen().dashboard.valueLook, ValueLook::Stale);
     h.run(kConnectUploadMs);

@@ -109,7 +109,7 @@ class DownloadVersion : public ::testing::Test {
             c.controllerVersion = controller;
             return c;
         }());
-        h.engine->sBitBtn_DownloadClick();
+        h.engine->Download();
         h.run(4000);
     }
     EngineHarness h;
@@ -164,7 +164,7 @@ TEST(DownloadCommand, NewerDisplayedVersionCancelledSendsNothing) {
     h.start(kConnectUploadMs);
     const std::size_t from = h.port.written.size();
     h.dialogs.answers = {BoxAnswer::Cancel};
-    h.engine->sBitBtn_DownloadClick();
+    h.engine->Download();
     h.run(2000);
     EXPECT_EQ(h.dialogs.shown.back().text,
               "ECU is newer then the PC software\n\rPlease download newer PC software");
@@ -214,7 +214,7 @@ TEST(AccessWord, ReadOnlyStillLetsADownloadWrite) {
     o.device.accessWord = 0x0004;
     EngineHarness h(o);
     h.start(kConnectUploadMs);
-    h.engine->sBitBtn_DownloadClick();
+    h.engine->Download();
     h.run(3000);
     EXPECT_EQ(h.device.restartCount(), 1);
 }
@@ -225,9 +225,9 @@ TEST(AccessWord, NoAccessRefusesTheOnlineKeys) {
     EngineHarness h(o);
     h.start(kConnectUploadMs);
     const std::size_t from = h.port.written.size();
-    for (Key k : {Key::S, Key::P, Key::L}) h.engine->FormKeyDown(k, true);
-    h.engine->FormKeyDown(Key::F10, false);
-    h.engine->Panel_dashbordClick();
+    for (Key k : {Key::S, Key::P, Key::L}) h.engine->HandleKey(k, true);
+    h.engine->HandleKey(Key::F10, false);
+    h.engine->ToggleOnlineFromDashboard();
     h.run(2000);
     EXPECT_EQ(h.port.written.size(), from);
     EXPECT_TRUE(h.online());

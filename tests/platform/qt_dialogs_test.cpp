@@ -1,3 +1,4 @@
+#include "support/qt_input.h"
 #include "platform/qt_dialogs.h"
 
 #include <gtest/gtest.h>
@@ -43,7 +44,7 @@ TEST(QtDialogsTest, SingleOkBoxTellsTitleBarCloseApartFromOkAndEsc) {
         RunBox(BoxKind::Plain, BoxButtons::Ok, [](auto& box) { Click(box, QMessageBox::Ok); }),
         BoxAnswer::Ok);
     EXPECT_EQ(RunBox(BoxKind::Plain, BoxButtons::Ok,
-                     [](auto& box) { QTest::keyClick(&box, Qt::Key_Escape); }),
+                     [](auto& box) { rkx::test::PressKey(&box, Qt::Key_Escape); }),
               BoxAnswer::Ok);
     EXPECT_EQ(RunBox(BoxKind::Information, BoxButtons::Ok, [](auto& box) { box.close(); }),
               BoxAnswer::ClosedFromTitleBar);
@@ -61,7 +62,7 @@ TEST(QtDialogsTest, QuestionsAnswerWithTheButtonPressed) {
         RunBox(BoxKind::Information, BoxButtons::CancelIgnore, [](auto& box) { box.close(); }),
         BoxAnswer::Cancel);
     EXPECT_EQ(RunBox(BoxKind::Information, BoxButtons::CancelIgnore,
-                     [](auto& box) { QTest::keyClick(&box, Qt::Key_Escape); }),
+                     [](auto& box) { rkx::test::PressKey(&box, Qt::Key_Escape); }),
               BoxAnswer::Cancel);
     EXPECT_EQ(
         RunBox(BoxKind::Warning, BoxButtons::YesNo, [](auto& box) { Click(box, QMessageBox::No); }),

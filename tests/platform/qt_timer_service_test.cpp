@@ -25,24 +25,24 @@ TEST_F(QtTimerServiceTest, SevenPreciseTimersWithTheirIntervalsAllStopped) {
 }
 
 TEST_F(QtTimerServiceTest, EnablingARunningTimerKeepsItsPeriod) {
-    timers.setEnabled(TimerId::Timer2, true);
-    ASSERT_TRUE(timers.isEnabled(TimerId::Timer2));
+    timers.setEnabled(TimerId::ReplyTimeout, true);
+    ASSERT_TRUE(timers.isEnabled(TimerId::ReplyTimeout));
     // A restarted QTimer gets a new timer id; a kept period keeps the old one.
-    const int running = timers.timer(TimerId::Timer2).timerId();
-    timers.setEnabled(TimerId::Timer2, true);
-    EXPECT_EQ(timers.timer(TimerId::Timer2).timerId(), running);
+    const int running = timers.timer(TimerId::ReplyTimeout).timerId();
+    timers.setEnabled(TimerId::ReplyTimeout, true);
+    EXPECT_EQ(timers.timer(TimerId::ReplyTimeout).timerId(), running);
 
-    timers.setEnabled(TimerId::Timer2, false);
-    EXPECT_FALSE(timers.isEnabled(TimerId::Timer2));
-    timers.setEnabled(TimerId::Timer2, false);
-    EXPECT_FALSE(timers.isEnabled(TimerId::Timer2));
+    timers.setEnabled(TimerId::ReplyTimeout, false);
+    EXPECT_FALSE(timers.isEnabled(TimerId::ReplyTimeout));
+    timers.setEnabled(TimerId::ReplyTimeout, false);
+    EXPECT_FALSE(timers.isEnabled(TimerId::ReplyTimeout));
 }
 
 TEST_F(QtTimerServiceTest, TicksReportTheirTimer) {
     std::vector<TimerId> ticks;
     timers.onTick = [&](TimerId id) { ticks.push_back(id); };
-    QMetaObject::invokeMethod(const_cast<QTimer*>(&timers.timer(TimerId::Timer5)), "timeout");
-    EXPECT_EQ(ticks, std::vector<TimerId>{TimerId::Timer5});
+    QMetaObject::invokeMethod(const_cast<QTimer*>(&timers.timer(TimerId::ConnectRetry)), "timeout");
+    EXPECT_EQ(ticks, std::vector<TimerId>{TimerId::ConnectRetry});
 }
 
 }  // namespace

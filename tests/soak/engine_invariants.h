@@ -93,7 +93,7 @@ inline Violations Check(const Engine& engine, const SerialPort& port, const Time
     }
     // A running time-out must have something to time: a request that went out on an open
     // port and a reply rule to judge its answer by.
-    if (on(TimerId::Timer2)) {
+    if (on(TimerId::ReplyTimeout)) {
         if (!port.isOpen())
             out.push_back({"timeout-closed-port", "Timer2 runs with the port closed"});
         if (!FindReplyRule(link.LastCommand)) {
@@ -101,13 +101,13 @@ inline Violations Check(const Engine& engine, const SerialPort& port, const Time
         }
         // A deaf receiver is fine only while a step that un-mutes it is on its way; else
         // every reply is ignored and the link is dropped after six time-outs.
-        const bool unmuteComing = on(TimerId::Timer4) || (on(TimerId::Timer3) && steps.StepDone);
+        const bool unmuteComing = on(TimerId::LinkStep) || (on(TimerId::WritePacing) && steps.StepDone);
         if (link.RxMuted && !unmuteComing) {
             out.push_back({"timeout-deaf",
                            "Timer2 runs while the receiver is muted and nothing will un-mute it"});
         }
     }
-    if (on(TimerId::Timer3)) {
+    if (on(TimerId::WritePacing)) {
         // A tick either executes a pending step or, with StepDone set, disarms itself.
         if (!IsPendingTransferStep(steps.TransferStep) && !steps.StepDone) {
             out.push_back({"sequencer-idle", "Timer3 runs with TransferStep " +
@@ -115,14 +115,14 @@ inline Violations Check(const Engine& engine, const SerialPort& port, const Time
                                                  " and no step done"});
         }
         // Waiting for StepDone is only sound while a reply or a link step will bring it.
-        if (!steps.StepDone && !on(TimerId::Timer2) && !on(TimerId::Timer4)) {
+        if (!steps.StepDone && !on(TimerId::ReplyTimeout) && !on(TimerId::LinkStep)) {
             out.push_back({"sequencer-stuck", "Timer3 waits for StepDone at TransferStep " +
                                                   std::to_string(steps.TransferStep) +
                                                   " with nothing outstanding"});
         }
     }
     // The poll only runs while it can reach the controller.
-    if (on(TimerId::Timer1) && !engine.online()) {
+    if (on(TimerId::LivePoll) && !engine.online()) {
         out.push_back({"poll-offline", "Timer1 runs while offline"});
     }
     // Settings change on few events; the last settings found in range need no second look.

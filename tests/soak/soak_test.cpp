@@ -95,7 +95,7 @@ class Soak {
             afterEvent();
         };
         h_.port.onBytesReceived = [this](std::size_t n) {
-            h_.engine->ComPort1RxChar(n);
+            h_.engine->OnBytesReceived(n);
             afterEvent();
         };
     }
@@ -175,7 +175,7 @@ class Soak {
         ++tally_.uploads;
         armTransferFault();
         order_.Reset();  // the operator starts a new sequence
-        h_.engine->FormKeyDown(Key::S, true);
+        h_.engine->HandleKey(Key::S, true);
         runUntil(h_.clock.now() + 5000);
         const auto& s = h_.engine->steps();
         const bool completed = h_.online() && !h_.screen().progress.visible && s.BlockStep == 0 &&
@@ -215,7 +215,7 @@ class Soak {
         const int before = restarts();
         armTransferFault();
         order_.Reset();
-        h_.engine->FormKeyDown(Key::P, true);
+        h_.engine->HandleKey(Key::P, true);
         runUntil(h_.clock.now() + 5000);
         if (restarts() == before) return;
         ++tally_.downloadsCompleted;

@@ -34,7 +34,7 @@ EngineHarness::EngineHarness(HarnessOptions options)
     for (int i = 1; i <= 10; ++i) list.push_back("COM" + std::to_string(i));
     engine->setPortList(list);
     timers.onTick = [this](TimerId id) { engine->OnTimer(id); };
-    port.onBytesReceived = [this](std::size_t n) { engine->ComPort1RxChar(n); };
+    port.onBytesReceived = [this](std::size_t n) { engine->OnBytesReceived(n); };
 }
 
 EngineHarness::~EngineHarness() {
@@ -43,7 +43,7 @@ EngineHarness::~EngineHarness() {
 }
 
 void EngineHarness::start(std::int64_t ms) {
-    engine->FormShow();
+    engine->Start();
     run(ms);
 }
 
