@@ -142,8 +142,8 @@ rig_now() {
 # reply time-out, write sequencer, link step.
 rig_timer_intervals() {
   local table
-  table=$(tr -d '\n' <src/connection/timer_service.h |
+  table=$(tr -d '\n' <src/link/timer_service.h |
     sed -n 's/.*kTimerIntervalMs = {\([^}]*\)}.*/\1/p' | tr -d ' ')
-  [ -n "$table" ] || rig_fail "cannot read kTimerIntervalMs from src/connection/timer_service.h"
+  [ -n "$table" ] || rig_fail "cannot read kTimerIntervalMs from src/link/timer_service.h"
   IFS=, read -r rig_t1 rig_t2 rig_t3 rig_t4 _ <<<"$table"
 }

@@ -88,7 +88,7 @@ class Rig {
         std::fprintf(stderr,
                      "  online %d port %d tag %02X muted %d errors %d step %d transfer %d done %d"
                      " timers %d%d%d%d%d%d%d\n",
-                     engine->online(), port.isOpen(), l.LastCommand, l.RxMuted, l.CommErrorCount,
+                     engine->online(), port.isOpen(), l.lastCommand(), l.muted(), l.errorCount(),
                      st.LinkStep, st.TransferStep, st.StepDone, timers.isEnabled(TimerId::LivePoll),
                      timers.isEnabled(TimerId::ReplyTimeout), timers.isEnabled(TimerId::WritePacing),
                      timers.isEnabled(TimerId::LinkStep), timers.isEnabled(TimerId::ConnectRetry),
@@ -99,7 +99,7 @@ class Rig {
         auto broken = invariants::Check(*engine, port, timers);
         for (std::size_t i = framesSeen_; i < port.written.size(); ++i) {
             // The tag is known for the frame the last event sent last.
-            const Tag tag = i + 1 == port.written.size() ? engine->link().LastCommand : tag::kNone;
+            const Tag tag = i + 1 == port.written.size() ? engine->link().lastCommand() : tag::kNone;
             const auto& f = port.written[i];
             if (auto v = order_.Observe(f.bytes, f.parity, tag)) broken.push_back(*v);
         }
@@ -167,13 +167,13 @@ sim::DeviceConfig PickDevice(FuzzedDataProvider& in) {
 // A reply with the right first byte, length and checksum for the outstanding tag, so that
 // the fuzzer reaches the actions behind the checks; the payload is the fuzzer's.
 Bytes WellFormedReply(FuzzedDataProvider& in, const Engine& engine) {
-    const auto rule = FindReplyRule(engine.link().LastCommand);
+    const auto rule = FindReplyRule(engine.link().lastCommand());
     Bytes reply{rule ? rule->firstByte : in.ConsumeIntegral<Byte>()};
     if (!rule || rule->completion == Completion::FirstByte) return reply;
     const int length = rule->completion == Completion::ExactBlock
-                           ? BlockReplyLength(engine.steps().BlockLength)
+                           ? BlockReplyLength(engine.link().blockLength())
                            : rule->length;
-    const auto tag = engine.link().LastCommand;
+    const auto tag = engine.link().lastCommand();
     const bool verdict =
         tag == tag::kAccessWrite || tag == tag::kPasswordCheck || tag == tag::kNewPassword;
     if (verdict && in.ConsumeBool()) {

@@ -10,16 +10,19 @@ void OpenHelp(const QString& appFolder, Engine& engine, const DocumentLauncher& 
     const std::filesystem::path folder = appFolder.toStdString();
     const HelpFileChoice choice = ChooseHelpFile(folder / language_ini::kFileName);
     if (!choice.languageFound) {
-        engine.ShowBox(BoxKind::Plain, std::string(language_ini::kCantFind));
+        engine.ShowBox(BoxKind::Plain,
+                       Message{MessageId::HelpNotFound, std::string(language_ini::kCantFind)});
     }
     if (!OpenDocument(appFolder + QString::fromStdString(choice.fileName), launch)) {
-        engine.ShowBox(BoxKind::Plain, HelpFileMissingMessage(choice.fileName));
+        engine.ShowBox(BoxKind::Plain,
+                       Message{MessageId::HelpNotFound, HelpFileMissingMessage(choice.fileName)});
     }
 }
 
 void OpenDeviceList(const QString& appFolder, Engine& engine, const DocumentLauncher& launch) {
     if (!OpenDocument(appFolder + QString::fromLatin1(kDeviceListBatch), launch)) {
-        engine.ShowBox(BoxKind::Plain, std::string("Can't find:  ") + kDeviceListBatch);
+        engine.ShowBox(BoxKind::Plain, Message{MessageId::HelpNotFound,
+                                               std::string("Can't find:  ") + kDeviceListBatch});
     }
 }
 

@@ -1,5 +1,6 @@
 #include "cli/cli_session.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 
@@ -8,25 +9,39 @@
 namespace rkx::cli {
 namespace {
 
+// What each of the tool's messages means for an unattended run: the exit code it gives,
+// and whether it ends the run even as a warning (a refused interface or product).
 struct BoxRule {
-    std::string_view fragment;
+    MessageId id;
     int code;
+    bool endsRun = false;
 };
 
-// What each of the tool's messages means for an unattended run.
-constexpr std::array<BoxRule, 11> kBoxRules = {{
-    {"Error on reading file", kFileError},
-    {"Error on saving data", kFileError},
-    {"Error on calculating Bcc data", kFileError},
-    {"not supported", kVersionRefused},
-    {"is newer then", kVersionRefused},
-    {"does not match", kVersionRefused},
-    {"This software is for", kVersionRefused},
-    {"COM port", kCommFailure},
-    {"USB", kCommFailure},
-    {"Comm error", kCommFailure},
-    {"Could not open", kCommFailure},
-}};
+constexpr std::array kBoxRules = {
+    BoxRule{MessageId::MappingFileUnreadable, kFileError},
+    BoxRule{MessageId::MappingFileNotSaved, kFileError},
+    BoxRule{MessageId::MappingFileCheckFailed, kFileError},
+    BoxRule{MessageId::PresetTableUnreadable, kFileError},
+    BoxRule{MessageId::InterfaceNotSupported, kVersionRefused, true},
+    BoxRule{MessageId::ProductNotSupported, kVersionRefused, true},
+    BoxRule{MessageId::VersionNotSupported, kVersionRefused},
+    BoxRule{MessageId::ControllerNewer, kVersionRefused},
+    BoxRule{MessageId::FileNewer, kVersionRefused},
+    BoxRule{MessageId::FileDoesNotMatch, kVersionRefused},
+    BoxRule{MessageId::PortNotAvailable, kCommFailure},
+    BoxRule{MessageId::PortNotAvailableForUpload, kCommFailure},
+    BoxRule{MessageId::PortOpenFailed, kCommFailure},
+    BoxRule{MessageId::NoPortFound, kCommFailure},
+    BoxRule{MessageId::SendOnClosedPort, kCommFailure},
+    BoxRule{MessageId::WriteFailed, kCommFailure},
+    BoxRule{MessageId::LineBreak, kCommFailure},
+    BoxRule{MessageId::LineError, kCommFailure},
+    BoxRule{MessageId::UnknownRequest, kCommFailure},
+};
+
+bool IsNewerNotice(MessageId id) {
+    return id == MessageId::ControllerNewer || id == MessageId::FileNewer;
+}
 
 std::optional<int> ParseSeconds(const std::string& text) {
     int value = 0;
@@ -134,18 +149,14 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args, std:
     return o;
 }
 
-BoxAnswer CliDialogs::showBox(BoxKind kind, const std::string& text, BoxButtons buttons) {
+BoxAnswer CliDialogs::showBox(BoxKind kind, const Message& message, BoxButtons buttons) {
     const char* label = kind == BoxKind::Error     ? "error"
                         : kind == BoxKind::Warning ? "warning"
                                                    : "note";
-    err_ << label << ": " << OneLine(text) << '\n';
-    std::optional<int> code;
-    for (const auto& rule : kBoxRules) {
-        if (text.find(rule.fragment) != std::string::npos) {
-            code = rule.code;
-            break;
-        }
-    }
+    err_ << label << ": " << OneLine(message.text) << '\n';
+    const auto rule = std::ranges::find(kBoxRules, message.id, &BoxRule::id);
+    const std::optional<int> code =
+        rule != kBoxRules.end() ? std::optional<int>(rule->code) : std::nullopt;
     // A question to go on: Cancel stops, unless the operator asked to force.
     if (buttons == BoxButtons::CancelIgnore) {
         if (force_) return BoxAnswer::Ignore;
@@ -154,15 +165,14 @@ BoxAnswer CliDialogs::showBox(BoxKind kind, const std::string& text, BoxButtons 
         return BoxAnswer::Cancel;
     }
     // The "newer" notices go on only when closed from the title bar.
-    if (text.find("is newer then") != std::string::npos) {
+    if (IsNewerNotice(message.id)) {
         if (force_) return BoxAnswer::ClosedFromTitleBar;
         failure_ = kVersionRefused;
         stopped_ = true;
         return BoxAnswer::Ok;
     }
-    if (code && (*code == kCommFailure || *code == kFileError || kind == BoxKind::Error ||
-                 text.find("dongle") != std::string::npos ||
-                 text.find("This software is for") != std::string::npos)) {
+    if (code &&
+        (*code == kCommFailure || *code == kFileError || kind == BoxKind::Error || rule->endsRun)) {
         failure_ = code;
         stopped_ = true;
     } else if (kind == BoxKind::Error) {

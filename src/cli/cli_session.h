@@ -46,7 +46,7 @@ std::string UsageText();
 class CliDialogs : public Dialogs {
   public:
     CliDialogs(std::ostream& err, bool force) : err_(err), force_(force) {}
-    BoxAnswer showBox(BoxKind kind, const std::string& text, BoxButtons buttons) override;
+    BoxAnswer showBox(BoxKind kind, const Message& message, BoxButtons buttons) override;
 
     // The exit code the boxes shown so far call for, or nullopt when none did.
     std::optional<int> failure() const { return failure_; }

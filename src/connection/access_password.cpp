@@ -38,7 +38,7 @@ void Engine::DashboardOnlyToggled() {
 void Engine::SendAccessLevel() {
     AccessLevel& a = screen_.access;
     if (a.dashboard_only && !a.diagnostics_visible && a.diagnostics_resetable) {
-        ShowBox(BoxKind::Warning, std::string(msg::kForbiddenCombination));
+        ShowBox(BoxKind::Warning, msg::kForbiddenCombination);
         Changed();
         return;
     }
@@ -76,7 +76,7 @@ void Engine::PasswordEnterPressed() {
 void Engine::SubmitPassword() {
     auto& panel = screen_.passwordPanel;
     if (passwordEntry_.empty()) {
-        ShowBox(BoxKind::Warning, std::string(msg::kPasswordEmpty));
+        ShowBox(BoxKind::Warning, msg::kPasswordEmpty);
         ClearPasswordEntry();
         Changed();
         return;
@@ -93,7 +93,7 @@ void Engine::SubmitPassword() {
         if (passwordEntry_ == NewPasswordEntry) {
             SendNewPassword(PadPassword(passwordEntry_));
         } else {
-            ShowBox(BoxKind::Warning, std::string(msg::kNewPasswordMismatch));
+            ShowBox(BoxKind::Warning, msg::kNewPasswordMismatch);
             ClearPasswordEntry();
             panel.prompt = kEnterNew;
         }

@@ -1,5 +1,7 @@
-// Modal message boxes. The engine names the kind, text and buttons; the answer tells a box
-// closed from its title bar apart from OK, which some questions treat differently.
+// Modal message boxes. The engine names the kind, the message and the buttons; the answer
+// tells a box closed from its title bar apart from OK, which some questions treat
+// differently. Every box carries a message id beside its exact text, so that programs
+// driving the engine (the command line, tests) act on what a box means, never on its words.
 #pragma once
 
 #include <string>
@@ -10,10 +12,57 @@ enum class BoxKind { Plain, Information, Warning, Error };
 enum class BoxButtons { Ok, YesNo, CancelIgnore };
 enum class BoxAnswer { Ok, Yes, No, Cancel, Ignore, ClosedFromTitleBar };
 
+enum class MessageId {
+    // The port and the line.
+    PortNotAvailable,
+    PortNotAvailableForUpload,
+    PortOpenFailed,
+    NoPortFound,
+    SendOnClosedPort,
+    WriteFailed,
+    LineBreak,
+    LineError,
+    UnknownRequest,
+    // Versions.
+    InterfaceNotSupported,
+    VersionNotSupported,
+    ProductNotSupported,  // another product family's settings or controller
+    FileDoesNotMatch,
+    UploadAfterDownload,
+    ControllerNewer,
+    FileNewer,
+    // Access levels and passwords.
+    AccessRefused,
+    ForbiddenCombination,
+    PasswordEmpty,
+    PasswordWrong,
+    NewPasswordMismatch,
+    NewPasswordRefused,
+    // Editing.
+    UseTheList,
+    PresetTableUnreadable,
+    PresetCellInvalid,
+    // Files.
+    MappingFileUnreadable,
+    MappingFileNotSaved,
+    MappingFileCheckFailed,
+    PortSettingMissing,
+    PortSettingNotSaved,
+    ScalingNotSaved,
+    HelpNotFound,
+    LiveLogFailed,
+};
+
+// What a box says: its meaning and its exact text.
+struct Message {
+    MessageId id;
+    std::string text;
+};
+
 class Dialogs {
   public:
     virtual ~Dialogs() = default;
-    virtual BoxAnswer showBox(BoxKind kind, const std::string& text, BoxButtons buttons) = 0;
+    virtual BoxAnswer showBox(BoxKind kind, const Message& message, BoxButtons buttons) = 0;
 };
 
 }  // namespace rkx

@@ -8,7 +8,8 @@
 namespace rkx {
 
 Engine::Engine(SerialPort& port, TimerService& timers, Dialogs& dialogs, StartupOptions options)
-    : port_(port), timers_(timers), dialogs_(dialogs), options_(std::move(options)) {
+    : link_(port, timers), timers_(timers), dialogs_(dialogs), options_(std::move(options)) {
+    link_.setListener(this);
     // Everything starts quiet: no timer runs before the window is shown.
     for (int i = 0; i < kTimerCount; ++i) timers_.setEnabled(static_cast<TimerId>(i), false);
 }
@@ -36,13 +37,17 @@ void Engine::Shutdown() {
     Changed();
 }
 
+void Engine::OnBytesReceived(std::size_t count) {
+    if (link_.onBytesReceived(count)) Changed();
+}
+
 void Engine::OnTimer(TimerId id) {
     switch (id) {
         case TimerId::LivePoll:
             PollTick();
             break;
         case TimerId::ReplyTimeout:
-            HandleCommError();
+            link_.countError();
             break;
         case TimerId::WritePacing:
             WriteStepTick();
@@ -63,10 +68,10 @@ void Engine::OnTimer(TimerId id) {
     Changed();
 }
 
-BoxAnswer Engine::ShowBox(BoxKind kind, const std::string& text, BoxButtons buttons) {
+BoxAnswer Engine::ShowBox(BoxKind kind, const Message& message, BoxButtons buttons) {
     // The view must show the state that led to the box before it blocks in it.
     Changed();
-    return dialogs_.showBox(kind, text, buttons);
+    return dialogs_.showBox(kind, message, buttons);
 }
 
 void Engine::Changed() {
@@ -79,7 +84,7 @@ void Engine::Emit(EngineEvent event) {
 
 void Engine::RefreshCommErrors() {
     screen_.functions.commErrors =
-        std::string(msg::kCommErrorsPrefix) + std::to_string(link_.CommErrorCount);
+        std::string(msg::kCommErrorsPrefix) + std::to_string(link_.errorCount());
 }
 
 }  // namespace rkx

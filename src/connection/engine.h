@@ -9,10 +9,12 @@
 #include <vector>
 
 #include "connection/dialogs.h"
+#include "connection/messages.h"
 #include "connection/screen_model.h"
-#include "connection/timer_service.h"
+#include "link/link.h"
 #include "link/protocol.h"
 #include "link/serial_port.h"
+#include "link/timer_service.h"
 #include "settings/controller_settings.h"
 #include "settings/live_data.h"
 #include "settings/preset_table.h"
@@ -32,17 +34,6 @@ struct StartupOptions {
 // The automatic port search walks this list. On Windows it is COM1..COM10; on Linux the
 // desktop program fills it from the ports the system reports.
 using PortList = std::vector<std::string>;
-
-// The run-time state of the link and the step engines, grouped by owner.
-struct LinkVars {  // port manager, dispatcher, retry
-    std::string ComPortName = "COM1";
-    int PortSearchIndex = 0;
-    Bytes RxBuffer;
-    int RxCount = 0;
-    bool RxMuted = false;
-    Tag LastCommand = tag::kNone;
-    int CommErrorCount = 0;
-};
 
 // The transfer step after "R" went out: nothing is left for the sequencer to execute.
 inline constexpr int kDownloadEndSent = 999;
@@ -78,7 +69,7 @@ enum class Key { F1, F2, F3, F4, F5, F6, F7, F10, S, P, L, H, Other };
 // Key-table actions that only the view can carry out (file dialogs, help, windows).
 enum class ViewCommand { None, OpenHelp, OpenFile, SaveFile, ShowShortcuts, ShowTrend };
 
-class Engine {
+class Engine : private LinkListener {
   public:
     Engine(SerialPort& port, TimerService& timers, Dialogs& dialogs, StartupOptions options);
 
@@ -86,7 +77,7 @@ class Engine {
     ScreenModel& screen() { return screen_; }
     ControllerSettings& settings() { return settings_; }
     const ControllerSettings& settings() const { return settings_; }
-    const LinkVars& link() const { return link_; }
+    const Link& link() const { return link_; }
     const StepVars& steps() const { return steps_; }
     void setPortList(PortList ports) { portList_ = std::move(ports); }
     const PortList& portList() const { return portList_; }
@@ -207,8 +198,6 @@ class Engine {
     bool online() const { return online_; }
 
     // Senders.
-    // True when the frame went out.
-    bool SendFrame(const Bytes& bytes);
     void SendIdentifyInterface();
     void SendSearchProbe();
     void SendIdentifyForUpload();
@@ -227,21 +216,21 @@ class Engine {
     void SendPasswordCheck(const std::string& padded);
     void SendNewPassword(const std::string& padded);
 
-    // Retry.
-    void HandleCommError();
-    void RejectReply();
-
     // Shows a box; every box of the tool goes through here.
-    BoxAnswer ShowBox(BoxKind kind, const std::string& text, BoxButtons buttons = BoxButtons::Ok);
+    BoxAnswer ShowBox(BoxKind kind, const Message& message, BoxButtons buttons = BoxButtons::Ok);
 
   private:
     // Start-up.
     void LoadPortSetting();
 
-    // Dispatcher.
-    void DispatchReply(std::size_t pieceSize);
-    std::string ReplyText() const;
-    void ClearRx();
+    // What the link reports.
+    void onReply(Tag tag) override;
+    void onBlockBytes(std::size_t count) override;
+    void onBadReply() override;
+    void onSendFailed(SendFailure why) override;
+    void onErrorCounted(int count) override;
+    void onResend(Tag tag) override;
+    void onLinkLost(Tag lastTag) override;
 
     // Link steps and replies.
     void ExecuteLinkStep();
@@ -277,7 +266,7 @@ class Engine {
     bool ApplyRestrictedAccess();
     bool OpenPort();
     bool OpenPortOrReport();
-    bool OnlineWithPortOpen() const { return online() && port_.isOpen(); }
+    bool OnlineWithPortOpen() const { return online() && link_.isOpen(); }
     void ClearPasswordEntry();  // for the senders whose failure is not handled by themselves
     void RefreshCommErrors();
     void ShowSearchExhausted();
@@ -286,16 +275,16 @@ class Engine {
     void StartUpload(bool compare);
     void FinishCompare();
 
-    SerialPort& port_;
+    Link link_;
     TimerService& timers_;
     Dialogs& dialogs_;
     StartupOptions options_;
     ScreenModel screen_;
     ControllerSettings settings_;
     SettingsSnapshot snapshot_{};
-    LinkVars link_;
     StepVars steps_;
     PortList portList_;
+    int portSearchIndex_ = 0;
     // Starts online, before any port is open, so that the first connect may send.
     bool online_ = true;
     bool portVanishedHandled_ = false;

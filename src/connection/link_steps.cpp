@@ -11,7 +11,7 @@ void Engine::ArmLinkStep(int step) {
 
 void Engine::LinkStepTick() {
     timers_.setEnabled(TimerId::LinkStep, false);
-    link_.RxMuted = false;
+    link_.unmute();
     ExecuteLinkStep();
 }
 
@@ -27,7 +27,7 @@ void Engine::ExecuteLinkStep() {
             SendLiveDataRequest();
             break;
         case 6:
-            HandleCommError();
+            link_.countError();
             break;
         case 7:
             SendLock();
@@ -39,7 +39,7 @@ void Engine::ExecuteLinkStep() {
             if (OnlineWithPortOpen()) timers_.setEnabled(TimerId::LivePoll, true);
             break;
         case 19:
-            if (port_.isOpen()) port_.close();
+            link_.close();
             SendSearchProbe();
             break;
         case -1:

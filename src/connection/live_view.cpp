@@ -16,7 +16,7 @@ void Engine::SetOnline(bool on) {
         return;
     }
     const bool wasOnline = online();
-    if (port_.isOpen()) port_.close();
+    link_.close();
     ClearLiveValues();
     online_ = d.online = false;
     d.caption = std::string(msg::kOffline);
@@ -37,7 +37,7 @@ void Engine::ClearLiveValues() {
 
 void Engine::ShowLiveData() {
     SetValuesLive(true);
-    const LiveData data = DecodeLiveData(link_.RxBuffer);
+    const LiveData data = DecodeLiveData(link_.reply());
     const auto texts = LiveValueTexts(data, options_.decimalSeparator);
     std::copy(texts.begin(), texts.end(), screen_.dashboard.values.begin());
     ShowStatusWord(data.status_word);
@@ -108,7 +108,7 @@ void Engine::StayOffline() {
     SetOnline(false);
     // The menu can be on screen while a request or a poll is under way.
     HaltLink();
-    if (port_.isOpen()) port_.close();
+    link_.close();
     Changed();
 }
 

@@ -9,21 +9,24 @@ void Engine::OpenMappingFile(const std::string& path) {
     // file never leaves the editor half-loaded.
     const MappingFileLoad load = LoadMappingFile(path);
     if (!load) {
-        ShowBox(BoxKind::Plain, std::string(mapping_file::kErrorReadingFile));
+        ShowBox(BoxKind::Plain, Message{MessageId::MappingFileUnreadable,
+                                        std::string(mapping_file::kErrorReadingFile)});
     } else {
         screen_.versionInfo = load.file.version;
         CheckDisplayedVersion();
         const bool newer = IsDeviceNewer(screen_.versionInfo);
-        if (!newer || ShowBox(BoxKind::Information, std::string(mapping_file::kFileNewerOnLoad)) ==
-                          BoxAnswer::ClosedFromTitleBar) {
+        if (!newer ||
+            ShowBox(BoxKind::Information,
+                    Message{MessageId::FileNewer, std::string(mapping_file::kFileNewerOnLoad)}) ==
+                BoxAnswer::ClosedFromTitleBar) {
             load.file.ApplyRegions(settings_);
         }
     }
     // Whatever the outcome, the operator now decides whether to download or stay offline.
     SetOnline(false);
-    ClearRx();
+    link_.clearReply();
     timers_.setEnabled(TimerId::LivePoll, false);
-    timers_.setEnabled(TimerId::ReplyTimeout, false);
+    link_.cancelTimeout();
     // A transfer still running would go on behind the menu that asks what to do next.
     StopTransferSteps();
     timers_.setEnabled(TimerId::LinkStep, false);
@@ -38,15 +41,18 @@ void Engine::OpenMappingFile(const std::string& path) {
 void Engine::SaveMappingFile(const std::string& path) {
     CheckDisplayedVersion();
     if (IsDeviceNewer(screen_.versionInfo) &&
-        ShowBox(BoxKind::Information, std::string(mapping_file::kEcuNewerOnSave),
+        ShowBox(BoxKind::Information,
+                Message{MessageId::ControllerNewer, std::string(mapping_file::kEcuNewerOnSave)},
                 BoxButtons::CancelIgnore) != BoxAnswer::Ignore) {
         Changed();
         return;
     }
     if (!rkx::SaveMappingFile(path, settings_, screen_.versionInfo)) {
-        ShowBox(BoxKind::Plain, std::string(mapping_file::kErrorSavingData));
+        ShowBox(BoxKind::Plain, Message{MessageId::MappingFileNotSaved,
+                                        std::string(mapping_file::kErrorSavingData)});
     } else if (!CheckMappingFileReadBack(path)) {
-        ShowBox(BoxKind::Plain, std::string(mapping_file::kErrorBccData));
+        ShowBox(BoxKind::Plain, Message{MessageId::MappingFileCheckFailed,
+                                        std::string(mapping_file::kErrorBccData)});
     }
     Changed();
 }

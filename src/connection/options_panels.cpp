@@ -20,7 +20,7 @@ void Engine::CloseCanSettings() {
 
 void Engine::SelectLoadInput(int selectedIndex) {
     if (selectedIndex < 0) {
-        ShowBox(BoxKind::Warning, std::string(msg::kDoNotEdit));
+        ShowBox(BoxKind::Warning, msg::kDoNotEdit);
     } else {
         settings_.Load_input = selectedIndex;
         screen_.options.lostReactionEnabled = selectedIndex != 1;  // "Injector"
@@ -56,7 +56,7 @@ void Engine::CloseScaling() {
 
 bool Engine::SaveScaling(int ppi) {
     const bool ok = WriteScIni(std::filesystem::path(options_.appFolder) / sc_ini::kFileName, ppi);
-    if (!ok) ShowBox(BoxKind::Plain, std::string(msg::kScIniWriteError));
+    if (!ok) ShowBox(BoxKind::Plain, msg::kScIniWriteError);
     screen_.options.scalingGroupVisible = false;
     screen_.options.visible = false;
     Changed();

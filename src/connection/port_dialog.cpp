@@ -10,14 +10,14 @@ namespace rkx {
 void Engine::LoadPortSetting() {
     const auto file = ReadComIni(std::filesystem::path(options_.appFolder) / com_ini::kFileName);
     const PortSetting setting = ResolvePortSetting(file, options_.arguments);
-    link_.ComPortName = setting.comPortName;
+    link_.setPortName(setting.comPortName);
     if (setting.editText) {
         screen_.portDialog.editCommport = *setting.editText;
         screen_.functions.comport.caption = *setting.editText;
     }
     if (!options_.portOverride.empty()) {
         // A port given for this run only: used and shown, never written to com.ini.
-        link_.ComPortName = options_.portOverride;
+        link_.setPortName(options_.portOverride);
         screen_.portDialog.editCommport = options_.portOverride;
         screen_.functions.comport.caption = options_.portOverride;
     }
@@ -35,7 +35,7 @@ void Engine::SearchPorts() {
     // retrying, the poll) would interleave its requests with the probes.
     HaltLink();
     if (online()) SetOnline(false);
-    link_.PortSearchIndex = 0;
+    portSearchIndex_ = 0;
     screen_.portDialog.searchingVisible = true;
     ArmLinkStep(19);
     Changed();
@@ -60,17 +60,17 @@ void Engine::HideManualPortList() {
 void Engine::SavePortChoice() {
     auto& dialog = screen_.portDialog;
     if (dialog.editCommport.empty()) {
-        ShowBox(BoxKind::Warning, std::string(msg::kSavePortFirst));
+        ShowBox(BoxKind::Warning, msg::kSavePortFirst);
         Changed();
         return;
     }
     if (WriteComIni(std::filesystem::path(options_.appFolder) / com_ini::kFileName,
                     dialog.editCommport)) {
-        link_.ComPortName = dialog.editCommport;
-        port_.setName(link_.ComPortName);
+        link_.setPortName(dialog.editCommport);
+        link_.aimPortAtPortInUse();
         screen_.functions.comport.caption = dialog.editCommport;
     } else {
-        ShowBox(BoxKind::Plain, std::string(msg::kComIniWriteError));
+        ShowBox(BoxKind::Plain, msg::kComIniWriteError);
     }
     dialog.visible = false;
     SetOptionsButtons(true);

@@ -24,7 +24,7 @@ void Engine::FillPresetList() {
     const PresetTableLoad load =
         LoadPresetTable(std::filesystem::path(options_.appFolder) / preset::kFileName);
     if (!load) {
-        ShowBox(BoxKind::Plain, load.error);
+        ShowBox(BoxKind::Plain, Message{MessageId::PresetTableUnreadable, load.error});
         // Without a table the list stays empty and the CAN fields keep their defaults.
         screen_.can.presetNames.clear();
         Changed();
@@ -44,7 +44,11 @@ void Engine::SelectPreset(int selectedIndex) {
     const PresetApply result = ApplyPreset(settings_, presets_, selectedIndex);
     if (!result) {
         // Typed text gets the warning; a cell that is no number the error of its own.
-        ShowBox(selectedIndex < 0 ? BoxKind::Warning : BoxKind::Error, result.error);
+        if (selectedIndex < 0) {
+            ShowBox(BoxKind::Warning, Message{MessageId::UseTheList, result.error});
+        } else {
+            ShowBox(BoxKind::Error, Message{MessageId::PresetCellInvalid, result.error});
+        }
     } else {
         settings_.CAN_Msg_preset_values = selectedIndex;
         for (int signal = 0; signal < 3; ++signal) RefreshModeControls(signal);

@@ -8,7 +8,7 @@ void Engine::RetryFirstConnect() {
     timers_.setEnabled(TimerId::ConnectRetry, false);
     SetValuesLive(false);
     StopPolling();
-    link_.CommErrorCount = 0;
+    link_.clearErrors();
     screen_.powerNotice.visible = false;
     screen_.upDownMenu.visible = false;
     screen_.progress.caption = "Up_loading";

@@ -65,7 +65,7 @@ void Engine::StartUpload(bool compare) {
     compare_.active = compare;
     SetValuesLive(false);
     StopPolling();
-    link_.CommErrorCount = 0;
+    link_.clearErrors();
     screen_.powerNotice.visible = false;
     screen_.upDownMenu.visible = false;
     screen_.progress.caption = compare ? "Comparing" : "Up_loading";
@@ -82,15 +82,15 @@ void Engine::Download() {
     SetValuesLive(false);
     StopPolling();
     StopTransferSteps();
-    link_.CommErrorCount = 0;
+    link_.clearErrors();
     screen_.powerNotice.visible = false;
     screen_.upDownMenu.visible = false;
     screen_.progress.caption = "Down_loading";
 
     CheckDisplayedVersion();
     if (IsDeviceNewer(screen_.versionInfo)) {
-        const BoxAnswer answer = ShowBox(BoxKind::Information, std::string(msg::kEcuNewerDownload),
-                                         BoxButtons::CancelIgnore);
+        const BoxAnswer answer =
+            ShowBox(BoxKind::Information, msg::kEcuNewerDownload, BoxButtons::CancelIgnore);
         if (answer != BoxAnswer::Ignore) {
             Changed();
             return;
@@ -103,7 +103,7 @@ void Engine::Download() {
     steps_.StepDone = true;
     SetOnline(true);
     // A port that will not open here is reported by the connect step that follows.
-    if (!port_.isOpen()) OpenPort();
+    if (!link_.isOpen()) OpenPort();
     steps_.DownloadMode = true;
     ArmLinkStep(0);
     Changed();
@@ -131,8 +131,9 @@ void Engine::HandleAccessReply(int word, Tag tag) {
             StopPolling();
             screen_.progress.visible = false;
             SetFunctionButtons(true);
-            ShowBox(BoxKind::Warning, std::string(msg::kVersionPrefix) + compare_.version +
-                                          std::string(msg::kNotSupportedTail));
+            ShowBox(BoxKind::Warning, Message{MessageId::VersionNotSupported,
+                                              std::string(msg::kVersionPrefix) + compare_.version +
+                                                  std::string(msg::kNotSupportedTail)});
             return;
         }
         steps_.Bounds = kRkxRegionBounds;
@@ -140,12 +141,12 @@ void Engine::HandleAccessReply(int word, Tag tag) {
         screen_.progress.maximum = 2 * steps_.Bounds[4] + 2;
         screen_.progress.progress = 0;
         steps_.BlockStep = 10;
-        link_.RxMuted = false;
+        link_.unmute();
         RequestNextBlock();
         return;
     }
     if (tag == tag::kAccessQueryForDownload) {
-        ClearRx();
+        link_.clearReply();
         steps_.StepDone = true;
         steps_.TransferStep = 10;
         timers_.setEnabled(TimerId::WritePacing, true);
@@ -154,8 +155,7 @@ void Engine::HandleAccessReply(int word, Tag tag) {
     CheckDisplayedVersion();
     if (IsDeviceNewer(screen_.versionInfo)) {
         // Only a box closed from its title bar lets the upload go on.
-        if (ShowBox(BoxKind::Information, std::string(msg::kEcuNewer)) !=
-            BoxAnswer::ClosedFromTitleBar) {
+        if (ShowBox(BoxKind::Information, msg::kEcuNewer) != BoxAnswer::ClosedFromTitleBar) {
             return;
         }
     }
@@ -164,7 +164,7 @@ void Engine::HandleAccessReply(int word, Tag tag) {
     steps_.BlockStep = 10;
     // A version warning above muted the receiver; the upload goes on, so its replies must
     // be heard again or every block read would time out.
-    link_.RxMuted = false;
+    link_.unmute();
     RequestNextBlock();
 }
 
@@ -185,8 +185,7 @@ void Engine::HandleBlockReply() {
     const int step = steps_.BlockStep;
     for (const BlockRead& read : kBlockReads) {
         if (read.step != step) continue;
-        DecodeRegion(compare_.active ? compare_.controller : settings_, read.region,
-                     link_.RxBuffer);
+        DecodeRegion(compare_.active ? compare_.controller : settings_, read.region, link_.reply());
         steps_.BlockStep = read.nextStep;
         RequestNextBlock();
         return;
@@ -218,7 +217,7 @@ void Engine::HandleBlockReply() {
 
 void Engine::WriteStepTick() {
     if (!steps_.StepDone) return;
-    link_.RxMuted = false;
+    link_.unmute();
     timers_.setEnabled(TimerId::WritePacing, false);
     steps_.StepDone = false;
     ExecuteTransferStep();
@@ -232,7 +231,7 @@ void Engine::ExecuteTransferStep() {
             SendSerialRequest();
             return;
         case 388:
-            timers_.setEnabled(TimerId::ReplyTimeout, false);
+            link_.cancelTimeout();
             steps_.WriteIndex = 0;
             screen_.progress.visible = false;
             steps_.TransferStep = 390;
@@ -256,7 +255,7 @@ void Engine::ExecuteTransferStep() {
 void Engine::WriteGroupStep(Region region, int groupSize, int base, int nextStep) {
     steps_.WriteIndex += 1;
     if (steps_.WriteIndex > groupSize) {
-        timers_.setEnabled(TimerId::ReplyTimeout, false);
+        link_.cancelTimeout();
         steps_.WriteIndex = 0;
         steps_.TransferStep = nextStep;
         steps_.StepDone = true;

@@ -9,14 +9,15 @@ void Engine::CheckDisplayedVersion() {
     if (IsUnsupportedVersion(displayed)) {
         StopPolling();
         screen_.progress.visible = false;
-        ShowBox(BoxKind::Warning, std::string(msg::kVersionPrefix) + displayed +
-                                      std::string(msg::kWithSerial) + screen_.serialNumber +
-                                      std::string(msg::kNotSupportedTail));
+        ShowBox(BoxKind::Warning, Message{MessageId::VersionNotSupported,
+                                          std::string(msg::kVersionPrefix) + displayed +
+                                              std::string(msg::kWithSerial) + screen_.serialNumber +
+                                              std::string(msg::kNotSupportedTail)});
     }
     if (!displayed.starts_with(kSoftwareFamily)) {
         StopPolling();
         screen_.progress.visible = false;
-        ShowBox(BoxKind::Warning, std::string(msg::kRkxOnly));
+        ShowBox(BoxKind::Warning, msg::kRkxOnly);
     }
 }
 

@@ -79,9 +79,9 @@ QMessageBox::StandardButtons ButtonsFor(BoxButtons buttons) {
 
 }  // namespace
 
-BoxAnswer QtDialogs::showBox(BoxKind kind, const std::string& text, BoxButtons buttons) {
-    RecordingMessageBox box(IconFor(kind), BoxTitle(kind), BoxText(text), ButtonsFor(buttons),
-                            parent_);
+BoxAnswer QtDialogs::showBox(BoxKind kind, const Message& message, BoxButtons buttons) {
+    RecordingMessageBox box(IconFor(kind), BoxTitle(kind), BoxText(message.text),
+                            ButtonsFor(buttons), parent_);
     box.setTextFormat(Qt::PlainText);
     if (buttons == BoxButtons::CancelIgnore) box.setDefaultButton(QMessageBox::Cancel);
     if (buttons == BoxButtons::YesNo) box.setDefaultButton(QMessageBox::Yes);

@@ -41,7 +41,7 @@ class QtDialogs final : public Dialogs {
     // Called with every box just before it runs, so tests can answer it.
     std::function<void(RecordingMessageBox&)> onBoxShown;
 
-    BoxAnswer showBox(BoxKind kind, const std::string& text, BoxButtons buttons) override;
+    BoxAnswer showBox(BoxKind kind, const Message& message, BoxButtons buttons) override;
 
   private:
     QPointer<QWidget> parent_;

@@ -6,7 +6,7 @@
 #include <array>
 #include <functional>
 
-#include "connection/timer_service.h"
+#include "link/timer_service.h"
 
 namespace rkx {
 

@@ -111,7 +111,7 @@ bool LiveLogControl::start() {
     if (logging()) return true;
     waitingForLink_ = false;
     const bool ok = openFile(engine_.screen().serialNumber);
-    if (!ok) engine_.ShowBox(BoxKind::Error, log_.error());
+    if (!ok) engine_.ShowBox(BoxKind::Error, Message{MessageId::LiveLogFailed, log_.error()});
     showState();
     return ok;
 }
@@ -131,7 +131,11 @@ void LiveLogControl::reportLater() {
     // the next replies in before this one is finished. The rows written so far stay.
     const std::string text = log_.error();
     QMetaObject::invokeMethod(
-        this, [this, text] { engine_.ShowBox(BoxKind::Error, text); }, Qt::QueuedConnection);
+        this,
+        [this, text] {
+            engine_.ShowBox(BoxKind::Error, Message{MessageId::LiveLogFailed, text});
+        },
+        Qt::QueuedConnection);
 }
 
 void LiveLogControl::stop() {

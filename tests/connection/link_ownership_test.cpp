@@ -195,7 +195,7 @@ TEST_F(LinkOwnership, AccessPanelSendAfterTheLinkDroppedIsHeard) {
     e().SendAccessLevel();
     h->run(100);
     EXPECT_FALSE(h->screen().accessPanel.visible) << "the controller's OK was read";
-    EXPECT_EQ(e().link().CommErrorCount, 0);
+    EXPECT_EQ(e().link().errorCount(), 0);
 }
 
 TEST_F(LinkOwnership, DashboardOfflineWithAWriteUnansweredStillRunsThrough) {

@@ -52,7 +52,7 @@ TEST(PortSearch, SilentPortCostsSixProbesThenTheNextEntryIsFound) {
     EXPECT_EQ(h.screen().portDialog.editCommport, "COM2");
     EXPECT_EQ(h.screen().functions.comport.caption, "COM2");
     EXPECT_FALSE(h.screen().portDialog.searchingVisible);
-    EXPECT_EQ(h.engine->link().ComPortName, "COM3") << "the port in use changes only on Save";
+    EXPECT_EQ(h.engine->link().portName(), "COM3") << "the port in use changes only on Save";
 }
 
 TEST(PortSearch, InterfaceOfAnotherFamilyStopsTheSearchSilently) {
@@ -99,7 +99,7 @@ TEST(PortDialog, CancelRestoresTheCandidateAndEmptySaveWarns) {
     EngineHarness h(o);
     h.start();
     EXPECT_EQ(h.screen().functions.comport.caption, "com3") << "design caption kept";
-    EXPECT_EQ(h.engine->link().ComPortName, "COM1");
+    EXPECT_EQ(h.engine->link().portName(), "COM1");
     h.engine->OpenPortDialog();
     h.engine->SavePortChoice();
     ASSERT_EQ(h.dialogs.shown.size(), 1u);
@@ -132,7 +132,7 @@ TEST(PortSetting, SwitchesOnlyWithoutComIni) {
         o.arguments = c.args;
         EngineHarness h(o);
         h.start();
-        EXPECT_EQ(h.engine->link().ComPortName, c.port);
+        EXPECT_EQ(h.engine->link().portName(), c.port);
     }
 }
 

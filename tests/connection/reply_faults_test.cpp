@@ -44,12 +44,12 @@ TEST_F(ReplyFaults, LiveDataInTwoPiecesIsJudgedWhenComplete) {
     const Bytes reply = LiveReply(1234);
     h.port.inject(Slice(reply, 0, 12), 5);
     h.run(6);
-    EXPECT_EQ(h.engine->link().RxCount, 12) << "first piece waits";
+    EXPECT_EQ(h.engine->link().replyCount(), 12) << "first piece waits";
     EXPECT_TRUE(h.timers.isEnabled(TimerId::ReplyTimeout));
     h.port.inject(Slice(reply, 12, 30), 5);
     h.run(6);
     EXPECT_EQ(h.screen().dashboard.values[0], "12.3");
-    EXPECT_EQ(h.engine->link().RxCount, 0);
+    EXPECT_EQ(h.engine->link().replyCount(), 0);
     EXPECT_FALSE(h.timers.isEnabled(TimerId::ReplyTimeout));
     EXPECT_TRUE(h.timers.isEnabled(TimerId::LivePoll));
 }
@@ -71,7 +71,7 @@ TEST_F(ReplyFaults, BlockReadInTwoPiecesAdvancesTheGaugeByEachPiece) {
     EXPECT_EQ(h.findFrame('Z', z + 1), std::string::npos) << "incomplete block waits";
     h.port.inject(Slice(reply, 20, 34), 400);  // the first piece restarted the time-out
     h.run(401);
-    EXPECT_EQ(h.engine->link().CommErrorCount, 0);
+    EXPECT_EQ(h.engine->link().errorCount(), 0);
     EXPECT_GE(h.screen().progress.progress, 34);
     EXPECT_EQ(h.engine->settings().Pump_max, 42);
     EXPECT_NE(h.findFrame('Z', z + 1), std::string::npos) << "the next block is requested";
@@ -90,7 +90,7 @@ TEST_F(ReplyFaults, BlockReplyWithOneByteTooManyTimesOut) {
     EXPECT_EQ(h.findFrame('Z', z + 1), std::string::npos);
     h.run(1);  // 500 ms after the last byte
     EXPECT_NE(h.findFrame('Z', z + 1), std::string::npos);
-    EXPECT_EQ(h.engine->link().CommErrorCount, 1);
+    EXPECT_EQ(h.engine->link().errorCount(), 1);
 }
 
 struct DamagedReplyCase {
@@ -144,7 +144,7 @@ TEST_F(ReplyFaults, SilenceCountsAnErrorEvery500msThenDropsTheLinkAtSix) {
     EXPECT_FALSE(h.port.isOpen());
     EXPECT_FALSE(h.timers.isEnabled(TimerId::LivePoll));
     EXPECT_FALSE(h.timers.isEnabled(TimerId::ReplyTimeout));
-    EXPECT_EQ(h.engine->link().CommErrorCount, 0);
+    EXPECT_EQ(h.engine->link().errorCount(), 0);
     EXPECT_TRUE(h.dialogs.shown.empty());
     const std::size_t quiet = h.port.written.size();
     h.run(10000);
@@ -157,7 +157,7 @@ TEST_F(ReplyFaults, ErrorsAddUpAcrossIdentificationAndSerialRequest) {
     const std::size_t handshake = h.port.written.size();
     h.device.faults().noReply = sim::FaultRule::For('V', 3);
     while (h.countFrames('V', handshake) < 4) h.run(1);
-    EXPECT_EQ(h.engine->link().CommErrorCount, 3) << "a good identification keeps the count";
+    EXPECT_EQ(h.engine->link().errorCount(), 3) << "a good identification keeps the count";
     h.device.faults().noReply = sim::FaultRule::For('S', 3);
     h.run(3000);
     EXPECT_EQ(h.countFrames('S', handshake), 3u);

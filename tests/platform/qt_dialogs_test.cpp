@@ -32,7 +32,7 @@ BoxAnswer RunBox(BoxKind kind, BoxButtons buttons, std::function<void(RecordingM
         QMetaObject::invokeMethod(
             &box, [&box, answer] { answer(box); }, Qt::QueuedConnection);
     };
-    return dialogs.showBox(kind, "Error on reading file", buttons);
+    return dialogs.showBox(kind, Message{MessageId::MappingFileUnreadable, "Error on reading file"}, buttons);
 }
 
 void Click(RecordingMessageBox& box, QMessageBox::StandardButton which) {

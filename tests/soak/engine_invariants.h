@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "connection/engine.h"
-#include "connection/timer_service.h"
+#include "link/timer_service.h"
 #include "link/reply_table.h"
 #include "link/serial_port.h"
 #include "settings/field_ranges.h"
@@ -78,31 +78,31 @@ inline void CheckSettings(const ControllerSettings& s, Violations& out) {
 // was built with.
 inline Violations Check(const Engine& engine, const SerialPort& port, const TimerService& timers) {
     Violations out;
-    const LinkVars& link = engine.link();
+    const Link& link = engine.link();
     const StepVars& steps = engine.steps();
     auto on = [&](TimerId id) { return timers.isEnabled(id); };
 
     // Six counted errors take the link offline and clear the count in the same breath.
-    if (link.CommErrorCount < 0 || link.CommErrorCount > 5) {
-        out.push_back({"comm-errors", "CommErrorCount = " + std::to_string(link.CommErrorCount)});
+    if (link.errorCount() < 0 || link.errorCount() > 5) {
+        out.push_back({"comm-errors", "CommErrorCount = " + std::to_string(link.errorCount())});
     }
-    if (link.RxCount != static_cast<int>(link.RxBuffer.size())) {
-        out.push_back({"rx-count", "RxCount " + std::to_string(link.RxCount) +
+    if (link.replyCount() != static_cast<int>(link.reply().size())) {
+        out.push_back({"rx-count", "RxCount " + std::to_string(link.replyCount()) +
                                        " but RxBuffer holds " +
-                                       std::to_string(link.RxBuffer.size()) + " bytes"});
+                                       std::to_string(link.reply().size()) + " bytes"});
     }
     // A running time-out must have something to time: a request that went out on an open
     // port and a reply rule to judge its answer by.
     if (on(TimerId::ReplyTimeout)) {
         if (!port.isOpen())
             out.push_back({"timeout-closed-port", "Timer2 runs with the port closed"});
-        if (!FindReplyRule(link.LastCommand)) {
+        if (!FindReplyRule(link.lastCommand())) {
             out.push_back({"timeout-no-request", "Timer2 runs with no request sent"});
         }
         // A deaf receiver is fine only while a step that un-mutes it is on its way; else
         // every reply is ignored and the link is dropped after six time-outs.
         const bool unmuteComing = on(TimerId::LinkStep) || (on(TimerId::WritePacing) && steps.StepDone);
-        if (link.RxMuted && !unmuteComing) {
+        if (link.muted() && !unmuteComing) {
             out.push_back({"timeout-deaf",
                            "Timer2 runs while the receiver is muted and nothing will un-mute it"});
         }

@@ -146,11 +146,11 @@ class Soak {
     void afterEvent() {
         ++tally_.events;
         const auto& link = h_.engine->link();
-        tally_.maxRxBuffer = std::max(tally_.maxRxBuffer, link.RxBuffer.size());
+        tally_.maxRxBuffer = std::max(tally_.maxRxBuffer, link.reply().size());
         auto broken = invariants::Check(*h_.engine, h_.port, h_.timers);
         const auto& written = h_.port.written;
         for (std::size_t i = framesSeen_; i < written.size(); ++i) {
-            const Tag tag = i + 1 == written.size() ? link.LastCommand : tag::kNone;
+            const Tag tag = i + 1 == written.size() ? link.lastCommand() : tag::kNone;
             if (auto v = order_.Observe(written[i].bytes, written[i].parity, tag)) {
                 broken.push_back(*v);
             }

@@ -12,13 +12,14 @@ struct ShownBox {
     BoxKind kind;
     std::string text;
     BoxButtons buttons;
+    MessageId id;
 };
 
 // Records every box; answers from a queue, else OK (Cancel for Cancel/Ignore questions).
 class FakeDialogs : public Dialogs {
   public:
-    BoxAnswer showBox(BoxKind kind, const std::string& text, BoxButtons buttons) override {
-        shown.push_back({kind, text, buttons});
+    BoxAnswer showBox(BoxKind kind, const Message& message, BoxButtons buttons) override {
+        shown.push_back({kind, message.text, buttons, message.id});
         if (!answers.empty()) {
             const BoxAnswer a = answers.front();
             answers.pop_front();

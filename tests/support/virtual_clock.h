@@ -8,7 +8,7 @@
 #include <map>
 #include <optional>
 
-#include "connection/timer_service.h"
+#include "link/timer_service.h"
 
 namespace rkx::test {
 

@@ -1,17 +1,14 @@
-// Missing and bad replies: count, resend by tag, and drop the link at the sixth in a row.
+// Missing and bad replies: the link counts them; here is what a resend of each request
+// takes and what a lost link leaves behind.
 #include "connection/engine.h"
 #include "connection/messages.h"
 #include "connection/password.h"
 
 namespace rkx {
-namespace {
-constexpr int kCommErrorThreshold = 6;
-}
 
 void Engine::StopPolling() {
     timers_.setEnabled(TimerId::LivePoll, false);
-    timers_.setEnabled(TimerId::ReplyTimeout, false);
-    link_.RxMuted = true;
+    link_.halt();
 }
 
 // The write sequencer belongs to one transfer. Left running, its next StepDone — from any
@@ -67,7 +64,7 @@ bool Engine::LinkSequenceRunning() const {
     // Steps 1 and 3 belong to the pump test and the poll; step 6 retries whatever was sent.
     if (armed && step != 1 && step != 3 && step != 6) return true;
     const bool awaiting = timers_.isEnabled(TimerId::ReplyTimeout) || (armed && step == 6);
-    return awaiting && IsSequenceTag(link_.LastCommand);
+    return awaiting && IsSequenceTag(link_.lastCommand());
 }
 
 // Closing a panel hands the link back to the poll, unless a sequence the operator started
@@ -75,37 +72,36 @@ bool Engine::LinkSequenceRunning() const {
 // with its requests, and the sequence starts the poll itself when it ends.
 void Engine::ResumePolling() {
     if (LinkSequenceRunning()) return;
-    link_.RxMuted = false;
+    link_.unmute();
     SendLiveDataRequest();
 }
 
-void Engine::RejectReply() {
+void Engine::onBadReply() {
     StopPolling();
     ArmLinkStep(6);
 }
 
-void Engine::HandleCommError() {
-    ClearRx();
-    if (!port_.isOpen()) return;
-    port_.purge();
-    link_.CommErrorCount += 1;
+void Engine::onErrorCounted(int) {
     RefreshCommErrors();
+}
 
-    if (link_.CommErrorCount >= kCommErrorThreshold) {
-        StopPolling();
-        StopTransferSteps();
-        SetOnline(false);
-        link_.CommErrorCount = 0;
-        ClearRx();
-        if (link_.LastCommand == tag::kSearchProbe) {
-            if (port_.isOpen()) port_.close();
-            link_.PortSearchIndex += 1;
-            SendSearchProbe();
-        }
-        return;
+void Engine::onLinkLost(Tag lastTag) {
+    StopPolling();
+    StopTransferSteps();
+    SetOnline(false);
+    if (lastTag == tag::kSearchProbe) {
+        link_.close();
+        portSearchIndex_ += 1;
+        SendSearchProbe();
     }
+}
 
-    switch (link_.LastCommand) {
+void Engine::onBlockBytes(std::size_t count) {
+    screen_.progress.progress += static_cast<int>(count);
+}
+
+void Engine::onResend(Tag tag) {
+    switch (tag) {
         case tag::kSearchProbe:
             SendSearchProbe();
             break;
@@ -127,8 +123,8 @@ void Engine::HandleCommError() {
             // The set-up commands are for the CAN interface, which answers only at SPACE.
             // A stray byte after the last acknowledgement (the line already at MARK) would
             // otherwise resend it where nobody answers until the link drops.
-            port_.setParity(Parity::Space);
-            SendInterfaceSetup(link_.LastCommand);
+            link_.setParity(Parity::Space);
+            SendInterfaceSetup(tag);
             break;
         case tag::kAccessQuery:
             SendAccessQuery();
@@ -159,8 +155,7 @@ void Engine::HandleCommError() {
             SendLock();
             break;
         case tag::kDownloadEnd:
-            link_.LastCommand = tag::kDownloadEnd;
-            SendFrame(DownloadEndFrame());
+            link_.resend();
             break;
         case tag::kPasswordCheck:
             SendPasswordCheck(PadPassword(passwordEntry_));
@@ -169,18 +164,18 @@ void Engine::HandleCommError() {
             SendNewPassword(PadPassword(passwordEntry_));
             break;
         default:
-            ShowBox(BoxKind::Error, std::string(msg::kCommErrorTest2));
+            ShowBox(BoxKind::Error, msg::kCommErrorTest2);
             break;
     }
 }
 
 void Engine::OnLineBreak() {
-    ShowBox(BoxKind::Error, std::string(msg::kLineBreak));
+    ShowBox(BoxKind::Error, msg::kLineBreak);
     Changed();
 }
 
 void Engine::OnLineError() {
-    ShowBox(BoxKind::Error, std::string(msg::kLineError));
+    ShowBox(BoxKind::Error, msg::kLineError);
     Changed();
 }
 
@@ -192,7 +187,7 @@ void Engine::PortVanished() {
     StopTransferSteps();
     timers_.setEnabled(TimerId::LinkStep, false);
     SetOnline(false);
-    ShowBox(BoxKind::Error, std::string(msg::kWriteError));
+    ShowBox(BoxKind::Error, msg::kWriteError);
     Changed();
 }
 

@@ -1,41 +1,34 @@
-// Every request leaves through SendFrame; each sender decides whether it may send and how
-// the port is prepared for it.
+// The senders of every request: each decides whether it may send and how the port is
+// prepared for it; the link sends and times the reply.
 #include "connection/engine.h"
 #include "connection/messages.h"
 
 namespace rkx {
 
-bool Engine::SendFrame(const Bytes& bytes) {
-    if (!port_.isOpen()) {
-        ShowBox(BoxKind::Error, std::string(msg::kSendOnClosedPort));
-        return false;
+void Engine::onSendFailed(SendFailure why) {
+    if (why == SendFailure::PortClosed) {
+        ShowBox(BoxKind::Error, msg::kSendOnClosedPort);
+        return;
     }
-    link_.RxCount = 0;
-    link_.RxBuffer.clear();
-    if (!port_.write(bytes)) {
-        StopPolling();
-        StopTransferSteps();
-        timers_.setEnabled(TimerId::LinkStep, false);
-        SetOnline(false);
-        ShowBox(BoxKind::Error, std::string(msg::kWriteError));
-        return false;
-    }
-    timers_.setEnabled(TimerId::ReplyTimeout, true);
-    return true;
+    StopPolling();
+    StopTransferSteps();
+    timers_.setEnabled(TimerId::LinkStep, false);
+    SetOnline(false);
+    ShowBox(BoxKind::Error, msg::kWriteError);
 }
 
 bool Engine::OpenPort() {
-    if (!port_.open()) return false;
+    if (!link_.open()) return false;
     portVanishedHandled_ = false;
     return true;
 }
 
 bool Engine::OpenPortOrReport() {
-    if (port_.isOpen()) return true;
-    port_.setName(link_.ComPortName);
+    if (link_.isOpen()) return true;
+    link_.aimPortAtPortInUse();
     if (OpenPort()) return true;
     // Nothing is sent and no time-out armed; the operator sees why.
-    ShowBox(BoxKind::Error, port_.errorText());
+    ShowBox(BoxKind::Error, Message{MessageId::PortOpenFailed, link_.openError()});
     return false;
 }
 
@@ -44,12 +37,12 @@ bool Engine::OpenPortOrReport() {
 // sequencer would take this request's answer for its own acknowledgement, so the download
 // gives the link up.
 void Engine::TakeLinkForPanel() {
-    link_.RxMuted = false;
+    link_.unmute();
     AbandonTransfer();
 }
 
 void Engine::SendIdentifyInterface() {
-    port_.setName(link_.ComPortName);
+    link_.aimPortAtPortInUse();
     if (!OpenPort()) {
         StopPolling();
         timers_.setEnabled(TimerId::WritePacing, false);
@@ -59,23 +52,19 @@ void Engine::SendIdentifyInterface() {
             return;
         }
         SetOnline(false);
-        ShowBox(BoxKind::Error, std::string(msg::kPortNotAvailable));
+        ShowBox(BoxKind::Error, msg::kPortNotAvailable);
         return;
     }
-    port_.beginUpdate();
-    port_.purge();
-    port_.setParity(Parity::Space);
-    port_.endUpdate();
-    link_.LastCommand = tag::kIdentifyInterface;
-    SendFrame(IdentifyFrame());
+    link_.resetLine(Parity::Space);
+    link_.send(tag::kIdentifyInterface, IdentifyFrame());
 }
 
 void Engine::SendSearchProbe() {
-    if (!port_.isOpen()) {
-        const auto index = static_cast<std::size_t>(link_.PortSearchIndex);
+    if (!link_.isOpen()) {
+        const auto index = static_cast<std::size_t>(portSearchIndex_);
         bool opened = false;
         if (index < portList_.size()) {
-            port_.setName(portList_[index]);
+            link_.aimPortAt(portList_[index]);
             opened = OpenPort();
         }
         if (!opened) {
@@ -84,98 +73,89 @@ void Engine::SendSearchProbe() {
             timers_.setEnabled(TimerId::LinkStep, false);
             SetOnline(false);
             steps_.LinkStep = 19;
-            link_.PortSearchIndex += 1;
-            if (link_.PortSearchIndex <= static_cast<int>(portList_.size())) {
+            portSearchIndex_ += 1;
+            if (portSearchIndex_ <= static_cast<int>(portList_.size())) {
                 timers_.setEnabled(TimerId::LinkStep, true);
             } else {
                 ShowSearchExhausted();
             }
             return;
         }
-        port_.purge();
+        link_.purge();
     }
-    link_.RxMuted = false;
-    port_.setParity(Parity::Space);
-    link_.LastCommand = tag::kSearchProbe;
-    SendFrame(IdentifyFrame());
+    link_.unmute();
+    link_.setParity(Parity::Space);
+    link_.send(tag::kSearchProbe, IdentifyFrame());
 }
 
 void Engine::ShowSearchExhausted() {
     screen_.portDialog.searchingVisible = false;
-    ShowBox(BoxKind::Warning, std::string(msg::kNoPortFound));
+    ShowBox(BoxKind::Warning, msg::kNoPortFound);
 }
 
 void Engine::SendIdentifyForUpload() {
-    if (!port_.isOpen()) {
-        port_.setName(link_.ComPortName);
+    if (!link_.isOpen()) {
+        link_.aimPortAtPortInUse();
         if (!OpenPort()) {
             StopPolling();
             timers_.setEnabled(TimerId::WritePacing, false);
             timers_.setEnabled(TimerId::LinkStep, false);
             SetOnline(false);
-            ShowBox(BoxKind::Error, std::string(msg::kPortNotAvailableUpload));
+            ShowBox(BoxKind::Error, msg::kPortNotAvailableUpload);
             return;
         }
     }
-    port_.purge();
-    link_.LastCommand = tag::kIdentifyForUpload;
-    SendFrame(IdentifyFrame());
+    link_.purge();
+    link_.send(tag::kIdentifyForUpload, IdentifyFrame());
 }
 
 void Engine::SendIdentifyForDownload() {
     if (!OpenPortOrReport()) return;
-    link_.LastCommand = tag::kIdentifyForDownload;
-    SendFrame(IdentifyFrame());
+    link_.send(tag::kIdentifyForDownload, IdentifyFrame());
 }
 
 void Engine::SendSerialRequest() {
     if (!OpenPortOrReport()) return;
-    link_.LastCommand = tag::kSerial;
-    SendFrame(SerialRequestFrame());
+    link_.send(tag::kSerial, SerialRequestFrame());
 }
 
 void Engine::SendInterfaceSetup(Byte command) {
-    link_.LastCommand = command;
-    SendFrame(InterfaceSetupFrame(command));
+    link_.send(command, InterfaceSetupFrame(command));
     RefreshCommErrors();
 }
 
 void Engine::SendAccessQuery() {
     if (!OnlineWithPortOpen()) return;
-    link_.LastCommand = tag::kAccessQuery;
-    SendFrame(AccessQueryFrame());
+    link_.send(tag::kAccessQuery, AccessQueryFrame());
     RefreshCommErrors();
 }
 
 void Engine::SendAccessQueryForDownload() {
     if (!OnlineWithPortOpen()) return;
-    link_.LastCommand = tag::kAccessQueryForDownload;
-    SendFrame(AccessQueryFrame());
+    link_.send(tag::kAccessQueryForDownload, AccessQueryFrame());
     RefreshCommErrors();
 }
 
 void Engine::SendAccessBits() {
     if (!OpenPortOrReport()) return;
     TakeLinkForPanel();
-    link_.LastCommand = tag::kAccessWrite;
-    SendFrame(AccessWriteFrame(EncodeAccessBits(screen_.access)));
+    link_.send(tag::kAccessWrite, AccessWriteFrame(EncodeAccessBits(screen_.access)));
     RefreshCommErrors();
 }
 
 void Engine::SendLiveDataRequest() {
     if (!OnlineWithPortOpen()) return;
-    link_.LastCommand = tag::kLiveData;
     // After a failed write the link is offline; polling must not start again behind it.
-    if (!SendFrame(LiveDataRequestFrame())) return;
+    if (!link_.send(tag::kLiveData, LiveDataRequestFrame())) return;
     timers_.setEnabled(TimerId::LivePoll, true);
     RefreshCommErrors();
 }
 
 void Engine::SendBlockRead(int start, int count) {
     if (!OnlineWithPortOpen()) return;
-    port_.purge();
-    link_.LastCommand = tag::kBlockRead;
-    SendFrame(BlockReadFrame(start, count));
+    link_.purge();
+    link_.expectBlock(count);
+    link_.send(tag::kBlockRead, BlockReadFrame(start, count));
 }
 
 void Engine::SendPendingWrite() {
@@ -183,8 +163,7 @@ void Engine::SendPendingWrite() {
         steps_.StepDone = true;
         return;
     }
-    link_.LastCommand = tag::kPendingWrite;
-    SendFrame(WordWriteFrame(steps_.PendingWrite));
+    link_.send(tag::kPendingWrite, WordWriteFrame(steps_.PendingWrite));
 }
 
 void Engine::SendTestWrite() {
@@ -192,38 +171,33 @@ void Engine::SendTestWrite() {
         steps_.StepDone = true;
         return;
     }
-    link_.LastCommand = tag::kTestWrite;
-    SendFrame(WordWriteFrame(steps_.PendingWrite));
+    link_.send(tag::kTestWrite, WordWriteFrame(steps_.PendingWrite));
 }
 
 void Engine::SendLock() {
     if (!online()) return;
-    link_.LastCommand = tag::kLock;
-    SendFrame(LockFrame());
-    // SendFrame already armed the time-out when the frame went out; arming it after a
+    link_.send(tag::kLock, LockFrame());
+    // The link already armed the time-out when the frame went out; arming it after a
     // refused send would leave a time-out ticking with nothing to answer it.
     RefreshCommErrors();
 }
 
 void Engine::SendDownloadEnd() {
     steps_.TransferStep = kDownloadEndSent;
-    link_.LastCommand = tag::kDownloadEnd;
-    SendFrame(DownloadEndFrame());
+    link_.send(tag::kDownloadEnd, DownloadEndFrame());
 }
 
 void Engine::SendPasswordCheck(const std::string& padded) {
     if (!OpenPortOrReport()) return;
     TakeLinkForPanel();
-    link_.LastCommand = tag::kPasswordCheck;
-    SendFrame(PasswordCheckFrame(padded));
+    link_.send(tag::kPasswordCheck, PasswordCheckFrame(padded));
     RefreshCommErrors();
 }
 
 void Engine::SendNewPassword(const std::string& padded) {
     if (!OpenPortOrReport()) return;
     TakeLinkForPanel();
-    link_.LastCommand = tag::kNewPassword;
-    SendFrame(NewPasswordFrame(padded));
+    link_.send(tag::kNewPassword, NewPasswordFrame(padded));
     RefreshCommErrors();
 }
 

@@ -1,0 +1,222 @@
+// What a good reply does, by the tag of the request it answers. The link has already
+// checked its first byte, its length and its checksum.
+#include "connection/engine.h"
+#include "connection/messages.h"
+
+namespace rkx {
+
+void Engine::onReply(Tag tag) {
+    const Bytes& rx = link_.reply();
+    switch (tag) {
+        case tag::kIdentifyInterface:
+            HandleInterfaceIdentification();
+            break;
+        case tag::kSearchProbe:
+            HandleSearchProbeReply();
+            break;
+        case tag::kSetup1:
+        case tag::kSetup2:
+            link_.clearErrors();
+            SendInterfaceSetup(static_cast<Byte>(tag + 1));
+            break;
+        case tag::kSetup3:
+            link_.clearErrors();
+            link_.clearReply();
+            link_.setParity(Parity::Mark);
+            steps_.StepDone = true;
+            ArmLinkStep(steps_.DownloadMode ? -2 : -1);
+            break;
+        case tag::kIdentifyForUpload:
+            HandleUploadIdentification();
+            break;
+        case tag::kIdentifyForDownload:
+            HandleDownloadIdentification();
+            break;
+        case tag::kSerial:
+            (compare_.active ? compare_.serial : screen_.serialNumber) = ReplyText(link_.reply());
+            SetOnline(true);
+            SendAccessQuery();
+            break;
+        case tag::kAccessQuery:
+        case tag::kAccessQueryForDownload:
+            HandleAccessReply(ReadWord(rx, 1), tag);
+            break;
+        case tag::kAccessWrite:
+            HandleAccessWriteReply();
+            break;
+        case tag::kLiveData:
+            timers_.setEnabled(TimerId::LivePoll, false);
+            timers_.setEnabled(TimerId::LivePoll, true);
+            ShowLiveData();
+            link_.clearErrors();
+            link_.clearReply();
+            break;
+        case tag::kBlockRead:
+            HandleBlockReply();
+            break;
+        case tag::kPendingWrite:
+            link_.clearErrors();
+            steps_.StepDone = true;
+            break;
+        case tag::kTestWrite:
+            link_.clearErrors();
+            steps_.StepDone = true;
+            ArmLinkStep(3);
+            break;
+        case tag::kLock:
+            link_.clearErrors();
+            screen_.upDownMenu.visible = false;
+            SetFunctionButtons(true);
+            timers_.setEnabled(TimerId::LivePoll, true);
+            Emit(EngineEvent::Locked);
+            break;
+        case tag::kDownloadEnd:
+            SetFunctionButtons(true);
+            steps_.TransferStep = 0;
+            SendLiveDataRequest();
+            Emit(EngineEvent::DownloadDone);
+            break;
+        case tag::kPasswordCheck:
+        case tag::kNewPassword:
+            HandlePasswordReply(tag);
+            break;
+        default:
+            break;
+    }
+}
+
+void Engine::HandleInterfaceIdentification() {
+    const std::string text = ReplyText(link_.reply());
+    if (IsCanInterfaceVersion(text)) {
+        link_.clearReply();
+        SendInterfaceSetup(tag::kSetup1);
+        return;
+    }
+    StopPolling();
+    SetOnline(false);
+    screen_.progress.visible = false;
+    ShowBox(BoxKind::Warning, Message{MessageId::InterfaceNotSupported,
+                                      std::string(msg::kDongleVersionPrefix) + text +
+                                          std::string(msg::kNotSupportedTail)});
+}
+
+void Engine::HandleSearchProbeReply() {
+    if (!IsCanInterfaceVersion(ReplyText(link_.reply()))) return;  // the search stops on this port
+    link_.clearReply();
+    const auto index = static_cast<std::size_t>(portSearchIndex_);
+    const std::string found = index < portList_.size() ? portList_[index] : link_.aimedPortName();
+    screen_.portDialog.editCommport = found;
+    screen_.functions.comport.caption = found;
+    screen_.portDialog.searchingVisible = false;
+}
+
+void Engine::HandleUploadIdentification() {
+    (compare_.active ? compare_.version : screen_.versionInfo) = ReplyText(link_.reply());
+    link_.clearReply();
+    steps_.StepDone = true;
+    steps_.TransferStep = 5;
+    timers_.setEnabled(TimerId::WritePacing, true);
+}
+
+void Engine::HandleDownloadIdentification() {
+    const std::string system = ReplyText(link_.reply());
+    const std::string file = screen_.versionInfo;
+    if (IsControllerVersion(system)) {
+        const char fileRevision = file.size() >= 4 ? file[3] : '\0';
+        if (fileRevision != system[3]) {
+            const BoxAnswer answer =
+                ShowBox(BoxKind::Warning,
+                        Message{MessageId::FileDoesNotMatch,
+                                std::string(msg::kFileMismatchPrefix) + file +
+                                    std::string(msg::kSystemVersionPrefix) + system},
+                        BoxButtons::CancelIgnore);
+            if (answer != BoxAnswer::Ignore) {
+                StopPolling();
+                screen_.progress.visible = false;
+                SetFunctionButtons(true);
+                return;
+            }
+            ShowBox(BoxKind::Warning, msg::kUploadAfterDownload);
+        }
+        link_.clearReply();
+        steps_.StepDone = true;
+        SetOnline(true);
+        SendAccessQueryForDownload();
+        return;
+    }
+    StopPolling();
+    SetOnline(false);
+    screen_.progress.visible = false;
+    ShowBox(BoxKind::Warning,
+            Message{MessageId::VersionNotSupported, std::string(msg::kVersionPrefix) + system +
+                                                        std::string(msg::kNotSupportedTail)});
+    if (!file.starts_with("L-TZ")) {
+        StopPolling();
+        screen_.progress.visible = false;
+        ShowBox(BoxKind::Warning, msg::kVelmorOnly);
+    }
+}
+
+void Engine::HandleAccessWriteReply() {
+    const Verdict verdict = ReplyVerdict(link_.reply());
+    if (verdict == Verdict::Ok) {
+        screen_.accessPanel.visible = false;
+        screen_.options.visible = false;
+        screen_.options.pumpSettingsVisible = true;
+        SetFunctionButtons(true);
+        link_.unmute();
+        ApplyAccessLevel();
+    } else if (verdict == Verdict::No) {
+        timers_.setEnabled(TimerId::LivePoll, false);
+        ShowBox(BoxKind::Warning, msg::kAccessRefused);
+    } else {
+        onBadReply();
+    }
+}
+
+void Engine::HandlePasswordReply(Tag tag) {
+    const Verdict verdict = ReplyVerdict(link_.reply());
+    const bool ok = verdict == Verdict::Ok;
+    if (verdict == Verdict::Other) {
+        onBadReply();
+        return;
+    }
+    auto& panel = screen_.passwordPanel;
+    if (tag == tag::kPasswordCheck) {
+        if (ok && screen_.accessPanel.visible) {
+            panel.prompt = "Enter New Password :";
+            ClearPasswordEntry();
+        } else if (ok) {
+            panel.visible = false;
+            screen_.accessPanel.visible = true;
+        } else {
+            timers_.setEnabled(TimerId::LivePoll, false);
+            ShowBox(BoxKind::Warning, msg::kPasswordWrong);
+            ClearPasswordEntry();
+        }
+        return;
+    }
+    if (ok) {
+        panel.visible = false;
+        screen_.accessPanel.visible = false;
+        screen_.options.visible = false;
+        screen_.options.pumpSettingsVisible = true;
+        passwordEntry_.clear();
+        NewPasswordEntry.clear();
+        // The operator is done with the panels: hand the window and the polling back as
+        // leaving them with Cancel does.
+        SetFunctionButtons(true);
+        link_.unmute();
+        SendLiveDataRequest();
+    } else {
+        ShowBox(BoxKind::Warning, msg::kNewPasswordRefused);
+        ClearPasswordEntry();
+    }
+}
+
+void Engine::ClearPasswordEntry() {
+    passwordEntry_.clear();
+    screen_.passwordPanel.clearRequests += 1;
+}
+
+}  // namespace rkx
