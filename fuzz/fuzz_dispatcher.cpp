@@ -89,17 +89,20 @@ class Rig {
                      "  online %d port %d tag %02X muted %d errors %d step %d transfer %d done %d"
                      " timers %d%d%d%d%d%d%d\n",
                      engine->online(), port.isOpen(), l.lastCommand(), l.muted(), l.errorCount(),
-                     st.LinkStep, st.TransferStep, st.StepDone, timers.isEnabled(TimerId::LivePoll),
-                     timers.isEnabled(TimerId::ReplyTimeout), timers.isEnabled(TimerId::WritePacing),
-                     timers.isEnabled(TimerId::LinkStep), timers.isEnabled(TimerId::ConnectRetry),
-                     timers.isEnabled(TimerId::FlowTestEnd), timers.isEnabled(TimerId::FlowCounter));
+                     static_cast<int>(st.LinkStep), static_cast<int>(st.TransferStep), st.StepDone,
+                     timers.isEnabled(TimerId::LivePoll), timers.isEnabled(TimerId::ReplyTimeout),
+                     timers.isEnabled(TimerId::WritePacing), timers.isEnabled(TimerId::LinkStep),
+                     timers.isEnabled(TimerId::ConnectRetry),
+                     timers.isEnabled(TimerId::FlowTestEnd),
+                     timers.isEnabled(TimerId::FlowCounter));
     }
 
     void check() {
         auto broken = invariants::Check(*engine, port, timers);
         for (std::size_t i = framesSeen_; i < port.written.size(); ++i) {
             // The tag is known for the frame the last event sent last.
-            const Tag tag = i + 1 == port.written.size() ? engine->link().lastCommand() : tag::kNone;
+            const Tag tag =
+                i + 1 == port.written.size() ? engine->link().lastCommand() : tag::kNone;
             const auto& f = port.written[i];
             if (auto v = order_.Observe(f.bytes, f.parity, tag)) broken.push_back(*v);
         }
@@ -259,8 +262,7 @@ void Operate(Rig& rig, FuzzedDataProvider& in) {
             if (s.upDownMenu.visible) e.Download();
             break;
         case 4:
-            if (s.upDownMenu.visible && s.upDownMenu.stayOfflineVisible)
-                e.StayOffline();
+            if (s.upDownMenu.visible && s.upDownMenu.stayOfflineVisible) e.StayOffline();
             break;
         case 5:
             if (s.upDownMenu.visible && s.upDownMenu.cancelVisible) {
@@ -299,8 +301,7 @@ void Operate(Rig& rig, FuzzedDataProvider& in) {
             }
             break;
         case 14:
-            if (s.pumpTest.visible)
-                e.SetTestOutput(in.ConsumeIntegralInRange(-5, 105));
+            if (s.pumpTest.visible) e.SetTestOutput(in.ConsumeIntegralInRange(-5, 105));
             break;
         case 15:
             if (s.pumpTest.visible) e.TogglePumpTest();
@@ -331,8 +332,7 @@ void Operate(Rig& rig, FuzzedDataProvider& in) {
             if (s.options.visible) e.SelectLoadInput(in.ConsumeIntegralInRange(-1, 2));
             break;
         case 23:
-            if (s.options.visible)
-                e.SelectPreset(in.ConsumeIntegralInRange(-1, 3));
+            if (s.options.visible) e.SelectPreset(in.ConsumeIntegralInRange(-1, 3));
             break;
         case 24:
             if (s.options.visible) {

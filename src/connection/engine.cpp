@@ -24,7 +24,7 @@ void Engine::Start() {
     SetFunctionButtons(false);
     screen_.progress.caption = "Up_loading";
     screen_.progress.visible = true;
-    steps_.LinkStep = 0;
+    steps_.LinkStep = LinkStep::IdentifyInterface;
     screen_.windowTitle = "Velmor Fuel pump controller R-KX " + std::string(kProgramVersion);
     timers_.setEnabled(TimerId::LinkStep, options_.autoConnect);
     Changed();

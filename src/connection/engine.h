@@ -11,6 +11,7 @@
 #include "connection/dialogs.h"
 #include "connection/messages.h"
 #include "connection/screen_model.h"
+#include "connection/steps.h"
 #include "link/link.h"
 #include "link/protocol.h"
 #include "link/serial_port.h"
@@ -35,18 +36,15 @@ struct StartupOptions {
 // desktop program fills it from the ports the system reports.
 using PortList = std::vector<std::string>;
 
-// The transfer step after "R" went out: nothing is left for the sequencer to execute.
-inline constexpr int kDownloadEndSent = 999;
-
 struct StepVars {  // link state machine, transfer sequencer, recovery
-    int LinkStep = 0;
+    rkx::LinkStep LinkStep = rkx::LinkStep::IdentifyInterface;
     bool DownloadMode = false;
     bool FirstConnectPending = true;
-    int TransferStep = 0;
+    rkx::TransferStep TransferStep = rkx::TransferStep::Idle;
     bool StepDone = false;
     int WriteIndex = 0;
     std::array<Byte, 4> PendingWrite{};
-    int BlockStep = 10;
+    rkx::BlockStep BlockStep = rkx::BlockStep::ReadPump;
     int BlockStart = 0;
     int BlockLength = 0;
     RegionBounds Bounds{};
@@ -183,7 +181,7 @@ class Engine : private LinkListener {
     void SetPasswordEntry(const std::string& text) { passwordEntry_ = text; }
 
     // Link state machine and the helpers the sequences share.
-    void ArmLinkStep(int step);
+    void ArmLinkStep(LinkStep step);
     void StopPolling();
     void StopTransferSteps();
     void AbandonTransfer();
@@ -246,7 +244,7 @@ class Engine : private LinkListener {
     void RequestNextBlock();
     void HandleBlockReply();
     void ExecuteTransferStep();
-    void WriteGroupStep(Region region, int groupSize, int base, int nextStep);
+    void WriteGroupStep(Region region, int groupSize, int base, TransferStep nextStep);
     void StartSettingsWrite();
 
     // Live data and recovery.

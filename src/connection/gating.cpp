@@ -41,7 +41,7 @@ bool Engine::ApplyRestrictedAccess() {
     }
     CheckDisplayedVersion();
     screen_.dashboard.visible = true;
-    ArmLinkStep(16);
+    ArmLinkStep(LinkStep::StartDashboardPoll);
     return true;
 }
 
@@ -52,7 +52,7 @@ void Engine::ApplyAccessLevel() {
     StopTransferSteps();
     screen_.progress.progress = 0;
     screen_.progress.visible = true;
-    ArmLinkStep(0);
+    ArmLinkStep(LinkStep::IdentifyInterface);
 }
 
 ViewCommand Engine::HandleKey(Key key, bool alt) {

@@ -1,10 +1,10 @@
-// The one-shot step engine: a caller stores the wanted step and arms Timer4; 80 ms later
-// the tick executes that one step.
+// The one-shot step engine: a caller stores the wanted step and arms the link-step timer;
+// 80 ms later the tick executes that one step.
 #include "connection/engine.h"
 
 namespace rkx {
 
-void Engine::ArmLinkStep(int step) {
+void Engine::ArmLinkStep(LinkStep step) {
     steps_.LinkStep = step;
     timers_.setEnabled(TimerId::LinkStep, true);
 }
@@ -17,38 +17,36 @@ void Engine::LinkStepTick() {
 
 void Engine::ExecuteLinkStep() {
     switch (steps_.LinkStep) {
-        case 0:
+        case LinkStep::IdentifyInterface:
             SendIdentifyInterface();
             break;
-        case 1:
+        case LinkStep::WritePumpTest:
             SendTestWrite();
             break;
-        case 3:
+        case LinkStep::RequestLiveData:
             SendLiveDataRequest();
             break;
-        case 6:
+        case LinkStep::Retry:
             link_.countError();
             break;
-        case 7:
+        case LinkStep::Lock:
             SendLock();
             break;
-        case 16:
+        case LinkStep::StartDashboardPoll:
             // A dashboard-only connection reads no settings; it goes straight to live
             // polling so that the dashboard it shows is live.
-            steps_.BlockStep = 0;
+            steps_.BlockStep = BlockStep::Idle;
             if (OnlineWithPortOpen()) timers_.setEnabled(TimerId::LivePoll, true);
             break;
-        case 19:
+        case LinkStep::ProbeNextPort:
             link_.close();
             SendSearchProbe();
             break;
-        case -1:
+        case LinkStep::IdentifyForUpload:
             SendIdentifyForUpload();
             break;
-        case -2:
+        case LinkStep::IdentifyForDownload:
             SendIdentifyForDownload();
-            break;
-        default:
             break;
     }
 }

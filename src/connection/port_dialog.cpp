@@ -37,7 +37,7 @@ void Engine::SearchPorts() {
     if (online()) SetOnline(false);
     portSearchIndex_ = 0;
     screen_.portDialog.searchingVisible = true;
-    ArmLinkStep(19);
+    ArmLinkStep(LinkStep::ProbeNextPort);
     Changed();
 }
 

@@ -17,7 +17,7 @@ void Engine::SetTestOutput(int position) {
 
 void Engine::QueueTestWrite() {
     steps_.PendingWrite = WordWritePayload(kPumpTestAddress, screen_.pumpTest.slider);
-    ArmLinkStep(1);
+    ArmLinkStep(LinkStep::WritePumpTest);
 }
 
 void Engine::PollTick() {

@@ -15,7 +15,7 @@ void Engine::RetryFirstConnect() {
     screen_.progress.progress = 0;
     screen_.progress.visible = true;
     StopTransferSteps();
-    ArmLinkStep(0);
+    ArmLinkStep(LinkStep::IdentifyInterface);
 }
 
 }  // namespace rkx

@@ -24,7 +24,8 @@ void Engine::onReply(Tag tag) {
             link_.clearReply();
             link_.setParity(Parity::Mark);
             steps_.StepDone = true;
-            ArmLinkStep(steps_.DownloadMode ? -2 : -1);
+            ArmLinkStep(steps_.DownloadMode ? LinkStep::IdentifyForDownload
+                                            : LinkStep::IdentifyForUpload);
             break;
         case tag::kIdentifyForUpload:
             HandleUploadIdentification();
@@ -61,7 +62,7 @@ void Engine::onReply(Tag tag) {
         case tag::kTestWrite:
             link_.clearErrors();
             steps_.StepDone = true;
-            ArmLinkStep(3);
+            ArmLinkStep(LinkStep::RequestLiveData);
             break;
         case tag::kLock:
             link_.clearErrors();
@@ -72,7 +73,7 @@ void Engine::onReply(Tag tag) {
             break;
         case tag::kDownloadEnd:
             SetFunctionButtons(true);
-            steps_.TransferStep = 0;
+            steps_.TransferStep = TransferStep::Idle;
             SendLiveDataRequest();
             Emit(EngineEvent::DownloadDone);
             break;
@@ -114,7 +115,7 @@ void Engine::HandleUploadIdentification() {
     (compare_.active ? compare_.version : screen_.versionInfo) = ReplyText(link_.reply());
     link_.clearReply();
     steps_.StepDone = true;
-    steps_.TransferStep = 5;
+    steps_.TransferStep = TransferStep::RequestSerial;
     timers_.setEnabled(TimerId::WritePacing, true);
 }
 

@@ -72,7 +72,7 @@ void Engine::SendSearchProbe() {
             timers_.setEnabled(TimerId::WritePacing, false);
             timers_.setEnabled(TimerId::LinkStep, false);
             SetOnline(false);
-            steps_.LinkStep = 19;
+            steps_.LinkStep = LinkStep::ProbeNextPort;
             portSearchIndex_ += 1;
             if (portSearchIndex_ <= static_cast<int>(portList_.size())) {
                 timers_.setEnabled(TimerId::LinkStep, true);
@@ -183,7 +183,7 @@ void Engine::SendLock() {
 }
 
 void Engine::SendDownloadEnd() {
-    steps_.TransferStep = kDownloadEndSent;
+    steps_.TransferStep = TransferStep::EndSent;
     link_.send(tag::kDownloadEnd, DownloadEndFrame());
 }
 

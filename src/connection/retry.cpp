@@ -15,14 +15,14 @@ void Engine::StopPolling() {
 // later sequence — would resume the old steps in the middle of a new handshake.
 void Engine::StopTransferSteps() {
     timers_.setEnabled(TimerId::WritePacing, false);
-    steps_.TransferStep = 0;
+    steps_.TransferStep = TransferStep::Idle;
     steps_.StepDone = false;
-    steps_.BlockStep = 0;
+    steps_.BlockStep = BlockStep::Idle;
 }
 
 // Another command takes the link from a running download: its gauge goes with it.
 void Engine::AbandonTransfer() {
-    if (steps_.TransferStep != 0) screen_.progress.visible = false;
+    if (steps_.TransferStep != TransferStep::Idle) screen_.progress.visible = false;
     StopTransferSteps();
 }
 
@@ -51,19 +51,24 @@ bool IsSequenceTag(Tag t) {
 }
 }  // namespace
 
-// A step the sequencer still has to execute; after "R" (999) it only waits for the
-// controller's restart, and a ticking sequencer would wait for ever.
+// A step the sequencer still has to execute; after "R" it only waits for the controller's
+// restart, and a ticking sequencer would wait for ever.
 bool Engine::TransferStepPending() const {
-    return steps_.TransferStep != 0 && steps_.TransferStep != kDownloadEndSent;
+    return steps_.TransferStep != TransferStep::Idle &&
+           steps_.TransferStep != TransferStep::EndSent;
 }
 
 bool Engine::LinkSequenceRunning() const {
-    if (steps_.TransferStep != 0) return true;
+    if (steps_.TransferStep != TransferStep::Idle) return true;
     const bool armed = timers_.isEnabled(TimerId::LinkStep);
-    const int step = steps_.LinkStep;
-    // Steps 1 and 3 belong to the pump test and the poll; step 6 retries whatever was sent.
-    if (armed && step != 1 && step != 3 && step != 6) return true;
-    const bool awaiting = timers_.isEnabled(TimerId::ReplyTimeout) || (armed && step == 6);
+    const LinkStep step = steps_.LinkStep;
+    // The pump-test write and the poll after it are no sequence; a retry resends whatever
+    // was sent, which may be one.
+    const bool retry = step == LinkStep::Retry;
+    if (armed && step != LinkStep::WritePumpTest && step != LinkStep::RequestLiveData && !retry) {
+        return true;
+    }
+    const bool awaiting = timers_.isEnabled(TimerId::ReplyTimeout) || (armed && retry);
     return awaiting && IsSequenceTag(link_.lastCommand());
 }
 
@@ -78,7 +83,7 @@ void Engine::ResumePolling() {
 
 void Engine::onBadReply() {
     StopPolling();
-    ArmLinkStep(6);
+    ArmLinkStep(LinkStep::Retry);
 }
 
 void Engine::onErrorCounted(int) {
@@ -148,7 +153,7 @@ void Engine::onResend(Tag tag) {
             if (TransferStepPending()) timers_.setEnabled(TimerId::WritePacing, true);
             break;
         case tag::kTestWrite:
-            ArmLinkStep(1);
+            ArmLinkStep(LinkStep::WritePumpTest);
             if (TransferStepPending()) timers_.setEnabled(TimerId::WritePacing, true);
             break;
         case tag::kLock:

@@ -1,39 +1,49 @@
-// Up-load (four block reads into the editor), Down-load (22 word writes paced by Timer3,
-// then "R"), and the lock command.
+// Up-load (four block reads into the editor), Down-load (22 word writes paced by the
+// write-pacing timer, then "R"), and the lock command.
+#include <algorithm>
+
 #include "connection/engine.h"
 #include "connection/messages.h"
 
 namespace rkx {
 namespace {
 
+// The download's word writes: one group of words per region, from the region's first
+// address, then the next step.
 struct WriteGroup {
-    int step;
+    TransferStep step;
     Region region;
     int size;
     int boundIndex;
-    int nextStep;
+    TransferStep nextStep;
 };
 
 constexpr std::array<WriteGroup, 4> kWriteGroups = {{
-    {10, Region::PumpRegion, 6, 0, 20},
-    {20, Region::RpmCanRegion, 6, 1, 30},
-    {30, Region::InjCanRegion, 5, 2, 40},
-    {40, Region::PumpCanRegion, 5, 3, 388},
+    {TransferStep::WritePump, Region::PumpRegion, 6, 0, TransferStep::WriteRpmCan},
+    {TransferStep::WriteRpmCan, Region::RpmCanRegion, 6, 1, TransferStep::WriteInjCan},
+    {TransferStep::WriteInjCan, Region::InjCanRegion, 5, 2, TransferStep::WritePumpCan},
+    {TransferStep::WritePumpCan, Region::PumpCanRegion, 5, 3, TransferStep::PauseBeforeEnd},
 }};
 
-// Block steps of an upload: the region each reads and the step after it.
+// The upload's block reads: the region each reads, where it lies, and the step after it.
 struct BlockRead {
-    int step;
+    BlockStep step;
     Region region;
-    int nextStep;
+    int boundIndex;
+    BlockStep nextStep;
 };
 
 constexpr std::array<BlockRead, 4> kBlockReads = {{
-    {10, Region::PumpRegion, 20},
-    {20, Region::RpmCanRegion, 30},
-    {30, Region::InjCanRegion, 40},
-    {40, Region::PumpCanRegion, 78},
+    {BlockStep::ReadPump, Region::PumpRegion, 0, BlockStep::ReadRpmCan},
+    {BlockStep::ReadRpmCan, Region::RpmCanRegion, 1, BlockStep::ReadInjCan},
+    {BlockStep::ReadInjCan, Region::InjCanRegion, 2, BlockStep::ReadPumpCan},
+    {BlockStep::ReadPumpCan, Region::PumpCanRegion, 3, BlockStep::Finish},
 }};
+
+const BlockRead* FindBlockRead(BlockStep step) {
+    const auto it = std::ranges::find(kBlockReads, step, &BlockRead::step);
+    return it == kBlockReads.end() ? nullptr : &*it;
+}
 
 }  // namespace
 
@@ -73,7 +83,7 @@ void Engine::StartUpload(bool compare) {
     screen_.progress.visible = true;
     StopTransferSteps();
     steps_.DownloadMode = false;
-    ArmLinkStep(0);
+    ArmLinkStep(LinkStep::IdentifyInterface);
     Changed();
 }
 
@@ -105,7 +115,7 @@ void Engine::Download() {
     // A port that will not open here is reported by the connect step that follows.
     if (!link_.isOpen()) OpenPort();
     steps_.DownloadMode = true;
-    ArmLinkStep(0);
+    ArmLinkStep(LinkStep::IdentifyInterface);
     Changed();
 }
 
@@ -114,7 +124,7 @@ void Engine::Lock() {
     // Alt+L is always at hand; given during a download it takes the link, and the word
     // writes still to come would otherwise wait for an acknowledgement the lock consumed.
     AbandonTransfer();
-    ArmLinkStep(7);
+    ArmLinkStep(LinkStep::Lock);
     Changed();
 }
 
@@ -140,7 +150,7 @@ void Engine::HandleAccessReply(int word, Tag tag) {
         compare_.controller = settings_;
         screen_.progress.maximum = 2 * steps_.Bounds[4] + 2;
         screen_.progress.progress = 0;
-        steps_.BlockStep = 10;
+        steps_.BlockStep = BlockStep::ReadPump;
         link_.unmute();
         RequestNextBlock();
         return;
@@ -148,7 +158,7 @@ void Engine::HandleAccessReply(int word, Tag tag) {
     if (tag == tag::kAccessQueryForDownload) {
         link_.clearReply();
         steps_.StepDone = true;
-        steps_.TransferStep = 10;
+        steps_.TransferStep = TransferStep::WritePump;
         timers_.setEnabled(TimerId::WritePacing, true);
         return;
     }
@@ -161,7 +171,7 @@ void Engine::HandleAccessReply(int word, Tag tag) {
     }
     screen_.progress.maximum = 2 * steps_.Bounds[4] + 2;
     screen_.progress.progress = 0;
-    steps_.BlockStep = 10;
+    steps_.BlockStep = BlockStep::ReadPump;
     // A version warning above muted the receiver; the upload goes on, so its replies must
     // be heard again or every block read would time out.
     link_.unmute();
@@ -169,49 +179,35 @@ void Engine::HandleAccessReply(int word, Tag tag) {
 }
 
 void Engine::RequestNextBlock() {
-    const int step = steps_.BlockStep;
-    if (step == 78) {
+    if (steps_.BlockStep == BlockStep::Finish) {
         HandleBlockReply();
         return;
     }
-    if (step < 10 || step > 40 || step % 10 != 0) return;
-    const int k = step / 10 - 1;
+    const BlockRead* read = FindBlockRead(steps_.BlockStep);
+    if (!read) return;
+    const int k = read->boundIndex;
     steps_.BlockStart = steps_.Bounds[k];
     steps_.BlockLength = steps_.Bounds[k + 1] - steps_.Bounds[k];
     SendBlockRead(steps_.BlockStart, steps_.BlockLength);
 }
 
 void Engine::HandleBlockReply() {
-    const int step = steps_.BlockStep;
-    for (const BlockRead& read : kBlockReads) {
-        if (read.step != step) continue;
-        DecodeRegion(compare_.active ? compare_.controller : settings_, read.region, link_.reply());
-        steps_.BlockStep = read.nextStep;
+    if (const BlockRead* read = FindBlockRead(steps_.BlockStep)) {
+        DecodeRegion(compare_.active ? compare_.controller : settings_, read->region,
+                     link_.reply());
+        steps_.BlockStep = read->nextStep;
         RequestNextBlock();
         return;
     }
-    switch (step) {
-        case 78:
-            screen_.progress.visible = false;
-            SetFunctionButtons(true);
-            steps_.BlockStep = 0;
-            timers_.setEnabled(TimerId::LivePoll, true);
-            if (compare_.active) {
-                FinishCompare();
-            } else {
-                Emit(EngineEvent::UploadDone);
-            }
-            break;
-        case 87:
-            steps_.BlockStep = 88;
-            RequestNextBlock();
-            break;
-        case 88:
-            steps_.BlockStep = 0;
-            if (online()) timers_.setEnabled(TimerId::LivePoll, true);
-            break;
-        default:
-            break;
+    if (steps_.BlockStep != BlockStep::Finish) return;
+    screen_.progress.visible = false;
+    SetFunctionButtons(true);
+    steps_.BlockStep = BlockStep::Idle;
+    timers_.setEnabled(TimerId::LivePoll, true);
+    if (compare_.active) {
+        FinishCompare();
+    } else {
+        Emit(EngineEvent::UploadDone);
     }
 }
 
@@ -225,20 +221,20 @@ void Engine::WriteStepTick() {
 
 void Engine::ExecuteTransferStep() {
     switch (steps_.TransferStep) {
-        case 5:
-            steps_.TransferStep = 0;
+        case TransferStep::RequestSerial:
+            steps_.TransferStep = TransferStep::Idle;
             steps_.StepDone = true;
             SendSerialRequest();
             return;
-        case 388:
+        case TransferStep::PauseBeforeEnd:
             link_.cancelTimeout();
             steps_.WriteIndex = 0;
             screen_.progress.visible = false;
-            steps_.TransferStep = 390;
+            steps_.TransferStep = TransferStep::SendEnd;
             steps_.StepDone = true;
             timers_.setEnabled(TimerId::WritePacing, true);
             return;
-        case 390:
+        case TransferStep::SendEnd:
             SendDownloadEnd();
             return;
         default:
@@ -252,7 +248,7 @@ void Engine::ExecuteTransferStep() {
     }
 }
 
-void Engine::WriteGroupStep(Region region, int groupSize, int base, int nextStep) {
+void Engine::WriteGroupStep(Region region, int groupSize, int base, TransferStep nextStep) {
     steps_.WriteIndex += 1;
     if (steps_.WriteIndex > groupSize) {
         link_.cancelTimeout();
@@ -283,8 +279,8 @@ void Engine::StartSettingsWrite() {
     screen_.progress.progress = 0;
     steps_.WriteIndex = 0;
     steps_.StepDone = true;
-    steps_.LinkStep = 6;
-    steps_.TransferStep = 10;
+    steps_.LinkStep = LinkStep::Retry;
+    steps_.TransferStep = TransferStep::WritePump;
     timers_.setEnabled(TimerId::WritePacing, true);
 }
 

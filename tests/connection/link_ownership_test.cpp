@@ -40,7 +40,8 @@ class LinkOwnership : public ::testing::Test {
     }
 
     bool sequencerStopped() const {
-        return !h->timers.isEnabled(TimerId::WritePacing) && e_steps().TransferStep == 0;
+        return !h->timers.isEnabled(TimerId::WritePacing) &&
+               e_steps().TransferStep == TransferStep::Idle;
     }
     const StepVars& e_steps() const { return h->engine->steps(); }
 
@@ -70,7 +71,7 @@ TEST_F(LinkOwnership, DownloadStartedDuringAnUploadHandshakeRunsAlone) {
     const std::size_t upload = h->port.written.size();
     e().HandleKey(Key::S, true);
     // The upload identified the controller; its serial-number step is 30 ms away.
-    while (e_steps().TransferStep != 5) h->run(1);
+    while (e_steps().TransferStep != TransferStep::RequestSerial) h->run(1);
     const std::size_t from = h->port.written.size();
     e().HandleKey(Key::P, true);
     h->run(3000);
@@ -161,7 +162,8 @@ TEST_F(LinkOwnership, StayOfflineBehindARunningDownloadLeavesNothingTicking) {
     const std::size_t from = h->port.written.size();
     h->run(3000);
     EXPECT_EQ(h->port.written.size(), from);
-    for (TimerId t : {TimerId::LivePoll, TimerId::ReplyTimeout, TimerId::WritePacing, TimerId::LinkStep})
+    for (TimerId t :
+         {TimerId::LivePoll, TimerId::ReplyTimeout, TimerId::WritePacing, TimerId::LinkStep})
         EXPECT_FALSE(h->timers.isEnabled(t)) << static_cast<int>(t);
 }
 
@@ -209,7 +211,7 @@ TEST_F(LinkOwnership, DashboardOfflineWithAWriteUnansweredStillRunsThrough) {
     h->run(3000);
     EXPECT_EQ(h->port.written.size(), afterOffline);
     EXPECT_EQ(h->boxTexts(), std::vector<std::string>{"USB rrrrr communicatie error"});
-    EXPECT_EQ(e_steps().TransferStep, kDownloadEndSent);
+    EXPECT_EQ(e_steps().TransferStep, TransferStep::EndSent);
     EXPECT_FALSE(h->timers.isEnabled(TimerId::WritePacing));
 }
 

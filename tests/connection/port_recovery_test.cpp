@@ -163,7 +163,7 @@ TEST(FirstConnect, SecondFailureShowsItsBoxAndLaterOnesAtOnce) {
     EXPECT_EQ(h.dialogs.shown.size(), 2u);
 }
 
-TEST(FirstConnect, Timer5RerunsADownloadHandshakeUnderUpLoadingCaption) {
+TEST(FirstConnect, TheRetryRerunsADownloadHandshakeUnderUpLoadingCaption) {
     HarnessOptions o;
     o.autoConnect = false;
     EngineHarness h(o);
@@ -186,7 +186,8 @@ TEST(LostPort, WriteErrorTakesTheLinkOffline) {
     h.run(200);
     EXPECT_EQ(h.boxTexts(), std::vector<std::string>{"USB communication error"});
     EXPECT_FALSE(h.online());
-    for (TimerId t : {TimerId::LivePoll, TimerId::ReplyTimeout, TimerId::WritePacing, TimerId::LinkStep})
+    for (TimerId t :
+         {TimerId::LivePoll, TimerId::ReplyTimeout, TimerId::WritePacing, TimerId::LinkStep})
         EXPECT_FALSE(h.timers.isEnabled(t));
 }
 

@@ -12,28 +12,17 @@
 #include <vector>
 
 #include "connection/engine.h"
-#include "link/timer_service.h"
 #include "link/reply_table.h"
 #include "link/serial_port.h"
+#include "link/timer_service.h"
 #include "settings/field_ranges.h"
 
 namespace rkx::invariants {
 
-// Transfer steps that a tick of Timer3 acts on: the serial-number request of the upload
-// handshake, the four write groups, the pause before "R", and "R" itself.
-inline bool IsPendingTransferStep(int step) {
-    switch (step) {
-        case 5:
-        case 10:
-        case 20:
-        case 30:
-        case 40:
-        case 388:
-        case 390:
-            return true;
-        default:
-            return false;
-    }
+// Transfer steps that a tick of the write-pacing timer acts on: the serial-number request
+// of the upload handshake, the four write groups, the pause before "R", and "R" itself.
+inline bool IsPendingTransferStep(TransferStep step) {
+    return step != TransferStep::Idle && step != TransferStep::EndSent;
 }
 
 // A list index may be anything a byte of a reply can carry (an index beyond the last item
@@ -95,35 +84,39 @@ inline Violations Check(const Engine& engine, const SerialPort& port, const Time
     // port and a reply rule to judge its answer by.
     if (on(TimerId::ReplyTimeout)) {
         if (!port.isOpen())
-            out.push_back({"timeout-closed-port", "Timer2 runs with the port closed"});
+            out.push_back({"timeout-closed-port", "the reply time-out runs with the port closed"});
         if (!FindReplyRule(link.lastCommand())) {
-            out.push_back({"timeout-no-request", "Timer2 runs with no request sent"});
+            out.push_back({"timeout-no-request", "the reply time-out runs with no request sent"});
         }
         // A deaf receiver is fine only while a step that un-mutes it is on its way; else
         // every reply is ignored and the link is dropped after six time-outs.
-        const bool unmuteComing = on(TimerId::LinkStep) || (on(TimerId::WritePacing) && steps.StepDone);
+        const bool unmuteComing =
+            on(TimerId::LinkStep) || (on(TimerId::WritePacing) && steps.StepDone);
         if (link.muted() && !unmuteComing) {
             out.push_back({"timeout-deaf",
-                           "Timer2 runs while the receiver is muted and nothing will un-mute it"});
+                           "the reply time-out runs while the receiver is muted and nothing will "
+                           "un-mute it"});
         }
     }
     if (on(TimerId::WritePacing)) {
         // A tick either executes a pending step or, with StepDone set, disarms itself.
         if (!IsPendingTransferStep(steps.TransferStep) && !steps.StepDone) {
-            out.push_back({"sequencer-idle", "Timer3 runs with TransferStep " +
-                                                 std::to_string(steps.TransferStep) +
-                                                 " and no step done"});
+            out.push_back(
+                {"sequencer-idle", "the write pacing runs with TransferStep " +
+                                       std::to_string(static_cast<int>(steps.TransferStep)) +
+                                       " and no step done"});
         }
         // Waiting for StepDone is only sound while a reply or a link step will bring it.
         if (!steps.StepDone && !on(TimerId::ReplyTimeout) && !on(TimerId::LinkStep)) {
-            out.push_back({"sequencer-stuck", "Timer3 waits for StepDone at TransferStep " +
-                                                  std::to_string(steps.TransferStep) +
-                                                  " with nothing outstanding"});
+            out.push_back(
+                {"sequencer-stuck", "the write pacing waits for StepDone at TransferStep " +
+                                        std::to_string(static_cast<int>(steps.TransferStep)) +
+                                        " with nothing outstanding"});
         }
     }
     // The poll only runs while it can reach the controller.
     if (on(TimerId::LivePoll) && !engine.online()) {
-        out.push_back({"poll-offline", "Timer1 runs while offline"});
+        out.push_back({"poll-offline", "the live poll runs while offline"});
     }
     // Settings change on few events; the last settings found in range need no second look.
     static thread_local std::optional<ControllerSettings> lastInRange;

@@ -178,7 +178,7 @@ class Soak {
         h_.engine->HandleKey(Key::S, true);
         runUntil(h_.clock.now() + 5000);
         const auto& s = h_.engine->steps();
-        const bool completed = h_.online() && !h_.screen().progress.visible && s.BlockStep == 0 &&
+        const bool completed = h_.online() && !h_.screen().progress.visible && s.BlockStep == BlockStep::Idle &&
                                h_.dialogs.shown.empty() && lastBlockAnswered();
         if (!completed) return;
         ++tally_.uploadsCompleted;
