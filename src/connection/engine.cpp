@@ -59,10 +59,10 @@ void Engine::OnTimer(TimerId id) {
             RetryFirstConnect();
             break;
         case TimerId::FlowTestEnd:
-            EndFlowTest();
+            pumpTest_.EndFlow();
             break;
         case TimerId::FlowCounter:
-            AdvanceFlowCounter();
+            pumpTest_.AdvanceFlowCounter();
             break;
     }
     Changed();

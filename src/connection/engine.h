@@ -10,6 +10,7 @@
 
 #include "connection/dialogs.h"
 #include "connection/messages.h"
+#include "connection/pump_test.h"
 #include "connection/screen_model.h"
 #include "connection/steps.h"
 #include "link/link.h"
@@ -67,7 +68,7 @@ enum class Key { F1, F2, F3, F4, F5, F6, F7, F10, S, P, L, H, Other };
 // Key-table actions that only the view can carry out (file dialogs, help, windows).
 enum class ViewCommand { None, OpenHelp, OpenFile, SaveFile, ShowShortcuts, ShowTrend };
 
-class Engine : private LinkListener {
+class Engine : private LinkListener, private PumpTest::Host {
   public:
     Engine(SerialPort& port, TimerService& timers, Dialogs& dialogs, StartupOptions options);
 
@@ -108,7 +109,7 @@ class Engine : private LinkListener {
     void Lock();
 
     // Gating of the main window's commands.
-    void SetFunctionButtons(bool enable);
+    void SetFunctionButtons(bool enable) override;
     void SetOptionsButtons(bool visible);
     void SetOptionsOkCaption();
     void ApplyAccessLevel();
@@ -255,9 +256,9 @@ class Engine : private LinkListener {
     void WriteStepTick();
     void LinkStepTick();
     void RetryFirstConnect();
-    void EndFlowTest();
-    void AdvanceFlowCounter();
-    void QueueTestWrite();
+    // What the pump test asks of the link.
+    void TakeLinkForTest() override;
+    void QueueTestWrite(int percent) override;
 
     void ToggleOnline();
     // The branches of a dashboard-only or no-access level; false at full access.
@@ -278,6 +279,7 @@ class Engine : private LinkListener {
     Dialogs& dialogs_;
     StartupOptions options_;
     ScreenModel screen_;
+    PumpTest pumpTest_{*this, timers_, screen_.pumpTest};
     ControllerSettings settings_;
     SettingsSnapshot snapshot_{};
     StepVars steps_;

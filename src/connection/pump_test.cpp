@@ -1,91 +1,87 @@
-// Pump and flow test: while a test runs, each poll tick writes the slider's percentage to
-// word 254 instead of asking for live data; the reply to that write asks for live data.
-#include "connection/engine.h"
+#include "connection/pump_test.h"
+
+#include <algorithm>
 
 namespace rkx {
 
-void Engine::OpenPumpTest() {
-    SetFunctionButtons(false);
-    screen_.pumpTest.visible = true;
-    Changed();
+void PumpTest::Open() {
+    host_.SetFunctionButtons(false);
+    open_ = true;
+    Publish();
 }
 
-void Engine::SetTestOutput(int position) {
-    screen_.pumpTest.slider = std::clamp(position, 0, 100);
-    Changed();
+void PumpTest::SetOutput(int percent) {
+    output_ = std::clamp(percent, 0, 100);
+    Publish();
 }
 
-void Engine::QueueTestWrite() {
-    steps_.PendingWrite = WordWritePayload(kPumpTestAddress, screen_.pumpTest.slider);
-    ArmLinkStep(LinkStep::WritePumpTest);
+bool PumpTest::WritesOnPoll() const {
+    return running_ == Running::Continuous ||
+           (running_ == Running::Flow && timers_.isEnabled(TimerId::FlowTestEnd));
 }
 
-void Engine::PollTick() {
-    const auto& test = screen_.pumpTest;
-    if (test.continuousRunning || (test.flowRunning && timers_.isEnabled(TimerId::FlowTestEnd))) {
-        QueueTestWrite();
+void PumpTest::ToggleContinuous() {
+    if (running_ == Running::Continuous) {
+        running_ = Running::None;
     } else {
-        SendLiveDataRequest();
+        running_ = Running::Continuous;
+        host_.TakeLinkForTest();
+        host_.QueueTestWrite(output_);
     }
+    Publish();
 }
 
-void Engine::TogglePumpTest() {
-    auto& test = screen_.pumpTest;
-    if (test.continuousRunning) {
-        test.continuousRunning = false;
-    } else {
-        test.continuousRunning = true;
-        test.flowRunning = false;
-        TakeLinkForPanel();
-        StopPolling();
-        QueueTestWrite();
-    }
-    Changed();
-}
-
-void Engine::ToggleFlowTest() {
-    auto& test = screen_.pumpTest;
-    if (test.flowRunning) {
+void PumpTest::ToggleFlow() {
+    if (running_ == Running::Flow) {
         timers_.setEnabled(TimerId::FlowCounter, false);
-        test.counterVisible = false;
-        test.flowRunning = false;
+        counterShown_ = false;
+        running_ = Running::None;
     } else {
-        test.flowRunning = true;
-        test.continuousRunning = false;
-        TakeLinkForPanel();
-        StopPolling();
-        QueueTestWrite();
-        test.counter = 0;
-        test.counterVisible = true;
+        running_ = Running::Flow;
+        host_.TakeLinkForTest();
+        host_.QueueTestWrite(output_);
+        seconds_ = 0;
+        counterShown_ = true;
         timers_.setEnabled(TimerId::FlowCounter, true);
+        // A fresh 60 s, also when a flow test ran before.
         timers_.setEnabled(TimerId::FlowTestEnd, false);
         timers_.setEnabled(TimerId::FlowTestEnd, true);
     }
-    Changed();
+    Publish();
 }
 
-void Engine::EndFlowTest() {
-    screen_.pumpTest.counterVisible = false;
-    screen_.pumpTest.flowRunning = false;
+// The counter keeps ticking after the end; it is hidden and restarts with the next test.
+void PumpTest::EndFlow() {
+    counterShown_ = false;
+    if (running_ == Running::Flow) running_ = Running::None;
+    Publish();
 }
 
-void Engine::AdvanceFlowCounter() {
+void PumpTest::AdvanceFlowCounter() {
     timers_.setEnabled(TimerId::FlowCounter, false);
-    screen_.pumpTest.counter += 1;
+    seconds_ += 1;
     timers_.setEnabled(TimerId::FlowCounter, true);
+    Publish();
 }
 
-void Engine::ClosePumpTest() {
-    auto& test = screen_.pumpTest;
-    test.continuousRunning = false;
-    test.flowRunning = false;
+void PumpTest::Close() {
+    running_ = Running::None;
     timers_.setEnabled(TimerId::FlowTestEnd, false);
     timers_.setEnabled(TimerId::FlowCounter, false);
-    test.counter = 0;
-    test.counterVisible = false;
-    test.visible = false;
-    SetFunctionButtons(true);
-    Changed();
+    seconds_ = 0;
+    counterShown_ = false;
+    open_ = false;
+    host_.SetFunctionButtons(true);
+    Publish();
+}
+
+void PumpTest::Publish() {
+    view_.visible = open_;
+    view_.slider = output_;
+    view_.continuousRunning = running_ == Running::Continuous;
+    view_.flowRunning = running_ == Running::Flow;
+    view_.counterVisible = counterShown_;
+    view_.counter = seconds_;
 }
 
 }  // namespace rkx

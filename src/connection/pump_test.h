@@ -1,0 +1,55 @@
+// The pump and flow test: while a test runs, each poll tick writes the output percentage to
+// the controller instead of asking for live data; the write's acknowledgement asks for live
+// data, so the dashboard stays live. The flow test ends by itself after 60 s.
+#pragma once
+
+#include "connection/screen_model.h"
+#include "link/timer_service.h"
+
+namespace rkx {
+
+class PumpTest {
+  public:
+    // What the test needs of the rest of the connection.
+    class Host {
+      public:
+        virtual ~Host() = default;
+        // Takes the link from the poll and from a running download for the test writes.
+        virtual void TakeLinkForTest() = 0;
+        // Queues one write of `percent` to the output, sent on the next link step.
+        virtual void QueueTestWrite(int percent) = 0;
+        virtual void SetFunctionButtons(bool enable) = 0;
+    };
+
+    enum class Running { None, Continuous, Flow };
+
+    PumpTest(Host& host, TimerService& timers, PumpTestModel& view)
+        : host_(host), timers_(timers), view_(view) {}
+
+    void Open();
+    void Close();
+    void SetOutput(int percent);  // clamped to 0..100
+    void ToggleContinuous();
+    void ToggleFlow();
+    void EndFlow();             // the flow test's 60 s are over
+    void AdvanceFlowCounter();  // one more second of the flow test
+
+    // True when the next poll tick writes the output instead of asking for live data.
+    bool WritesOnPoll() const;
+    int output() const { return output_; }
+    Running running() const { return running_; }
+
+  private:
+    void Publish();
+
+    Host& host_;
+    TimerService& timers_;
+    PumpTestModel& view_;
+    bool open_ = false;
+    Running running_ = Running::None;
+    int output_ = 0;
+    int seconds_ = 0;
+    bool counterShown_ = false;
+};
+
+}  // namespace rkx
