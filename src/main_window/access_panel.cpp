@@ -48,8 +48,7 @@ AccessPanel::AccessPanel(Engine& engine, QWidget* parent)
     connect(changePassword_, &QPushButton::clicked, this,
             [this] { engine_.StartPasswordChange(); });
     connect(send_, &QPushButton::clicked, this, [this] { engine_.SendAccessLevel(); });
-    connect(cancel_, &QPushButton::clicked, this,
-            [this] { engine_.CloseAccessPanels(); });
+    connect(cancel_, &QPushButton::clicked, this, [this] { engine_.CloseAccessPanels(); });
 }
 
 void AccessPanel::refresh(const ScreenModel& screen) {

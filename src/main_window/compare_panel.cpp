@@ -97,8 +97,7 @@ ComparePanel::ComparePanel(Engine& engine, QWidget* parent)
     close_->setGeometry(kWidth - 16 - 110, kRow, 110, 32);
 
     connect(download_, &QPushButton::clicked, this, [this] { engine_.DownloadFromComparison(); });
-    connect(take_, &QPushButton::clicked, this,
-            [this] { engine_.TakeControllerValues(); });
+    connect(take_, &QPushButton::clicked, this, [this] { engine_.TakeControllerValues(); });
     connect(close_, &QPushButton::clicked, this, [this] { engine_.CloseComparison(); });
 }
 

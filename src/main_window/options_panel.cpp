@@ -116,11 +116,9 @@ OptionsPanel::OptionsPanel(Engine& engine, DisplayScale& scale, QWidget* parent)
     cancel_->setGeometry(kWidth - 118, kButtonTop, 106, 28);
 
     connect(scalingButton_, &QPushButton::clicked, this, [this] { scaling_->open(); });
-    connect(access_, &QPushButton::clicked, this,
-            [this] { engine_.OpenAccessLevels(); });
+    connect(access_, &QPushButton::clicked, this, [this] { engine_.OpenAccessLevels(); });
     connect(ok_, &QPushButton::clicked, this, [this] { engine_.ConfirmOptions(); });
-    connect(cancel_, &QPushButton::clicked, this,
-            [this] { engine_.CancelOptions(); });
+    connect(cancel_, &QPushButton::clicked, this, [this] { engine_.CancelOptions(); });
 }
 
 void OptionsPanel::buildPumpSettings() {

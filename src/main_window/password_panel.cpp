@@ -63,8 +63,7 @@ PasswordPanel::PasswordPanel(Engine& engine, QWidget* parent) : QGroupBox(parent
     cancel_->setObjectName(QStringLiteral("Button_Change_password_Cancel"));
     cancel_->setGeometry(kWidth - 106, kHeight - 44, 90, 28);
     connect(ok_, &QPushButton::clicked, this, [this] { engine_.SubmitPassword(); });
-    connect(cancel_, &QPushButton::clicked, this,
-            [this] { engine_.CloseAccessPanels(); });
+    connect(cancel_, &QPushButton::clicked, this, [this] { engine_.CloseAccessPanels(); });
 }
 
 bool PasswordPanel::eventFilter(QObject* watched, QEvent* event) {

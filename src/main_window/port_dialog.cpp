@@ -70,10 +70,8 @@ PortDialog::PortDialog(Engine& engine, QWidget* parent)
     manualOk_->setGeometry(213, 11, 94, 24);
     manualPanel_->hide();
 
-    connect(autoSearch_, &QPushButton::clicked, this,
-            [this] { engine_.SearchPorts(); });
-    connect(manualSelect_, &QPushButton::clicked, this,
-            [this] { engine_.ShowManualPortList(); });
+    connect(autoSearch_, &QPushButton::clicked, this, [this] { engine_.SearchPorts(); });
+    connect(manualSelect_, &QPushButton::clicked, this, [this] { engine_.ShowManualPortList(); });
     connect(manualOk_, &QPushButton::clicked, this, [this] {
         engine_.screen().portDialog.manualChoice = manualList_->currentText().toStdString();
         engine_.TakeManualPortChoice();
@@ -81,10 +79,8 @@ PortDialog::PortDialog(Engine& engine, QWidget* parent)
     connect(deviceManager_, &QPushButton::clicked, this, [this] {
         if (onOpenDeviceManager) onOpenDeviceManager();
     });
-    connect(save_, &QPushButton::clicked, this,
-            [this] { engine_.SavePortChoice(); });
-    connect(cancel_, &QPushButton::clicked, this,
-            [this] { engine_.CancelPortDialog(); });
+    connect(save_, &QPushButton::clicked, this, [this] { engine_.SavePortChoice(); });
+    connect(cancel_, &QPushButton::clicked, this, [this] { engine_.CancelPortDialog(); });
 }
 
 void PortDialog::setPortList(const PortList& ports) {

@@ -73,10 +73,8 @@ PumpTestPanel::PumpTestPanel(Engine& engine, QWidget* parent)
     Tile("Panel_injectorflowtest", 0x000000, QStringLiteral("  60 sec."),
          QStringLiteral("flow test"), flow_, tests)
         ->setGeometry(334, 32, kTileWidth, kTileHeight);
-    connect(pump_, &QAbstractButton::clicked, this,
-            [this] { engine_.TogglePumpTest(); });
-    connect(flow_, &QAbstractButton::clicked, this,
-            [this] { engine_.ToggleFlowTest(); });
+    connect(pump_, &QAbstractButton::clicked, this, [this] { engine_.TogglePumpTest(); });
+    connect(flow_, &QAbstractButton::clicked, this, [this] { engine_.ToggleFlowTest(); });
 
     counter_ = new ArcCounter(this);
     counter_->setObjectName(QStringLiteral("sArcGauge_pump_test_teller"));

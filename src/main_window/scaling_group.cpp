@@ -80,8 +80,7 @@ ScalingGroup::ScalingGroup(Engine& engine, DisplayScale& scale, QWidget* parent)
     showDecision(false);
 
     connect(change_, &QPushButton::clicked, this, [this] { change(); });
-    connect(cancel_, &QPushButton::clicked, this,
-            [this] { engine_.CloseScaling(); });
+    connect(cancel_, &QPushButton::clicked, this, [this] { engine_.CloseScaling(); });
     connect(save_, &QPushButton::clicked, this, [this] { save(); });
     connect(cancelScaling_, &QPushButton::clicked, this, [this] { cancelChange(); });
 }

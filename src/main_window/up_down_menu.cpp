@@ -64,13 +64,10 @@ UpDownMenu::UpDownMenu(Engine& engine, QWidget* parent)
 
     connect(upload_, &QPushButton::clicked, this, [this] { engine_.Upload(); });
     connect(download_, &QPushButton::clicked, this, [this] { engine_.Download(); });
-    connect(compare_, &QPushButton::clicked, this,
-            [this] { engine_.CompareWithController(); });
+    connect(compare_, &QPushButton::clicked, this, [this] { engine_.CompareWithController(); });
     connect(lock_, &QPushButton::clicked, this, [this] { engine_.Lock(); });
-    connect(stayOffline_, &QPushButton::clicked, this,
-            [this] { engine_.StayOffline(); });
-    connect(cancel_, &QPushButton::clicked, this,
-            [this] { engine_.CloseUpDownMenu(); });
+    connect(stayOffline_, &QPushButton::clicked, this, [this] { engine_.StayOffline(); });
+    connect(cancel_, &QPushButton::clicked, this, [this] { engine_.CloseUpDownMenu(); });
 }
 
 void UpDownMenu::refresh(const ScreenModel& screen) {

@@ -312,7 +312,8 @@ TEST_F(MainWindowTest, ClosingStopsEveryStepEngine) {
     const std::size_t sent = rig.port.written.size();
     w().close();
     EXPECT_TRUE(closed);
-    for (TimerId id : {TimerId::LivePoll, TimerId::ReplyTimeout, TimerId::WritePacing, TimerId::LinkStep}) {
+    for (TimerId id :
+         {TimerId::LivePoll, TimerId::ReplyTimeout, TimerId::WritePacing, TimerId::LinkStep}) {
         EXPECT_FALSE(rig.timers.isEnabled(id));
     }
     rig.run(kConnectMs);
