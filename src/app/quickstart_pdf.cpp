@@ -9,8 +9,8 @@
 #include <QTextDocument>
 #include <cstdio>
 
-#include "windows/button_pictures.h"
-#include "windows/product_picture.h"
+#include "look/button_pictures.h"
+#include "look/product_picture.h"
 
 namespace {
 

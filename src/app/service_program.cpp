@@ -3,7 +3,7 @@
 #include <QLocale>
 #include <filesystem>
 
-#include "app/main_window.h"
+#include "main_window/main_window.h"
 #include "platform/port_list.h"
 #include "settings/small_files.h"
 #include "windows/input_mode_info_window.h"

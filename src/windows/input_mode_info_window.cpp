@@ -4,7 +4,7 @@
 #include <QTextDocument>
 #include <QVBoxLayout>
 
-#include "windows/colours.h"
+#include "look/colours.h"
 
 namespace rkx {
 

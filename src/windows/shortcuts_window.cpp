@@ -4,7 +4,7 @@
 #include <QLabel>
 #include <QPainter>
 
-#include "windows/colours.h"
+#include "look/colours.h"
 
 namespace rkx {
 

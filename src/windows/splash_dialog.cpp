@@ -6,9 +6,9 @@
 #include <QPushButton>
 #include <QScreen>
 
+#include "look/colours.h"
+#include "look/product_picture.h"
 #include "settings/version.h"
-#include "windows/colours.h"
-#include "windows/product_picture.h"
 
 namespace rkx {
 

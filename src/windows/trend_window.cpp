@@ -14,7 +14,7 @@
 #include <QVBoxLayout>
 #include <cstdlib>
 
-#include "windows/colours.h"
+#include "look/colours.h"
 #include "windows/trend_chart.h"
 
 namespace rkx {

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/key_map.h"
 #include "app/service_program.h"
+#include "main_window/key_map.h"
 
 namespace rkx {
 namespace {

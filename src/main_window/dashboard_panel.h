@@ -1,0 +1,119 @@
+// The dashboard along the bottom of the main window: seven value displays, three lamps and
+// the offline notice. Its fill is the system's online flag made visible. Every element
+// reports a click, which the window hands to the online/offline toggle.
+#pragma once
+
+#include <QLabel>
+#include <QWidget>
+#include <array>
+
+#include "connection/screen_model.h"
+#include "look/colours.h"
+
+namespace rkx {
+
+// Fill of a lamp in each of its looks.
+PanelFill LampFill(LampLook look);
+
+// Text colours (start, end) of a value display in each look.
+std::pair<Colour, Colour> ValueColours(ValueLook look);
+
+// One value display: caption above, value in the middle, unit below.
+class GaugePanel final : public QWidget {
+    Q_OBJECT
+  public:
+    GaugePanel(const QString& caption, const QString& unit, QWidget* parent = nullptr);
+
+    void setValue(const QString& value, ValueLook look, bool enabled);
+    // Percent of the design size for the caption and value texts.
+    void setCaptionDensity(int percent);
+    QString value() const { return value_; }
+    QString caption() const { return caption_; }
+    QString unit() const { return unit_; }
+    ValueLook look() const { return look_; }
+
+  signals:
+    void clicked();
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+  private:
+    QString caption_;
+    QString unit_;
+    QString value_ = QStringLiteral("0");
+    ValueLook look_ = ValueLook::Stale;
+    bool valueEnabled_ = false;
+    int captionDensity_ = 100;
+};
+
+class LampWidget final : public QWidget {
+    Q_OBJECT
+  public:
+    explicit LampWidget(QWidget* parent = nullptr);
+
+    void setLook(LampLook look);
+    LampLook look() const { return look_; }
+
+  signals:
+    void clicked();
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+  private:
+    LampLook look_ = LampLook::Inactive;
+};
+
+class ClickableLabel final : public QLabel {
+    Q_OBJECT
+  public:
+    using QLabel::QLabel;
+
+  signals:
+    void clicked();
+
+  protected:
+    void mousePressEvent(QMouseEvent* event) override;
+};
+
+class DashboardPanel final : public QWidget {
+    Q_OBJECT
+  public:
+    static constexpr int kWidth = 756;
+    static constexpr int kHeight = 157;
+    static constexpr int kShownGauges = 7;
+
+    explicit DashboardPanel(QWidget* parent = nullptr);
+
+    void refresh(const DashboardModel& model);
+
+    // The font density of the captions and values, in percent of their design size.
+    void setCaptionDensity(int percent);
+    int captionDensity() const { return captionDensity_; }
+
+    GaugePanel& gauge(Gauge which) { return *gauges_[static_cast<int>(which)]; }
+    LampWidget& lamp(Lamp which) { return *lamps_[static_cast<int>(which)]; }
+    ClickableLabel& offlineLabel() { return *offlineLabel_; }
+    const PanelFill& fill() const { return model_.online ? kOnlineFill : kOfflineFill; }
+    QString caption() const { return QString::fromStdString(model_.caption); }
+
+  signals:
+    void clicked();
+
+  protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+  private:
+    std::array<GaugePanel*, kShownGauges> gauges_{};
+    std::array<LampWidget*, kLampCount> lamps_{};
+    std::array<ClickableLabel*, 2 * kLampCount> lampLabels_{};
+    ClickableLabel* offlineLabel_;
+    DashboardModel model_;
+    int captionDensity_ = 100;
+};
+
+}  // namespace rkx

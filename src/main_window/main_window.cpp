@@ -1,0 +1,506 @@
+#include "main_window/main_window.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPushButton>
+
+#include "look/button_pictures.h"
+#include "look/colours.h"
+#include "look/product_picture.h"
+#include "main_window/access_panel.h"
+#include "main_window/compare_panel.h"
+#include "main_window/dashboard_panel.h"
+#include "main_window/display_scale.h"
+#include "main_window/function_button.h"
+#include "main_window/help.h"
+#include "main_window/key_map.h"
+#include "main_window/live_log_control.h"
+#include "main_window/options_panel.h"
+#include "main_window/password_panel.h"
+#include "main_window/port_dialog.h"
+#include "main_window/power_notice.h"
+#include "main_window/progress_group.h"
+#include "main_window/pump_test_panel.h"
+#include "main_window/up_down_menu.h"
+#include "settings/mapping_file.h"
+#include "settings/small_files.h"
+#include "windows/input_mode_info_window.h"
+#include "windows/preset_window.h"
+#include "windows/shortcuts_window.h"
+#include "windows/splash_dialog.h"
+#include "windows/trend_window.h"
+
+namespace rkx {
+
+namespace {
+
+class ProductPictureView final : public QWidget {
+  public:
+    using QWidget::QWidget;
+
+  protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter p(this);
+        PaintProductPicture(p, QRectF(rect()).adjusted(10, 10, -10, -10));
+    }
+};
+
+QString FromView(std::string_view text) {
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// Overlay positions inside the window, as start-up places them.
+constexpr QPoint kOptionsAt(5, 0);
+constexpr QPoint kPumpTestAt(13, 47);
+constexpr QPoint kUpDownMenuAt(204, 121);
+constexpr QPoint kPowerNoticeAt(216, 144);
+constexpr QPoint kPortDialogAt(196, 176);
+constexpr QPoint kAccessAt(188, 115);
+constexpr QPoint kPasswordAt(196, 147);
+constexpr QPoint kProgressAt(104, 426);
+constexpr QRect kDashboard(9, 536, 756, 157);
+// Under the dashboard's right end: the trend button, and left of it the data log.
+constexpr QRect kTrendButton(669, 702, 96, 30);
+constexpr QPoint kLiveLogAt(331, 702);
+
+void Apply(FunctionButton& button, const Control& control) {
+    button.setVisible(control.visible);
+    button.setEnabled(control.enabled);
+    button.setText(QString::fromStdString(control.caption));
+}
+
+}  // namespace
+
+MainWindow::MainWindow(Engine& engine, MainWindowOptions options, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
+      engine_(engine),
+      settings_(std::move(options)) {
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QString::fromStdString(engine_.screen().windowTitle));
+    setFixedSize(kClientWidth, kClientHeight);
+    PaintBackground(*this, kWindowColour);
+
+    // The opening screen belongs to the window's creation, which waits for it.
+    if (settings_.showSplash) runSplash();
+
+    move(0, 0);
+    // The dark style sits on the client area only, so that message boxes and file dialogs,
+    // children of the window itself, keep the desktop's own look.
+    client_ = new QWidget(this);
+    client_->setObjectName(QStringLiteral("client"));
+    client_->setGeometry(0, 0, kClientWidth, kClientHeight);
+    client_->setStyleSheet(DarkStyleSheet());
+
+    auto* picture = new ProductPictureView(client_);
+    picture->setGeometry(0, 0, 700, 530);
+
+    buildFunctionColumn();
+
+    dashboard_ = new DashboardPanel(client_);
+    dashboard_->setGeometry(kDashboard);
+    connect(dashboard_, &DashboardPanel::clicked, this,
+            [this] { act([this] { engine_.ToggleOnlineFromDashboard(); }); });
+
+    scale_ = new DisplayScale(this);
+    buildOverlays();
+    buildLiveTools();
+
+    engine_.onScreenChanged = [this] { refresh(); };
+    qApp->installEventFilter(this);
+    refresh();
+}
+
+MainWindow::~MainWindow() {
+    qApp->removeEventFilter(this);
+    engine_.onScreenChanged = nullptr;
+    engine_.onLiveData = nullptr;
+    engine_.onEvent = nullptr;
+}
+
+void MainWindow::runSplash() {
+    SplashDialog splash(this);
+    splash.setText(QStringLiteral("Velmor Fuel pump controller R-KX Fuel pump controller"));
+    splash.exec();
+}
+
+void MainWindow::buildFunctionColumn() {
+    struct Spec {
+        FunctionButton** slot;
+        const char* name;
+        const char* caption;
+        const char* hint;
+        ButtonPicture picture;
+        QPoint at;
+    };
+    const Spec specs[] = {
+        {&f1_, "sBitBtn_Help_F1", "F1", nullptr, ButtonPicture::Help, {713, 8}},
+        {&f2_, "sBitBtn_openfile_F2", "F2", "Open file", ButtonPicture::OpenFolder, {713, 50}},
+        {&f3_, "sBitBtn_savefile_F3", "F3", "Save file", ButtonPicture::Floppy, {713, 92}},
+        {&f4_, "sBitBtn_options_F4", "F4", "Settings", ButtonPicture::Gear, {713, 134}},
+        {&f5_, "sBitBtn_Pump_test_F5", " F5", "Pump test", ButtonPicture::MeasuringCup, {712, 182}},
+        {&f7_,
+         "sBitBtn_up_download_F7",
+         "F7",
+         "Up/Download & Lock",
+         ButtonPicture::UpDownArrows,
+         {713, 257}},
+    };
+    for (const Spec& spec : specs) {
+        auto* button = new FunctionButton(QString::fromLatin1(spec.caption),
+                                          DrawButtonPicture(spec.picture, 48),
+                                          FunctionButton::Arrangement::PictureRight, client_);
+        button->setObjectName(QString::fromLatin1(spec.name));
+        if (spec.hint) button->setToolTip(QString::fromLatin1(spec.hint));
+        button->move(spec.at);
+        *spec.slot = button;
+    }
+    port_ = new FunctionButton(QStringLiteral("com3"), DrawButtonPicture(ButtonPicture::Port, 48),
+                               FunctionButton::Arrangement::PictureAbove, client_);
+    port_->setObjectName(QStringLiteral("sBitBtn_comport"));
+    port_->setToolTip(QStringLiteral("Commport settings"));
+    port_->move(713, 457);
+
+    mmu_ = new QPushButton(QStringLiteral("mmu"), client_);
+    mmu_->setObjectName(QStringLiteral("Button_mmu_weergeven"));
+    mmu_->setGeometry(720, 416, 43, 25);
+    mmu_->setStyleSheet(QStringLiteral("padding: 0px;"));
+
+    commErrors_ = new ClickableLabel(client_);
+    commErrors_->setObjectName(QStringLiteral("Label_comm_errors"));
+    QFont small = commErrors_->font();
+    small.setPixelSize(10);
+    commErrors_->setFont(small);
+    commErrors_->setStyleSheet(QStringLiteral("color: white;"));
+    commErrors_->setGeometry(692, 496, 95, 14);
+    commErrors_->setCursor(Qt::PointingHandCursor);
+
+    connect(f1_, &QAbstractButton::clicked, this, [this] { openHelp(); });
+    connect(f2_, &QAbstractButton::clicked, this, [this] { openMappingFile(); });
+    connect(f3_, &QAbstractButton::clicked, this, [this] { saveMappingFile(); });
+    connect(f4_, &QAbstractButton::clicked, this,
+            [this] { act([this] { engine_.OpenOptions(); }); });
+    connect(f5_, &QAbstractButton::clicked, this,
+            [this] { act([this] { engine_.OpenPumpTest(); }); });
+    connect(f7_, &QAbstractButton::clicked, this,
+            [this] { act([this] { engine_.OpenUpDownMenu(); }); });
+    connect(port_, &QAbstractButton::clicked, this,
+            [this] { act([this] { engine_.OpenPortDialog(); }); });
+    connect(commErrors_, &ClickableLabel::clicked, this,
+            [this] { act([this] { engine_.OpenPortDialog(); }); });
+    connect(mmu_, &QPushButton::clicked, this, [this] { showPresetWindow(); });
+}
+
+void MainWindow::buildOverlays() {
+    // Created bottom to top: the later an overlay, the higher it lies.
+    options_ = new OptionsPanel(engine_, *scale_, client_);
+    options_->move(kOptionsAt);
+    connect(options_, &OptionsPanel::inputModeInfoToggled, this, [this] { toggleInputModeInfo(); });
+    pumpTest_ = new PumpTestPanel(engine_, client_);
+    pumpTest_->move(kPumpTestAt);
+    access_ = new AccessPanel(engine_, client_);
+    access_->move(kAccessAt);
+    password_ = new PasswordPanel(engine_, client_);
+    password_->move(kPasswordAt);
+    upDownMenu_ = new UpDownMenu(engine_, client_);
+    upDownMenu_->move(kUpDownMenuAt);
+    powerNotice_ = new PowerNotice(engine_, client_);
+    powerNotice_->move(kPowerNoticeAt);
+    portDialog_ = new PortDialog(engine_, client_);
+    portDialog_->move(kPortDialogAt);
+    portDialog_->setPortList(engine_.portList());
+    portDialog_->onOpenDeviceManager = [this] { openDeviceList(); };
+    progress_ = new ProgressGroup(client_);
+    progress_->move(kProgressAt);
+    for (QWidget* overlay :
+         std::initializer_list<QWidget*>{options_, pumpTest_, access_, password_, upDownMenu_,
+                                         powerNotice_, portDialog_, progress_}) {
+        overlay->hide();
+    }
+}
+
+void MainWindow::buildLiveTools() {
+    compare_ = new ComparePanel(engine_, client_);
+    compare_->move(kPumpTestAt);
+    compare_->hide();
+
+    trend_ = new TrendWindow(this);
+    trendButton_ = new QPushButton(QStringLiteral("Trend  F6"), client_);
+    trendButton_->setObjectName(QStringLiteral("trendButton"));
+    trendButton_->setIcon(QIcon(TrendPicture(32)));
+    trendButton_->setToolTip(QStringLiteral("Live values over time"));
+    trendButton_->setGeometry(kTrendButton);
+    connect(trendButton_, &QPushButton::clicked, this, [this] { showTrend(); });
+
+    liveLog_ = new LiveLogControl(engine_, client_);
+    liveLog_->move(kLiveLogAt);
+    liveLog_->clock = [this] { return liveClock(); };
+
+    // The engine has one listener for each; this window hands on to both.
+    engine_.onLiveData = [this](const LiveData& data) {
+        const auto now = liveClock();
+        const auto ms =
+            std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch());
+        trend_->addSample(ms.count(), data);
+        liveLog_->append(now, data);
+    };
+    engine_.onEvent = [this](EngineEvent event) {
+        if (event != EngineEvent::WentOffline) return;
+        trend_->linkDropped();
+        liveLog_->linkWentOffline();
+    };
+}
+
+void MainWindow::setAuxiliaryWindows(InputModeInfoWindow* info, ShortcutsWindow* shortcuts,
+                                     PresetWindow* presets) {
+    info_ = info;
+    shortcuts_ = shortcuts;
+    presets_ = presets;
+    if (shortcuts_) shortcuts_->onHelp = [this] { openHelp(); };
+    if (presets_) {
+        // Edits change what the next preset choice applies; the file stays as it is.
+        presets_->onCellEdited = [this](int column, int row, const std::string& text) {
+            engine_.presetTable().SetCell(column, row, text);
+        };
+    }
+}
+
+FunctionButton& MainWindow::functionButton(FunctionSlot slot) {
+    switch (slot) {
+        case FunctionSlot::F1:
+            return *f1_;
+        case FunctionSlot::F2:
+            return *f2_;
+        case FunctionSlot::F3:
+            return *f3_;
+        case FunctionSlot::F4:
+            return *f4_;
+        case FunctionSlot::F5:
+            return *f5_;
+        case FunctionSlot::F7:
+            return *f7_;
+        case FunctionSlot::Port:
+            break;
+    }
+    return *port_;
+}
+
+void MainWindow::refresh() {
+    const ScreenModel& s = engine_.screen();
+    setWindowTitle(QString::fromStdString(s.windowTitle));
+    Apply(*f2_, s.functions.f2);
+    Apply(*f3_, s.functions.f3);
+    Apply(*f4_, s.functions.f4);
+    Apply(*f5_, s.functions.f5);
+    Apply(*f7_, s.functions.f7);
+    Apply(*port_, s.functions.comport);
+    // F1, the port button, "mmu" and the error count are never disabled.
+    port_->setEnabled(true);
+    port_->setVisible(true);
+    commErrors_->setText(QString::fromStdString(s.functions.commErrors));
+    dashboard_->refresh(s.dashboard);
+    options_->refresh(s);
+    pumpTest_->refresh(s);
+    access_->refresh(s);
+    password_->refresh(s);
+    upDownMenu_->refresh(s);
+    powerNotice_->refresh(s);
+    portDialog_->refresh(s);
+    progress_->refresh(s);
+    compare_->refresh(s);
+    trend_->setSerialNumber(QString::fromStdString(s.serialNumber));
+}
+
+void MainWindow::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (shown_) return;
+    shown_ = true;
+    // The density of sc.ini before anything is painted, then the dashboard captions' own.
+    const ScIniRead density =
+        ReadScIni(std::filesystem::path(settings_.appFolder.toStdString()) / sc_ini::kFileName);
+    scale_->setSavedPpi(density.ppi);
+    scale_->apply(density.ppi);
+    dashboard_->setCaptionDensity(DashboardFontDensity(scale_->ppi(), MonitorPpi(this)));
+    engine_.Start();
+    // Once, at the first showing: the preset table fills the preset list and its window.
+    engine_.FillPresetList();
+    if (presets_) presets_->setTable(engine_.presetTable());
+    // The port list may have been set after the window was built.
+    portDialog_->setPortList(engine_.portList());
+    if (info_) info_->placeOver(pos(), dashboard_->y());
+    refresh();
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    engine_.Shutdown();
+    refresh();
+    trend_->close();
+    event->accept();
+    emit closed();
+}
+
+// ---- Keys ---------------------------------------------------------------------------------
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::KeyPress && type != QEvent::ShortcutOverride) return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (widget == nullptr || widget->window() != this) return false;
+
+    // Passing up from a child to its parent is the same key, already seen.
+    const bool passedUp = event == lastKeyEvent_ && type == lastKeyType_ && lastKeyReceiver_ &&
+                          widget->isAncestorOf(lastKeyReceiver_);
+    lastKeyEvent_ = event;
+    lastKeyType_ = type;
+    lastKeyReceiver_ = widget;
+    if (passedUp) return false;
+
+    const auto* keyEvent = static_cast<QKeyEvent*>(event);
+    const Key key = KeyTableKey(keyEvent->key(), keyEvent->modifiers());
+    const bool alt = keyEvent->modifiers() & Qt::AltModifier;
+    if (type == QEvent::ShortcutOverride) {
+        if (key == Key::Other) return false;
+        keyHandledEarly_ = keyEvent->key();
+        handleTableKey(key, alt);
+        return false;
+    }
+    if (key != Key::Other) {
+        if (keyHandledEarly_ == keyEvent->key()) {
+            keyHandledEarly_.reset();
+        } else {
+            handleTableKey(key, alt);
+        }
+        return false;
+    }
+    // The window never consumes a key: the focused control still gets it.
+    return false;
+}
+
+void MainWindow::handleTableKey(Key key, bool alt) {
+    const ViewCommand command = engine_.HandleKey(key, alt);
+    refresh();
+    carryOut(command);
+}
+
+void MainWindow::carryOut(ViewCommand command) {
+    switch (command) {
+        case ViewCommand::OpenHelp:
+            openHelp();
+            break;
+        case ViewCommand::OpenFile:
+            openMappingFile();
+            break;
+        case ViewCommand::SaveFile:
+            saveMappingFile();
+            break;
+        case ViewCommand::ShowShortcuts:
+            showShortcuts();
+            break;
+        case ViewCommand::ShowTrend:
+            showTrend();
+            break;
+        case ViewCommand::None:
+            break;
+    }
+}
+
+void MainWindow::keyPressEvent(QKeyEvent* event) {
+    if (clickMarkedButton(event->key())) {
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+bool MainWindow::clickMarkedButton(int key) {
+    const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
+    if (!enter && key != Qt::Key_Escape) return false;
+    QPushButton* target = nullptr;
+    if (portDialog_->isVisible()) {
+        if (!enter) target = &portDialog_->cancelButton();
+    } else {
+        target = enter ? options_->enterTarget() : options_->escapeTarget();
+    }
+    if (target == nullptr || !target->isVisible() || !target->isEnabled()) return false;
+    target->click();
+    return true;
+}
+
+// ---- Commands -----------------------------------------------------------------------------
+
+void MainWindow::openHelp() {
+    act([this] { OpenHelp(settings_.appFolder, engine_, launchDocument); });
+}
+
+void MainWindow::openDeviceList() {
+    OpenDeviceList(settings_.appFolder, engine_, launchDocument);
+    // Whether found or not, the manual choice is over.
+    engine_.HideManualPortList();
+    refresh();
+}
+
+QString MainWindow::defaultChooseFile(FileChoice choice) {
+    const bool open = choice == FileChoice::Open;
+    QFileDialog dialog(this, FromView(open ? mapping_file::kOpenTitle : mapping_file::kSaveTitle),
+                       settings_.appFolder, QStringLiteral("Velmor R-KX mapping (*.Rkx)"));
+    dialog.setDefaultSuffix(FromView(mapping_file::kDefaultExtension));
+    // Neither dialog asks before overwriting, nor checks that an opened file exists: the
+    // load reports a missing file itself.
+    dialog.setOption(QFileDialog::DontConfirmOverwrite);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+    const QString& last = open ? lastOpenPath_ : lastSavePath_;
+    if (!last.isEmpty()) {
+        dialog.setDirectory(QFileInfo(last).absolutePath());
+        dialog.selectFile(QFileInfo(last).fileName());
+    } else if (!open) {
+        dialog.selectFile(FromView(mapping_file::kInitialSaveName));
+    }
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+void MainWindow::openMappingFile() {
+    const QString path =
+        chooseFile ? chooseFile(FileChoice::Open) : defaultChooseFile(FileChoice::Open);
+    if (path.isEmpty()) return;
+    lastOpenPath_ = path;
+    act([&] { engine_.OpenMappingFile(path.toStdString()); });
+}
+
+void MainWindow::saveMappingFile() {
+    const QString path =
+        chooseFile ? chooseFile(FileChoice::Save) : defaultChooseFile(FileChoice::Save);
+    if (path.isEmpty()) return;
+    lastSavePath_ = path;
+    act([&] { engine_.SaveMappingFile(path.toStdString()); });
+}
+
+void MainWindow::showShortcuts() {
+    if (!shortcuts_) return;
+    shortcuts_->show();
+    shortcuts_->raise();
+    shortcuts_->activateWindow();
+}
+
+void MainWindow::showPresetWindow() {
+    if (!presets_) return;
+    presets_->show();
+    presets_->raise();
+}
+
+void MainWindow::showTrend() {
+    trend_->show();
+    trend_->raise();
+    trend_->activateWindow();
+}
+
+void MainWindow::toggleInputModeInfo() {
+    if (info_) info_->toggle(pos(), dashboard_->y());
+}
+
+}  // namespace rkx

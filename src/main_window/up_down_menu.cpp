@@ -1,0 +1,101 @@
+#include "main_window/up_down_menu.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+#include "look/button_pictures.h"
+
+namespace rkx {
+
+namespace {
+
+// The bottom row sits under the lock row only while that row shows.
+constexpr int kBottomRow = 176;
+constexpr int kBottomRowUnderLock = 206;
+constexpr int kBottomButtonWidth = 120;
+
+QPushButton* TransferButton(const QString& caption, ButtonPicture picture, QWidget* parent) {
+    auto* button = new QPushButton(caption, parent);
+    button->setIcon(QIcon(DrawButtonPicture(picture, 48)));
+    button->setIconSize(QSize(24, 24));
+    return button;
+}
+
+}  // namespace
+
+UpDownMenu::UpDownMenu(Engine& engine, QWidget* parent)
+    : QGroupBox(QStringLiteral("Up / Down load"), parent), engine_(engine) {
+    setObjectName(QStringLiteral("GroupBox_up_download_menu"));
+    setFixedSize(kWidth, kHeight);
+
+    auto* uploadLabel = new QLabel(QStringLiteral("Up-load :"), this);
+    uploadLabel->setGeometry(20, 36, 90, 34);
+    upload_ = TransferButton(QStringLiteral("System \u2192 PC"), ButtonPicture::UpArrow, this);
+    upload_->setObjectName(QStringLiteral("sBitBtn_Upload"));
+    upload_->setGeometry(120, 34, 160, 38);
+
+    auto* downloadLabel = new QLabel(QStringLiteral("Down-load :"), this);
+    downloadLabel->setGeometry(20, 82, 90, 34);
+    download_ = TransferButton(QStringLiteral("PC \u2192 System"), ButtonPicture::DownArrow, this);
+    download_->setObjectName(QStringLiteral("sBitBtn_Download"));
+    download_->setGeometry(120, 80, 160, 38);
+
+    // Reads the controller beside the editor and changes neither.
+    auto* compareLabel = new QLabel(QStringLiteral("Compare :"), this);
+    compareLabel->setGeometry(20, 128, 90, 34);
+    compare_ =
+        TransferButton(QStringLiteral("PC \u2194 System"), ButtonPicture::UpDownArrows, this);
+    compare_->setObjectName(QStringLiteral("compareWithController"));
+    compare_->setToolTip(
+        QStringLiteral("Show where the controller's settings differ from the editor's"));
+    compare_->setGeometry(120, 126, 160, 38);
+
+    lockLabel_ = new QLabel(QStringLiteral("Lock Program in System:"), this);
+    lockLabel_->setObjectName(QStringLiteral("Label_program_is_text"));
+    lockLabel_->setGeometry(20, 172, 160, 24);
+    lock_ = new QPushButton(QStringLiteral("&Lock"), this);
+    lock_->setObjectName(QStringLiteral("SpeedButton_lock_unlock"));
+    lock_->setGeometry(190, 170, 90, 28);
+
+    stayOffline_ = new QPushButton(QStringLiteral("Stay &Offline"), this);
+    stayOffline_->setObjectName(QStringLiteral("Button_stay_offline"));
+    cancel_ = new QPushButton(QStringLiteral("&Cancel"), this);
+    cancel_->setObjectName(QStringLiteral("Button_cancel_Up_download_menu"));
+
+    connect(upload_, &QPushButton::clicked, this, [this] { engine_.Upload(); });
+    connect(download_, &QPushButton::clicked, this, [this] { engine_.Download(); });
+    connect(compare_, &QPushButton::clicked, this, [this] { engine_.CompareWithController(); });
+    connect(lock_, &QPushButton::clicked, this, [this] { engine_.Lock(); });
+    connect(stayOffline_, &QPushButton::clicked, this, [this] { engine_.StayOffline(); });
+    connect(cancel_, &QPushButton::clicked, this, [this] { engine_.CloseUpDownMenu(); });
+}
+
+void UpDownMenu::refresh(const ScreenModel& screen) {
+    const UpDownMenuModel& model = screen.upDownMenu;
+    setVisible(model.visible);
+    lockLabel_->setVisible(model.lockRowVisible);
+    lock_->setVisible(model.lockRowVisible);
+    stayOffline_->setVisible(model.stayOfflineVisible);
+    cancel_->setVisible(model.cancelVisible);
+    placeBottomButtons();
+}
+
+void UpDownMenu::placeBottomButtons() {
+    // Usually one of the two shows; centre whatever is there.
+    QList<QPushButton*> shown;
+    for (QPushButton* b : {stayOffline_, cancel_}) {
+        if (!b->isHidden()) shown << b;
+    }
+    const int row = lock_->isHidden() ? kBottomRow : kBottomRowUnderLock;
+    setFixedHeight(row + 44);
+    const int gap = 16;
+    const int total = static_cast<int>(shown.size()) * kBottomButtonWidth +
+                      std::max<int>(0, static_cast<int>(shown.size()) - 1) * gap;
+    int x = (kWidth - total) / 2;
+    for (QPushButton* b : shown) {
+        b->setGeometry(x, row, kBottomButtonWidth, 30);
+        x += kBottomButtonWidth + gap;
+    }
+}
+
+}  // namespace rkx

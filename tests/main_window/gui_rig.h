@@ -1,0 +1,56 @@
+// The real main window over the real engine, on virtual time against the simulated
+// devices: no real port, no real timer, no message box that waits for a person.
+#pragma once
+
+#include <QString>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+#include "connection/engine.h"
+#include "device_model.h"
+#include "main_window/main_window.h"
+#include "support/fake_dialogs.h"
+#include "support/sim_port.h"
+#include "support/virtual_clock.h"
+#include "windows/input_mode_info_window.h"
+#include "windows/preset_window.h"
+#include "windows/shortcuts_window.h"
+
+namespace rkx::test {
+
+struct GuiRigOptions {
+    bool autoConnect = true;
+    bool withComIni = true;   // com.ini naming "COM3", where the simulated device sits
+    bool withPresets = true;  // the preset table the program ships with
+    std::vector<std::string> arguments;
+    sim::DeviceConfig device;
+};
+
+class GuiRig {
+  public:
+    explicit GuiRig(GuiRigOptions options = {});
+    ~GuiRig();
+
+    // Shows the window (its first showing starts the engine) and runs `ms` of virtual time.
+    void start(std::int64_t ms = 0);
+    void run(std::int64_t ms) { clock.advance(ms); }
+
+    const ScreenModel& screen() const { return engine->screen(); }
+    std::filesystem::path file(const std::string& name) const { return appFolder / name; }
+
+    std::filesystem::path appFolder;
+    VirtualClock clock;
+    VirtualTimers timers{clock};
+    SimPort port{clock};
+    FakeDialogs dialogs;
+    sim::DeviceModel device;
+    std::unique_ptr<Engine> engine;
+    std::unique_ptr<MainWindow> window;
+    std::unique_ptr<InputModeInfoWindow> info;
+    std::unique_ptr<ShortcutsWindow> shortcuts;
+    std::unique_ptr<PresetWindow> presets;
+    std::vector<QUrl> launched;  // documents handed to the desktop
+};
+
+}  // namespace rkx::test

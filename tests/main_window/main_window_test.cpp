@@ -1,0 +1,348 @@
+// The main window's command surface over the real engine and the simulated device.
+#include "main_window/main_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <fstream>
+
+#include "main_window/dashboard_panel.h"
+#include "main_window/function_button.h"
+#include "main_window/gui_rig.h"
+#include "main_window/options_panel.h"
+#include "main_window/port_dialog.h"
+#include "main_window/power_notice.h"
+#include "main_window/progress_group.h"
+#include "main_window/pump_test_panel.h"
+#include "main_window/up_down_menu.h"
+#include "support/qt_input.h"
+
+namespace rkx::test {
+namespace {
+
+constexpr std::int64_t kConnectMs = 2000;
+
+class MainWindowTest : public ::testing::Test {
+  protected:
+    explicit MainWindowTest(GuiRigOptions options = {}) : rig(std::move(options)) {
+        rig.window->chooseFile = [this](FileChoice choice) {
+            chosen.push_back(choice);
+            return fileAnswer;
+        };
+    }
+
+    MainWindow& w() { return *rig.window; }
+    void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        rkx::test::PressKey(&w(), static_cast<Qt::Key>(key), modifiers);
+    }
+    bool enabled(FunctionSlot slot) { return w().functionButton(slot).isEnabled(); }
+    std::vector<bool> f2ToF7Enabled() {
+        return {enabled(FunctionSlot::F2), enabled(FunctionSlot::F3), enabled(FunctionSlot::F4),
+                enabled(FunctionSlot::F5), enabled(FunctionSlot::F7)};
+    }
+    std::vector<std::string> boxTexts() const {
+        std::vector<std::string> out;
+        for (const auto& box : rig.dialogs.shown) out.push_back(box.text);
+        return out;
+    }
+
+    GuiRig rig;
+    std::vector<FileChoice> chosen;
+    QString fileAnswer;  // what the file dialogs answer; empty: cancelled
+};
+
+const std::vector<bool> kAllEnabled(5, true);
+const std::vector<bool> kAllDisabled(5, false);
+
+TEST_F(MainWindowTest, LaidOutAsDesigned) {
+    rig.start();
+    EXPECT_EQ(w().size(), QSize(789, 754));
+    EXPECT_EQ(w().minimumSize(), w().maximumSize()) << "fixed size";
+    EXPECT_EQ(w().windowTitle(), "Velmor Fuel pump controller R-KX A1.03");
+
+    struct Button {
+        FunctionSlot slot;
+        QPoint at;
+        const char* caption;
+        const char* hint;
+    };
+    const Button buttons[] = {
+        {FunctionSlot::F1, {713, 8}, "F1", ""},
+        {FunctionSlot::F2, {713, 50}, "F2", "Open file"},
+        {FunctionSlot::F3, {713, 92}, "F3", "Save file"},
+        {FunctionSlot::F4, {713, 134}, "F4", "Settings"},
+        {FunctionSlot::F5, {712, 182}, " F5", "Pump test"},
+        {FunctionSlot::F7, {713, 257}, "F7", "Up/Download & Lock"},
+        {FunctionSlot::Port, {713, 457}, "COM3", "Commport settings"},
+    };
+    for (const Button& b : buttons) {
+        const FunctionButton& button = w().functionButton(b.slot);
+        SCOPED_TRACE(b.caption);
+        EXPECT_EQ(button.geometry(), QRect(b.at, QSize(53, 35)));
+        EXPECT_EQ(button.text(), b.caption);
+        EXPECT_EQ(button.toolTip(), b.hint);
+    }
+    EXPECT_EQ(w().mmuButton().geometry(), QRect(720, 416, 43, 25));
+    EXPECT_TRUE(w().mmuButton().isVisible());
+    EXPECT_EQ(w().commErrorsLabel().pos(), QPoint(692, 496));
+    EXPECT_EQ(w().dashboard().geometry(), QRect(9, 536, 756, 157));
+
+    const std::pair<const char*, QPoint> overlays[] = {
+        {"Panel_Options", {5, 0}},
+        {"sGroupBox_Pump_test", {13, 47}},
+        {"GroupBox_up_download_menu", {204, 121}},
+        {"Panel_power_to_system_was_interrupted", {216, 144}},
+        {"GroupBox_set_communicationport", {196, 176}},
+        {"GroupBox_Settings", {188, 115}},
+        {"GroupBox_Change_password", {196, 147}},
+        {"GroupBox_gauge_up_down_loading", {104, 426}},
+    };
+    for (const auto& [name, at] : overlays) {
+        const auto* overlay = w().findChild<QWidget*>(QString::fromLatin1(name));
+        ASSERT_NE(overlay, nullptr) << name;
+        EXPECT_EQ(overlay->pos(), at) << name;
+    }
+    EXPECT_EQ(w().optionsPanel().size(), QSize(701, 511));
+    EXPECT_EQ(w().portDialog().size(), QSize(321, 190));
+    EXPECT_EQ(rig.info->pos(), w().pos() + QPoint(5, 30));
+    EXPECT_EQ(rig.info->height(), 536) << "down to the dashboard";
+}
+
+TEST_F(MainWindowTest, ConnectsByItselfAndShowsTheLiveDashboard) {
+    rig.start();
+    // Start-up: values stale, commands taken, the progress group up.
+    EXPECT_EQ(w().dashboard().gauge(Gauge::PumpRpm).look(), ValueLook::Stale);
+    EXPECT_EQ(f2ToF7Enabled(), kAllDisabled);
+    EXPECT_TRUE(w().progressGroup().isVisible());
+    EXPECT_EQ(w().progressGroup().title(), "Up_loading");
+
+    rig.run(kConnectMs);
+    EXPECT_TRUE(rig.engine->online());
+    EXPECT_EQ(w().dashboard().fill().color, 0x5D5D5Du);
+    EXPECT_FALSE(w().progressGroup().isVisible());
+    EXPECT_EQ(f2ToF7Enabled(), kAllEnabled);
+    EXPECT_EQ(w().dashboard().gauge(Gauge::PumpRpm).look(), ValueLook::Live);
+    EXPECT_EQ(w().dashboard().gauge(Gauge::InputVoltage).caption(), "Input voltage");
+    EXPECT_EQ(w().dashboard().gauge(Gauge::InjCan).unit(), "ms");
+    // The device reports enable pin and pump on, no error.
+    EXPECT_EQ(w().dashboard().lamp(Lamp::EnablePin).look(), LampLook::Green);
+    EXPECT_EQ(w().dashboard().lamp(Lamp::FuelPump).look(), LampLook::Green);
+    EXPECT_EQ(w().dashboard().lamp(Lamp::Diagnostic).look(), LampLook::Off);
+    EXPECT_EQ(w().commErrorsLabel().text(), "Comm errors: 0");
+    for (int g = 0; g < DashboardPanel::kShownGauges; ++g) {
+        EXPECT_EQ(w().dashboard().gauge(static_cast<Gauge>(g)).value().toStdString(),
+                  rig.screen().dashboard.values[g]);
+    }
+}
+
+TEST_F(MainWindowTest, FunctionKeysActOnlyWhileTheirButtonIsEnabled) {
+    rig.start(kConnectMs);
+    press(Qt::Key_F7);
+    EXPECT_TRUE(w().upDownMenu().isVisible());
+    EXPECT_TRUE(w().upDownMenu().cancelButton().isVisible());
+    EXPECT_FALSE(w().upDownMenu().stayOfflineButton().isVisible());
+    EXPECT_EQ(f2ToF7Enabled(), kAllDisabled);
+
+    press(Qt::Key_F2);
+    press(Qt::Key_F3);
+    press(Qt::Key_F4);
+    press(Qt::Key_F5);
+    EXPECT_TRUE(chosen.empty());
+    EXPECT_FALSE(w().optionsPanel().isVisible());
+    EXPECT_FALSE(w().pumpTestPanel().isVisible());
+
+    w().upDownMenu().cancelButton().click();
+    EXPECT_FALSE(w().upDownMenu().isVisible());
+    EXPECT_EQ(f2ToF7Enabled(), kAllEnabled);
+
+    // Shift and Ctrl are never looked at.
+    press(Qt::Key_F2, Qt::ShiftModifier);
+    press(Qt::Key_F3, Qt::ControlModifier);
+    EXPECT_EQ(chosen, (std::vector<FileChoice>{FileChoice::Open, FileChoice::Save}));
+
+    press(Qt::Key_F4, Qt::AltModifier);
+    EXPECT_FALSE(w().optionsPanel().isVisible()) << "Alt+F4 belongs to the system";
+    press(Qt::Key_F4, Qt::ControlModifier);
+    EXPECT_TRUE(w().optionsPanel().isVisible());
+}
+
+TEST_F(MainWindowTest, FunctionButtonsActLikeTheirKeys) {
+    rig.start(kConnectMs);
+    w().functionButton(FunctionSlot::F5).click();
+    EXPECT_TRUE(w().pumpTestPanel().isVisible());
+    EXPECT_EQ(f2ToF7Enabled(), kAllDisabled);
+    w().pumpTestPanel().findChild<QPushButton*>("sButton2")->click();
+    EXPECT_FALSE(w().pumpTestPanel().isVisible());
+
+    w().functionButton(FunctionSlot::F7).click();
+    EXPECT_TRUE(w().upDownMenu().isVisible());
+    w().upDownMenu().cancelButton().click();
+
+    w().functionButton(FunctionSlot::F3).click();
+    w().functionButton(FunctionSlot::F2).click();
+    EXPECT_EQ(chosen, (std::vector<FileChoice>{FileChoice::Save, FileChoice::Open}));
+}
+
+TEST_F(MainWindowTest, SavedMappingFileOpensAgainAndOffersTheDownload) {
+    rig.start(kConnectMs);
+    fileAnswer = QString::fromStdString(rig.file("pump.Rkx").string());
+    press(Qt::Key_F3);
+    ASSERT_TRUE(std::filesystem::exists(rig.file("pump.Rkx")));
+    EXPECT_EQ(std::filesystem::file_size(rig.file("pump.Rkx")), 210u);
+
+    press(Qt::Key_F2);
+    EXPECT_FALSE(rig.engine->online());
+    EXPECT_TRUE(w().upDownMenu().isVisible());
+    EXPECT_TRUE(w().upDownMenu().stayOfflineButton().isVisible());
+    EXPECT_FALSE(w().upDownMenu().cancelButton().isVisible());
+
+    chosen.clear();
+    fileAnswer.clear();
+    w().upDownMenu().stayOfflineButton().click();
+    press(Qt::Key_F2);
+    EXPECT_EQ(chosen.size(), 1u) << "a cancelled dialog does nothing more";
+    EXPECT_FALSE(w().upDownMenu().isVisible());
+}
+
+TEST_F(MainWindowTest, F10TakesTheLinkOfflineAndBack) {
+    rig.start(kConnectMs);
+    press(Qt::Key_F10);
+    const DashboardPanel& dash = w().dashboard();
+    EXPECT_FALSE(rig.engine->online());
+    EXPECT_EQ(dash.fill().color, 0x3E2EFCu);
+    EXPECT_EQ(dash.caption(), "Communication is offline");
+    EXPECT_TRUE(w().dashboard().offlineLabel().isVisible());
+    EXPECT_FALSE(w().dashboard().gauge(Gauge::InputVoltage).isVisible());
+    EXPECT_FALSE(w().dashboard().lamp(Lamp::FuelPump).isVisible());
+    EXPECT_FALSE(w().functionButton(FunctionSlot::F7).isVisible());
+    EXPECT_FALSE(rig.port.isOpen());
+
+    press(Qt::Key_F10);
+    EXPECT_TRUE(rig.engine->online());
+    EXPECT_TRUE(dash.caption().isEmpty());
+    EXPECT_FALSE(w().dashboard().offlineLabel().isVisible());
+    EXPECT_TRUE(w().dashboard().gauge(Gauge::InputVoltage).isVisible());
+    EXPECT_TRUE(w().upDownMenu().isVisible());
+    EXPECT_TRUE(w().upDownMenu().stayOfflineButton().isVisible());
+    EXPECT_FALSE(w().upDownMenu().cancelButton().isVisible());
+    EXPECT_FALSE(rig.port.isOpen()) << "going online by hand opens nothing yet";
+
+    w().upDownMenu().stayOfflineButton().click();
+    EXPECT_FALSE(rig.engine->online());
+    EXPECT_FALSE(w().upDownMenu().isVisible());
+}
+
+TEST_F(MainWindowTest, AKeyPassedUpFromAFocusedControlActsOnce) {
+    rig.start(kConnectMs);
+    // Buttons ignore F10, so the key climbs through every parent up to the window.
+    rkx::test::PressKey(&w().functionButton(FunctionSlot::F4), Qt::Key_F10);
+    EXPECT_FALSE(rig.engine->online());
+    rkx::test::PressKey(&w().portDialog().edit(), Qt::Key_F10);
+    EXPECT_TRUE(rig.engine->online());
+}
+
+TEST_F(MainWindowTest, EveryDashboardElementTogglesTheLink) {
+    rig.start(kConnectMs);
+    rkx::test::PressMouse(&w().dashboard().gauge(Gauge::DriverTemp), Qt::LeftButton);
+    EXPECT_FALSE(rig.engine->online());
+    rkx::test::PressMouse(&w().dashboard().offlineLabel(), Qt::LeftButton);
+    EXPECT_TRUE(rig.engine->online());
+    w().upDownMenu().stayOfflineButton().click();
+
+    // Going online by a click closes the options panel; F10 leaves it open.
+    press(Qt::Key_F4);
+    ASSERT_TRUE(w().optionsPanel().isVisible());
+    press(Qt::Key_F10);
+    EXPECT_TRUE(rig.engine->online());
+    EXPECT_TRUE(w().optionsPanel().isVisible());
+    rkx::test::PressMouse(&w().dashboard().lamp(Lamp::Diagnostic), Qt::LeftButton);
+    EXPECT_FALSE(rig.engine->online());
+    rkx::test::PressMouse(&w().dashboard(), Qt::LeftButton);
+    EXPECT_TRUE(rig.engine->online());
+    EXPECT_FALSE(w().optionsPanel().isVisible());
+}
+
+TEST_F(MainWindowTest, PowerNoticeFollowsTheStatusWordAndOffersUpload) {
+    rig.start(kConnectMs);
+    rig.device.setStatusBits(0x000B);
+    rig.run(300);
+    PowerNotice& notice = w().powerNotice();
+    ASSERT_TRUE(notice.isVisible());
+    EXPECT_EQ(notice.findChild<QLabel*>("Label_power_to_the_system")->text(),
+              "Power to the System");
+    EXPECT_EQ(notice.findChild<QLabel*>("Label_was_interruped")->text(), "was interruped !!!");
+    EXPECT_TRUE(notice.findChild<QLabel*>("Label_see_manual")->isVisible());
+
+    notice.uploadButton().click();
+    EXPECT_FALSE(notice.isVisible());
+    EXPECT_TRUE(w().progressGroup().isVisible());
+    EXPECT_EQ(w().progressGroup().title(), "Up_loading");
+    rig.device.setStatusBits(0x0003);
+    rig.run(kConnectMs);
+    EXPECT_FALSE(w().progressGroup().isVisible());
+    EXPECT_FALSE(notice.isVisible());
+    EXPECT_EQ(f2ToF7Enabled(), kAllEnabled);
+}
+
+TEST_F(MainWindowTest, AltKeysStartTransfersAndShowTheShortcuts) {
+    rig.start(kConnectMs);
+    press(Qt::Key_S, Qt::AltModifier);
+    EXPECT_TRUE(w().progressGroup().isVisible());
+    EXPECT_EQ(w().progressGroup().title(), "Up_loading");
+    EXPECT_EQ(w().progressGroup().findChild<QProgressBar*>()->maximum(), 66);
+    rig.run(kConnectMs);
+    EXPECT_FALSE(w().progressGroup().isVisible());
+
+    press(Qt::Key_S);
+    EXPECT_FALSE(w().progressGroup().isVisible()) << "S without Alt is no command";
+
+    EXPECT_FALSE(rig.shortcuts->isVisible());
+    press(Qt::Key_H, Qt::AltModifier);
+    EXPECT_TRUE(rig.shortcuts->isVisible());
+}
+
+TEST_F(MainWindowTest, ClosingStopsEveryStepEngine) {
+    rig.start(50);  // in the middle of the handshake
+    bool closed = false;
+    QObject::connect(&w(), &MainWindow::closed, [&] { closed = true; });
+    const std::size_t sent = rig.port.written.size();
+    w().close();
+    EXPECT_TRUE(closed);
+    for (TimerId id :
+         {TimerId::LivePoll, TimerId::ReplyTimeout, TimerId::WritePacing, TimerId::LinkStep}) {
+        EXPECT_FALSE(rig.timers.isEnabled(id));
+    }
+    rig.run(kConnectMs);
+    EXPECT_EQ(rig.port.written.size(), sent) << "nothing more goes to the controller";
+}
+
+class NoAccessTest : public MainWindowTest {
+  protected:
+    static GuiRigOptions Options() {
+        GuiRigOptions options;
+        options.device.accessWord = 0x0010;
+        return options;
+    }
+    NoAccessTest() : MainWindowTest(Options()) {}
+};
+
+TEST_F(NoAccessTest, OnlyTheOptionsRemainAndTheLinkCannotBeToggled) {
+    rig.start(kConnectMs);
+    EXPECT_FALSE(w().dashboard().isVisible());
+    EXPECT_EQ(f2ToF7Enabled(), (std::vector<bool>{false, false, true, false, false}));
+    const bool online = rig.engine->online();
+    press(Qt::Key_F10);
+    press(Qt::Key_S, Qt::AltModifier);
+    EXPECT_EQ(rig.engine->online(), online);
+    EXPECT_FALSE(w().upDownMenu().isVisible());
+    EXPECT_FALSE(w().progressGroup().isVisible());
+    EXPECT_TRUE(w().functionButton(FunctionSlot::F1).isEnabled());
+    EXPECT_TRUE(w().functionButton(FunctionSlot::Port).isEnabled());
+}
+
+}  // namespace
+}  // namespace rkx::test

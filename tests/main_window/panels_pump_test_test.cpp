@@ -1,0 +1,128 @@
+// The pump-test panel as widgets over the real engine, on virtual time.
+#include <gtest/gtest.h>
+
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QSlider>
+#include <QTest>
+
+#include "link/protocol.h"
+#include "main_window/function_button.h"
+#include "main_window/gui_rig.h"
+#include "main_window/pump_test_controls.h"
+#include "main_window/pump_test_panel.h"
+#include "support/qt_input.h"
+
+namespace rkx::test {
+namespace {
+
+constexpr std::int64_t kConnectMs = 2000;
+
+class PumpTestPanelTest : public ::testing::Test {
+  protected:
+    PumpTestPanelTest() {
+        rig.start(kConnectMs);
+        rkx::test::PressKey(rig.window.get(), Qt::Key_F5);
+    }
+
+    PumpTestPanel& panel() { return rig.window->pumpTestPanel(); }
+    std::vector<std::string> testWritesSince(std::size_t from) const {
+        std::vector<std::string> out;
+        for (std::size_t i = from; i < rig.port.written.size(); ++i) {
+            if (rig.port.written[i].bytes.front() == 'C') {
+                out.push_back(ToHex(rig.port.written[i].bytes));
+            }
+        }
+        return out;
+    }
+
+    GuiRig rig;
+};
+
+TEST_F(PumpTestPanelTest, SliderStepsAndShowsItsPosition) {
+    ASSERT_TRUE(panel().isVisible());
+    EXPECT_EQ(panel().title(), "Pump test");
+    QSlider& slider = panel().slider();
+    const struct {
+        Qt::Key key;
+        int value;
+    } steps[] = {{Qt::Key_Right, 2}, {Qt::Key_PageUp, 12}, {Qt::Key_Left, 10}, {Qt::Key_End, 100}};
+    for (const auto& step : steps) {
+        rkx::test::PressKey(&slider, step.key);
+        EXPECT_EQ(rig.screen().pumpTest.slider, step.value);
+        EXPECT_EQ(panel().sliderValue().text(), QString::number(step.value) + " %");
+    }
+    EXPECT_EQ(slider.tickInterval(), 10);
+}
+
+TEST_F(PumpTestPanelTest, ContinuousTestWritesTheSliderPercentage) {
+    panel().slider().setValue(37);
+    EXPECT_EQ(panel().sliderValue().text(), "37 %");
+    const std::size_t from = rig.port.written.size();
+    panel().pumpButton().click();
+    EXPECT_TRUE(panel().pumpButton().running());
+    rig.run(500);
+    const auto writes = testWritesSince(from);
+    ASSERT_GE(writes.size(), 2u) << "written again on every poll while the test runs";
+    EXPECT_EQ(writes.front(), "43 00 FE 00 25 66");
+    EXPECT_EQ(rig.device.lastPumpTestValue(), 37);
+
+    panel().pumpButton().click();
+    EXPECT_FALSE(panel().pumpButton().running());
+    rig.run(200);
+    const std::size_t stopped = rig.port.written.size();
+    rig.run(500);
+    EXPECT_TRUE(testWritesSince(stopped).empty());
+}
+
+TEST_F(PumpTestPanelTest, FlowTestCountsAndEndsAfterSixtySeconds) {
+    panel().pumpButton().click();
+    panel().flowButton().click();
+    EXPECT_FALSE(panel().pumpButton().running()) << "starting one test ends the other";
+    EXPECT_TRUE(panel().flowButton().running());
+    ArcCounter& counter = panel().counter();
+    EXPECT_TRUE(counter.isVisible());
+    EXPECT_EQ(counter.value(), 0);
+    EXPECT_EQ(counter.maximum(), 60);
+    EXPECT_EQ(counter.pos(), QPoint(300, 283));
+
+    rig.run(10'300);
+    EXPECT_EQ(counter.value(), 10);
+    rig.run(50'000);
+    EXPECT_FALSE(panel().flowButton().running());
+    EXPECT_FALSE(counter.isVisible());
+}
+
+TEST_F(PumpTestPanelTest, FlowTestStopsAtOnceWhenPressedAgain) {
+    panel().flowButton().click();
+    rig.run(3'000);
+    panel().flowButton().click();
+    EXPECT_FALSE(panel().flowButton().running());
+    EXPECT_FALSE(panel().counter().isVisible());
+    EXPECT_FALSE(rig.timers.isEnabled(TimerId::FlowCounter));
+}
+
+TEST_F(PumpTestPanelTest, CloseStopsBothTimersAndSendsNothing) {
+    panel().flowButton().click();
+    rig.run(2'000);
+    panel().pumpButton().click();
+    ASSERT_TRUE(rig.timers.isEnabled(TimerId::FlowTestEnd));
+    rig.run(150);
+    const std::size_t from = rig.port.written.size();
+    panel().closeButton().click();
+    EXPECT_FALSE(panel().isVisible());
+    EXPECT_FALSE(panel().pumpButton().running());
+    EXPECT_FALSE(panel().flowButton().running());
+    EXPECT_FALSE(rig.timers.isEnabled(TimerId::FlowTestEnd));
+    EXPECT_FALSE(rig.timers.isEnabled(TimerId::FlowCounter));
+    EXPECT_TRUE(rig.window->functionButton(FunctionSlot::F2).isEnabled());
+    rig.run(1'000);
+    EXPECT_TRUE(testWritesSince(from).size() <= 1u) << "at most the write already queued";
+    const std::size_t later = rig.port.written.size();
+    rig.run(1'000);
+    EXPECT_TRUE(testWritesSince(later).empty());
+}
+
+}  // namespace
+}  // namespace rkx::test

@@ -1,0 +1,233 @@
+// The port selection overlay and the files next to the program that the window opens.
+#include "main_window/port_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QFrame>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <fstream>
+#include <iterator>
+
+#include "main_window/dashboard_panel.h"
+#include "main_window/function_button.h"
+#include "main_window/gui_rig.h"
+#include "support/qt_input.h"
+
+namespace rkx::test {
+namespace {
+
+std::vector<std::uint8_t> ReadAll(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+class PortDialogTest : public ::testing::Test {
+  protected:
+    explicit PortDialogTest(bool withComIni = true) : rig(Options(withComIni)) {}
+    static GuiRigOptions Options(bool withComIni) {
+        GuiRigOptions options;
+        options.withComIni = withComIni;
+        options.autoConnect = false;
+        return options;
+    }
+
+    PortDialog& dialog() { return rig.window->portDialog(); }
+    void open() { rig.window->functionButton(FunctionSlot::Port).click(); }
+    void chooseManually(const QString& port) {
+        dialog().manualSelectButton().click();
+        ASSERT_TRUE(dialog().manualPanel().isVisible());
+        dialog().manualList().setCurrentText(port);
+        dialog().manualOkButton().click();
+    }
+
+    GuiRig rig;
+};
+
+TEST_F(PortDialogTest, OpensWithTheFocusOnCancel) {
+    rig.start();
+    open();
+    ASSERT_TRUE(dialog().isVisible());
+    EXPECT_EQ(dialog().title(), "Communication port");
+    EXPECT_EQ(dialog().edit().text(), "COM3");
+    EXPECT_TRUE(dialog().edit().isReadOnly());
+    EXPECT_EQ(rig.window->focusWidget(), &dialog().cancelButton());
+    EXPECT_FALSE(dialog().searchingPanel().isVisible());
+    EXPECT_FALSE(dialog().manualPanel().isVisible());
+    EXPECT_EQ(dialog().manualList().count(), 10);
+    EXPECT_EQ(dialog().manualList().itemText(9), "COM10");
+}
+
+TEST_F(PortDialogTest, CommErrorsLabelOpensItToo) {
+    rig.start();
+    rkx::test::PressMouse(&rig.window->commErrorsLabel(), Qt::LeftButton);
+    EXPECT_TRUE(dialog().isVisible());
+}
+
+TEST_F(PortDialogTest, ManualChoiceThenEscapeRestoresThePortInUse) {
+    rig.start();
+    open();
+    chooseManually("COM7");
+    EXPECT_EQ(dialog().edit().text(), "COM7");
+    EXPECT_FALSE(dialog().manualPanel().isVisible());
+
+    rkx::test::PressKey(&dialog().edit(), Qt::Key_Escape);
+    EXPECT_FALSE(dialog().isVisible());
+    EXPECT_EQ(dialog().edit().text(), "COM3");
+    EXPECT_EQ(rig.window->functionButton(FunctionSlot::Port).text(), "COM3");
+    EXPECT_EQ(ReadAll(rig.file("com.ini"))[1], 'C');
+    EXPECT_EQ(ReadAll(rig.file("com.ini"))[4], '3');
+}
+
+TEST_F(PortDialogTest, SaveWritesTwoRecordsAndTakesThePort) {
+    rig.start();
+    open();
+    chooseManually("COM10");
+    dialog().saveButton().click();
+    EXPECT_FALSE(dialog().isVisible());
+    EXPECT_EQ(rig.window->functionButton(FunctionSlot::Port).text(), "COM10");
+
+    const std::vector<std::uint8_t> bytes = ReadAll(rig.file("com.ini"));
+    ASSERT_EQ(bytes.size(), 42u);
+    EXPECT_EQ(bytes[0], 5);
+    EXPECT_EQ(std::string(bytes.begin() + 1, bytes.begin() + 6), "COM10");
+    EXPECT_EQ(bytes[21], 4);
+    EXPECT_EQ(std::string(bytes.begin() + 22, bytes.begin() + 26), "Fast");
+    EXPECT_EQ(rig.port.name(), "COM10");
+}
+
+TEST_F(PortDialogTest, AutosearchShowsTheSearchingPanelUntilThePortIsFound) {
+    rig.start();
+    open();
+    dialog().autoSearchButton().click();
+    EXPECT_TRUE(dialog().searchingPanel().isVisible());
+    rig.run(3000);
+    EXPECT_FALSE(dialog().searchingPanel().isVisible());
+    EXPECT_EQ(dialog().edit().text(), "COM3");
+}
+
+TEST_F(PortDialogTest, MissingDeviceListBatchIsReportedAndEndsTheManualChoice) {
+    rig.start();
+    open();
+    dialog().manualSelectButton().click();
+    dialog().deviceManagerButton().click();
+    ASSERT_EQ(rig.dialogs.shown.size(), 1u);
+    EXPECT_EQ(rig.dialogs.shown[0].text, "Can't find:  Com_view.bat");
+    EXPECT_EQ(rig.dialogs.shown[0].kind, BoxKind::Plain);
+    EXPECT_FALSE(dialog().manualPanel().isVisible());
+    EXPECT_TRUE(rig.launched.empty());
+
+    std::ofstream(rig.file("Com_view.bat")) << "@echo off\n";
+    dialog().deviceManagerButton().click();
+    EXPECT_EQ(rig.dialogs.shown.size(), 1u);
+    ASSERT_EQ(rig.launched.size(), 1u);
+    EXPECT_TRUE(rig.launched[0].toLocalFile().endsWith("/Com_view.bat"));
+}
+
+class PortDialogWithoutComIniTest : public PortDialogTest {
+  protected:
+    PortDialogWithoutComIniTest() : PortDialogTest(false) {}
+};
+
+TEST_F(PortDialogWithoutComIniTest, SaveWithoutACandidateWarnsAndWritesNothing) {
+    rig.start();
+    EXPECT_EQ(rig.window->functionButton(FunctionSlot::Port).text(), "com3");
+    open();
+    EXPECT_TRUE(dialog().edit().text().isEmpty());
+    dialog().saveButton().click();
+    ASSERT_EQ(rig.dialogs.shown.size(), 1u);
+    EXPECT_EQ(rig.dialogs.shown[0].text,
+              "Please click on the auto search button\r\nor select manually the COM port !!!");
+    EXPECT_EQ(rig.dialogs.shown[0].kind, BoxKind::Warning);
+    EXPECT_TRUE(dialog().isVisible());
+    EXPECT_FALSE(std::filesystem::exists(rig.file("com.ini")));
+}
+
+// ---- Help -----------------------------------------------------------------------------------
+
+struct HelpCase {
+    const char* name;
+    std::optional<std::int32_t> language;  // Language.ini content, none: no file
+    const char* document;                  // the document placed next to the program
+    std::vector<std::string> boxes;
+    const char* opened;  // the document handed to the desktop, or ""
+};
+
+class HelpTest : public ::testing::TestWithParam<HelpCase> {};
+
+TEST_P(HelpTest, F1OpensTheDocumentOfTheLanguage) {
+    const HelpCase& c = GetParam();
+    GuiRigOptions options;
+    options.autoConnect = false;
+    GuiRig rig(options);
+    if (c.language) {
+        std::ofstream out(rig.file("Language.ini"), std::ios::binary);
+        out.write(reinterpret_cast<const char*>(&*c.language), 4);
+    }
+    if (*c.document) std::ofstream(rig.file(c.document)) << "%PDF-1.4\n";
+    rig.start();
+    rkx::test::PressKey(rig.window.get(), Qt::Key_F1);
+
+    std::vector<std::string> boxes;
+    for (const auto& box : rig.dialogs.shown) boxes.push_back(box.text);
+    EXPECT_EQ(boxes, c.boxes);
+    if (*c.opened) {
+        ASSERT_EQ(rig.launched.size(), 1u);
+        EXPECT_EQ(rig.launched[0].fileName(), QString::fromUtf8(c.opened));
+    } else {
+        EXPECT_TRUE(rig.launched.empty());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, HelpTest,
+    ::testing::Values(
+        HelpCase{"no_language_file_no_document",
+                 std::nullopt,
+                 "",
+                 {"Can't find: Language.ini", "Can't find:  Quick-start Velmor R-KX (ENG).pdf"},
+                 ""},
+        HelpCase{"no_language_file_english_document",
+                 std::nullopt,
+                 "Quick-start Velmor R-KX (ENG).pdf",
+                 {"Can't find: Language.ini"},
+                 "Quick-start Velmor R-KX (ENG).pdf"},
+        HelpCase{
+            "dutch", 3, "Quick-start Velmor R-KX (NL).pdf", {}, "Quick-start Velmor R-KX (NL).pdf"},
+        HelpCase{"dutch_missing",
+                 3,
+                 "Quick-start Velmor R-KX (ENG).pdf",
+                 {"Can't find:  Quick-start Velmor R-KX (NL).pdf"},
+                 ""},
+        HelpCase{"english",
+                 1,
+                 "Quick-start Velmor R-KX (ENG).pdf",
+                 {},
+                 "Quick-start Velmor R-KX (ENG).pdf"},
+        HelpCase{"other_code_is_english",
+                 2,
+                 "Quick-start Velmor R-KX (ENG).pdf",
+                 {},
+                 "Quick-start Velmor R-KX (ENG).pdf"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(HelpFromShortcutsTest, F1InTheShortcutsWindowOpensTheSameDocument) {
+    GuiRigOptions options;
+    options.autoConnect = false;
+    GuiRig rig(options);
+    const std::int32_t english = 1;
+    std::ofstream(rig.file("Language.ini"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(&english), 4);
+    std::ofstream(rig.file("Quick-start Velmor R-KX (ENG).pdf")) << "%PDF-1.4\n";
+    rig.start();
+    rkx::test::PressKey(rig.window.get(), Qt::Key_H, Qt::AltModifier);
+    ASSERT_TRUE(rig.shortcuts->isVisible());
+    rkx::test::PressKey(rig.shortcuts.get(), Qt::Key_F1);
+    ASSERT_EQ(rig.launched.size(), 1u);
+    EXPECT_EQ(rig.launched[0].fileName(), "Quick-start Velmor R-KX (ENG).pdf");
+}
+
+}  // namespace
+}  // namespace rkx::test

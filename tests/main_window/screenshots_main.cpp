@@ -1,0 +1,165 @@
+// rkx-screenshots OUTDIR: the main window online, offline and with each overlay, and the
+// auxiliary windows, as PNG files, for looking at the tool without a device or a desktop.
+#include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QPixmap>
+#include <iostream>
+
+#include "main_window/compare_panel.h"
+#include "main_window/gui_rig.h"
+#include "main_window/live_log_control.h"
+#include "main_window/main_window.h"
+#include "settings/preset_table.h"
+#include "windows/input_mode_info_window.h"
+#include "windows/preset_window.h"
+#include "windows/shortcuts_window.h"
+#include "windows/splash_dialog.h"
+#include "windows/trend_window.h"
+
+namespace {
+
+QString outDir;
+int failures = 0;
+
+void Save(QWidget& widget, const char* name) {
+    const QString path = QDir(outDir).filePath(QString::fromLatin1(name) + ".png");
+    if (!widget.grab().save(path)) {
+        std::cerr << "cannot write " << path.toStdString() << '\n';
+        ++failures;
+        return;
+    }
+    std::cout << path.toStdString() << '\n';
+}
+
+rkx::PresetTable SamplePresets() {
+    std::vector<std::vector<std::string>> rows;
+    std::vector<std::string> heading = {"Nr", "Name", "Make"};
+    for (int c = 3; c < 39; ++c) heading.push_back("F" + std::to_string(c));
+    rows.push_back(heading);
+    const char* names[] = {"Generic 500 kbit", "VAG EDC16", "Bosch ME7", "Ford EEC-V"};
+    for (int r = 1; r <= 4; ++r) {
+        std::vector<std::string> row = {std::to_string(r), names[r - 1], "demo"};
+        for (int c = 3; c < 39; ++c) row.push_back(std::to_string((c * 7 + r) % 64));
+        rows.push_back(row);
+    }
+    return rkx::PresetTable(rows);
+}
+
+// Runs the tool and the simulated controller side by side, so that the measured values
+// move as they would on a bench.
+void RunLive(rkx::test::GuiRig& rig, int ms) {
+    for (int done = 0; done < ms; done += 100) {
+        rig.device.advance(100);
+        rig.run(100);
+    }
+}
+
+// The trend view through half a flow test, the main window recording, and a comparison
+// that finds differences; on a clock of its own so the times shown are plausible.
+void LiveTools() {
+    rkx::test::GuiRig rig;
+    const QDateTime start(QDate(2026, 3, 2), QTime(8, 14, 30));
+    rig.window->liveClock = [&] {
+        return std::chrono::system_clock::time_point(
+            std::chrono::milliseconds(start.toMSecsSinceEpoch() + rig.clock.now()));
+    };
+    rkx::Engine& e = *rig.engine;
+    rig.window->liveLog().setFolder(QDir(outDir).filePath(QStringLiteral("logs")));
+    rig.start(2000);
+    rig.window->liveLog().start();
+    RunLive(rig, 40'000);
+    e.OpenPumpTest();
+    e.SetTestOutput(60);
+    e.ToggleFlowTest();
+    RunLive(rig, 30'000);
+    rig.window->showTrend();
+    rkx::TrendWindow& trend = rig.window->trendWindow();
+    trend.redraw();
+    trend.setCursorTime(*trend.history().newest() - 12'000);
+    Save(trend, "trend-flow-test");
+    trend.exportPng(QDir(outDir).filePath(QStringLiteral("trend-export.png")));
+    trend.close();
+    Save(*rig.window, "main-pump-test-recording");
+    e.ClosePumpTest();
+    rig.run(1000);
+
+    e.settings().Pump_max = 55;
+    e.settings().Load_input = 2;
+    e.settings().Pump_min = 12;
+    e.settings().Prime_puls_length = 20;
+    e.settings().RpmCan.Id = 0x280;
+    e.settings().RpmCan.flag_Format = 1;
+    e.settings().InjCan.Factor = 4;
+    e.CompareWithController();
+    rig.run(2500);
+    Save(*rig.window, "main-compare");
+    e.CloseComparison();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    outDir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral("screenshots");
+    QDir().mkpath(outDir);
+
+    using rkx::test::GuiRig;
+    GuiRig rig;
+    rig.start(2000);
+    rkx::MainWindow& w = *rig.window;
+    rkx::Engine& e = *rig.engine;
+    Save(w, "main-online");
+
+    rig.device.setStatusBits(0x000F);
+    rig.run(300);
+    Save(w, "main-power-notice");
+    rig.device.setStatusBits(0x0003);
+    rig.run(300);
+
+    e.OpenUpDownMenu();
+    Save(w, "main-updown-menu-f7");
+    e.CloseUpDownMenu();
+
+    e.Upload();
+    rig.run(45);
+    Save(w, "main-progress");
+    rig.run(2000);
+
+    e.OpenPortDialog();
+    Save(w, "main-port-dialog");
+    e.ShowManualPortList();
+    Save(w, "main-port-manual");
+    e.CancelPortDialog();
+
+    e.OpenOptions();
+    Save(w, "main-options");
+    e.CancelOptions();
+    rig.run(300);
+
+    e.ToggleOnlineFromDashboard();
+    Save(w, "main-offline");
+    e.OpenPortDialog();
+    e.SearchPorts();
+    Save(w, "main-port-searching");
+    e.CancelPortDialog();
+    rig.run(5000);
+
+    e.ToggleOnlineFromDashboard();
+    Save(w, "main-updown-menu-online");
+    e.StayOffline();
+
+    LiveTools();
+
+    rkx::SplashDialog splash;
+    splash.setText(QStringLiteral("Velmor Fuel pump controller R-KX Fuel pump controller"));
+    Save(splash, "splash");
+    rkx::ShortcutsWindow shortcuts;
+    Save(shortcuts, "shortcuts");
+    rkx::InputModeInfoWindow info;
+    Save(info, "input-mode-info");
+    rkx::PresetWindow presets;
+    presets.setTable(SamplePresets());
+    Save(presets, "preset-table");
+    return failures == 0 ? 0 : 1;
+}
