@@ -1,5 +1,4 @@
 // The main window's command surface over the real engine and the simulated device.
-#include "support/qt_input.h"
 #include "app/main_window.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +9,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <fstream>
+#include <functional>
 
 #include "app/dashboard_panel.h"
 #include "app/function_button.h"
@@ -18,6 +18,8 @@
 #include "app/progress_group.h"
 #include "app/up_down_menu.h"
 #include "gui_rig.h"
+#include "support/qt_input.h"
+#include "windows/compare_panel.h"
 #include "windows/options_panel.h"
 #include "windows/pump_test_panel.h"
 
@@ -110,6 +112,69 @@ TEST_F(MainWindowTest, LaidOutAsDesigned) {
     EXPECT_EQ(w().portDialog().size(), QSize(321, 190));
     EXPECT_EQ(rig.info->pos(), w().pos() + QPoint(5, 30));
     EXPECT_EQ(rig.info->height(), 536) << "down to the dashboard";
+}
+
+// The window redraws only the parts of the screen model that changed since it last drew
+// them: each part changed on its own must still reach the widget that shows it, and going
+// back must reach it too.
+TEST_F(MainWindowTest, EachPartOfTheModelChangedAloneReachesItsWidget) {
+    rig.start(kConnectMs);
+    ASSERT_TRUE(rig.engine->online());
+    const auto gauge = [this](Gauge g) -> GaugePanel& { return w().dashboard().gauge(g); };
+    const struct {
+        const char* part;
+        std::function<void(ScreenModel&)> change;
+        std::function<bool()> shown;
+    } cases[] = {
+        {"one value", [](ScreenModel& s) { s.dashboard.values[1] = "4321"; },
+         [&] { return gauge(Gauge::PumpRpm).value() == "4321"; }},
+        {"the last shown value", [](ScreenModel& s) { s.dashboard.values[6] = "9.876"; },
+         [&] { return gauge(Gauge::InjCan).value() == "9.876"; }},
+        {"the values' look", [](ScreenModel& s) { s.dashboard.valueLook = ValueLook::Stale; },
+         [&] { return gauge(Gauge::DriverTemp).look() == ValueLook::Stale; }},
+        {"one lamp", [](ScreenModel& s) { s.dashboard.lamps[2] = LampLook::Red; },
+         [&] { return w().dashboard().lamp(Lamp::Diagnostic).look() == LampLook::Red; }},
+        {"the elements' visibility", [](ScreenModel& s) { s.dashboard.elementsVisible = false; },
+         [&] { return gauge(Gauge::InputLoad).isHidden(); }},
+        {"the offline notice", [](ScreenModel& s) { s.dashboard.offlineLabelVisible = true; },
+         [&] { return !w().dashboard().offlineLabel().isHidden(); }},
+        {"the dashboard caption",
+         [](ScreenModel& s) { s.dashboard.caption = "Communication is offline"; },
+         [&] { return w().dashboard().caption() == "Communication is offline"; }},
+        {"the online fill", [](ScreenModel& s) { s.dashboard.online = false; },
+         [&] { return w().dashboard().fill().color != 0x5D5D5Du; }},
+        {"a function button", [](ScreenModel& s) { s.functions.f5.enabled = false; },
+         [&] { return !w().functionButton(FunctionSlot::F5).isEnabled(); }},
+        {"the error count", [](ScreenModel& s) { s.functions.commErrors = "Comm errors: 7"; },
+         [&] { return w().commErrorsLabel().text() == "Comm errors: 7"; }},
+        {"the window title", [](ScreenModel& s) { s.windowTitle = "Another title"; },
+         [&] { return w().windowTitle() == "Another title"; }},
+        {"the progress",
+         [](ScreenModel& s) {
+             s.progress.visible = true;
+             s.progress.progress = 9;
+         },
+         [&] { return w().progressGroup().isVisible() && w().progressGroup().bar().value() == 9; }},
+        {"the power notice", [](ScreenModel& s) { s.powerNotice.visible = true; },
+         [&] { return w().powerNotice().isVisible(); }},
+        {"the up/download menu", [](ScreenModel& s) { s.upDownMenu.visible = true; },
+         [&] { return w().upDownMenu().isVisible(); }},
+        {"the comparison", [](ScreenModel& s) { s.compare.visible = true; },
+         [&] { return w().comparePanel().isVisible(); }},
+        {"the pump test", [](ScreenModel& s) { s.pumpTest.visible = true; },
+         [&] { return w().pumpTestPanel().isVisible(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.part);
+        const ScreenModel before = rig.screen();
+        ASSERT_FALSE(c.shown()) << "the case changes nothing";
+        c.change(rig.engine->screen());
+        w().refresh();
+        EXPECT_TRUE(c.shown());
+        rig.engine->screen() = before;
+        w().refresh();
+        EXPECT_FALSE(c.shown()) << "and back";
+    }
 }
 
 TEST_F(MainWindowTest, ConnectsByItselfAndShowsTheLiveDashboard) {
@@ -312,7 +377,8 @@ TEST_F(MainWindowTest, ClosingStopsEveryStepEngine) {
     const std::size_t sent = rig.port.written.size();
     w().close();
     EXPECT_TRUE(closed);
-    for (TimerId id : {TimerId::LivePoll, TimerId::ReplyTimeout, TimerId::WritePacing, TimerId::LinkStep}) {
+    for (TimerId id :
+         {TimerId::LivePoll, TimerId::ReplyTimeout, TimerId::WritePacing, TimerId::LinkStep}) {
         EXPECT_FALSE(rig.timers.isEnabled(id));
     }
     rig.run(kConnectMs);
