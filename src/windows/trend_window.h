@@ -83,7 +83,8 @@ class TrendWindow final : public QWidget {
 
   private:
     void takeSnapshot();
-    void alignCharts();
+    // True when a chart's margin moved.
+    bool alignCharts();
     void updateStatus();
     int buckets() const;
 
