@@ -129,13 +129,15 @@ QRect GaugePanel::valueBox() const {
 const QPixmap& GaugePanel::face() {
     const qreal ratio = devicePixelRatioF();
     if (!face_.isNull() && face_.deviceIndependentSize() == QSizeF(size()) &&
-        face_.devicePixelRatio() == ratio && faceDensity_ == captionDensity_) {
+        face_.devicePixelRatio() == ratio && faceDensity_ == captionDensity_ &&
+        faceFont_ == font()) {
         return face_;
     }
     face_ = QPixmap(size() * ratio);
     face_.setDevicePixelRatio(ratio);
     face_.fill(Qt::transparent);
     faceDensity_ = captionDensity_;
+    faceFont_ = font();
 
     QPainter p(&face_);
     p.setRenderHint(QPainter::Antialiasing);

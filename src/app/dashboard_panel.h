@@ -55,6 +55,7 @@ class GaugePanel final : public QWidget {
     int captionDensity_ = 100;
     QPixmap face_;
     int faceDensity_ = 0;
+    QFont faceFont_;
 };
 
 class LampWidget final : public QWidget {

@@ -224,8 +224,11 @@ void TrendWindow::redraw() {
     scalesMoved |= alignCharts();
     // The charts lay out their axes on a posted request; done now, the cursor and an export
     // that follows see the new scales, not the last ones. Most redraws only move the lines
-    // along scales that stay as they were, and lay out nothing.
-    if (scalesMoved) QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    // along scales and sizes that stay as they were, and lay out nothing.
+    if (scalesMoved || chartArea_->size() != laidOutFor_) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        laidOutFor_ = chartArea_->size();
+    }
     setCursorTime(cursor_ ? std::optional(viewEnd_ + *cursor_) : std::nullopt);
     dirty_ = false;
     updateStatus();

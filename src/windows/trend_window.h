@@ -106,6 +106,7 @@ class TrendWindow final : public QWidget {
     QLabel* status_;
     QWidget* chartArea_;
     std::vector<TrendChart*> charts_;
+    QSize laidOutFor_;  // the charts' size at their last layout
     QTimer repaint_;
 };
 
