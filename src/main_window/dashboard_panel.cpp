@@ -100,10 +100,11 @@ void GaugePanel::setValue(const QString& value, ValueLook look, bool enabled) {
     value_ = value;
     look_ = look;
     valueEnabled_ = enabled;
-    update();
+    update(valueBox());
 }
 
 void GaugePanel::setCaptionDensity(int percent) {
+    if (percent == captionDensity_) return;
     captionDensity_ = percent;
     update();
 }
@@ -112,8 +113,33 @@ void GaugePanel::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) emit clicked();
 }
 
-void GaugePanel::paintEvent(QPaintEvent*) {
-    QPainter p(this);
+namespace {
+
+int Pixels(double v) {
+    return std::max(1, static_cast<int>(std::lround(v)));
+}
+
+}  // namespace
+
+QRect GaugePanel::valueBox() const {
+    const double size = static_cast<double>(height()) / kGaugeHeight;
+    return {2, Pixels(34 * size), width() - 4, Pixels(60 * size)};
+}
+
+const QPixmap& GaugePanel::face() {
+    const qreal ratio = devicePixelRatioF();
+    if (!face_.isNull() && face_.deviceIndependentSize() == QSizeF(size()) &&
+        face_.devicePixelRatio() == ratio && faceDensity_ == captionDensity_ &&
+        faceFont_ == font()) {
+        return face_;
+    }
+    face_ = QPixmap(size() * ratio);
+    face_.setDevicePixelRatio(ratio);
+    face_.fill(Qt::transparent);
+    faceDensity_ = captionDensity_;
+    faceFont_ = font();
+
+    QPainter p(&face_);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
     QLinearGradient fill(box.topLeft(), box.bottomLeft());
@@ -123,50 +149,57 @@ void GaugePanel::paintEvent(QPaintEvent*) {
     p.setBrush(fill);
     p.drawRoundedRect(box, 6, 6);
 
-    // Text follows the panel's size, and the captions and value also their font density.
+    // Text follows the panel's size, and the caption also its font density.
     const double size = static_cast<double>(height()) / kGaugeHeight;
     const double caption = size * captionDensity_ / 100.0;
-    const auto pixels = [](double v) { return std::max(1, static_cast<int>(std::lround(v))); };
     QFont captionFont = font();
-    captionFont.setPixelSize(pixels(12 * caption));
+    captionFont.setPixelSize(Pixels(12 * caption));
     p.setFont(captionFont);
     p.setPen(QColor(215, 215, 215));
     p.drawText(QRectF(2, 6 * size, width() - 4, 18 * size), Qt::AlignCenter, caption_);
     p.setPen(QPen(QColor(90, 90, 94), 1));
     p.drawLine(QPointF(8, 27.5 * size), QPointF(width() - 8, 27.5 * size));
 
+    QFont unitFont = font();
+    unitFont.setPixelSize(Pixels(13 * size));
+    p.setFont(unitFont);
+    p.setPen(QColor(235, 180, 60));
+    p.drawText(QRectF(2, height() - 32 * size, width() - 4, 22 * size), Qt::AlignCenter, unit_);
+    return face_;
+}
+
+void GaugePanel::paintEvent(QPaintEvent*) {
+    QPainter p(this);
+    p.drawPixmap(0, 0, face());
+
+    const double size = static_cast<double>(height()) / kGaugeHeight;
+    const double caption = size * captionDensity_ / 100.0;
     QFont valueFont = font();
     valueFont.setBold(true);
-    const QRect valueBox(2, pixels(34 * size), width() - 4, pixels(60 * size));
+    const QRect valueBox = this->valueBox();
     // Large while it fits; long values (five significant digits of the injection time,
     // five-digit speeds) step down rather than lose digits.
-    int valuePixels = pixels(26 * caption);
-    for (; valuePixels > pixels(12 * caption); --valuePixels) {
+    int valuePixels = Pixels(26 * caption);
+    for (; valuePixels > Pixels(12 * caption); --valuePixels) {
         valueFont.setPixelSize(valuePixels);
         if (QFontMetrics(valueFont).horizontalAdvance(value_) <= valueBox.width() - 6) break;
     }
     valueFont.setPixelSize(valuePixels);
-    QPainterPath text;
     const QFontMetrics metrics(valueFont);
     const QString shown = metrics.elidedText(value_, Qt::ElideRight, valueBox.width());
     const int x = valueBox.left() + (valueBox.width() - metrics.horizontalAdvance(shown)) / 2;
     const int y = valueBox.top() + (valueBox.height() + metrics.ascent() - metrics.descent()) / 2;
-    text.addText(x, y, valueFont, shown);
+    // Through the glyph cache: outlines turned into a path would be rasterised anew by
+    // FreeType at every change of a live value.
     const auto [start, end] = ValueColours(look_);
     QLinearGradient colour(valueBox.topLeft(), valueBox.bottomLeft());
     colour.setColorAt(0, FromDesignColour(start));
     colour.setColorAt(1, FromDesignColour(end));
-    p.setPen(Qt::NoPen);
-    p.setBrush(colour);
+    p.setRenderHint(QPainter::TextAntialiasing);
+    p.setFont(valueFont);
+    p.setPen(QPen(QBrush(colour), 0));
     if (!valueEnabled_ && look_ == ValueLook::Live) p.setOpacity(0.6);
-    p.drawPath(text);
-    p.setOpacity(1.0);
-
-    QFont unitFont = font();
-    unitFont.setPixelSize(pixels(13 * size));
-    p.setFont(unitFont);
-    p.setPen(QColor(235, 180, 60));
-    p.drawText(QRectF(2, height() - 32 * size, width() - 4, 22 * size), Qt::AlignCenter, unit_);
+    p.drawText(QPoint(x, y), shown);
 }
 
 // ---- LampWidget ---------------------------------------------------------------------------
@@ -259,20 +292,27 @@ DashboardPanel::DashboardPanel(QWidget* parent) : QWidget(parent) {
 }
 
 void DashboardPanel::refresh(const DashboardModel& model) {
-    setVisible(model.visible);
+    const bool all = !drawn_;
+    drawn_ = true;
+    if (all || model.visible != model_.visible) setVisible(model.visible);
+    if (all || model.elementsVisible != model_.elementsVisible) {
+        for (GaugePanel* gauge : gauges_) gauge->setVisible(model.elementsVisible);
+        for (LampWidget* lamp : lamps_) lamp->setVisible(model.elementsVisible);
+        for (ClickableLabel* label : lampLabels_) label->setVisible(model.elementsVisible);
+    }
+    const bool looks =
+        all || model.valueLook != model_.valueLook || model.voltageEnabled != model_.voltageEnabled;
     for (int i = 0; i < kShownGauges; ++i) {
-        gauges_[i]->setVisible(model.elementsVisible);
+        if (!looks && model.values[i] == model_.values[i]) continue;
         const bool enabled =
             i == static_cast<int>(Gauge::InputVoltage) ? model.voltageEnabled : true;
         gauges_[i]->setValue(QString::fromStdString(model.values[i]), model.valueLook, enabled);
     }
-    for (int i = 0; i < kLampCount; ++i) {
-        lamps_[i]->setVisible(model.elementsVisible);
-        lamps_[i]->setLook(model.lamps[i]);
+    for (int i = 0; i < kLampCount; ++i) lamps_[i]->setLook(model.lamps[i]);
+    if (all || model.offlineLabelVisible != model_.offlineLabelVisible) {
+        offlineLabel_->setVisible(model.offlineLabelVisible);
     }
-    for (ClickableLabel* label : lampLabels_) label->setVisible(model.elementsVisible);
-    offlineLabel_->setVisible(model.offlineLabelVisible);
-    if (model.online != model_.online || model.caption != model_.caption) update();
+    if (all || model.online != model_.online || model.caption != model_.caption) update();
     model_ = model;
 }
 

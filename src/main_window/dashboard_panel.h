@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QLabel>
+#include <QPixmap>
 #include <QWidget>
 #include <array>
 
@@ -40,12 +41,21 @@ class GaugePanel final : public QWidget {
     void mousePressEvent(QMouseEvent* event) override;
 
   private:
+    // Where the value is drawn; a new value repaints this and nothing else.
+    QRect valueBox() const;
+    // The frame, caption and unit: they change with the size and the density only, so they
+    // are drawn once into a picture and the live values are drawn over it.
+    const QPixmap& face();
+
     QString caption_;
     QString unit_;
     QString value_ = QStringLiteral("0");
     ValueLook look_ = ValueLook::Stale;
     bool valueEnabled_ = false;
     int captionDensity_ = 100;
+    QPixmap face_;
+    int faceDensity_ = 0;
+    QFont faceFont_;
 };
 
 class LampWidget final : public QWidget {
@@ -88,6 +98,7 @@ class DashboardPanel final : public QWidget {
 
     explicit DashboardPanel(QWidget* parent = nullptr);
 
+    // Touches only the elements whose part of the model differs from the last one drawn.
     void refresh(const DashboardModel& model);
 
     // The font density of the captions and values, in percent of their design size.
@@ -112,7 +123,8 @@ class DashboardPanel final : public QWidget {
     std::array<LampWidget*, kLampCount> lamps_{};
     std::array<ClickableLabel*, 2 * kLampCount> lampLabels_{};
     ClickableLabel* offlineLabel_;
-    DashboardModel model_;
+    DashboardModel model_;  // as last drawn
+    bool drawn_ = false;
     int captionDensity_ = 100;
 };
 

@@ -7,6 +7,8 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <algorithm>
+#include <tuple>
 
 #include "look/button_pictures.h"
 #include "look/colours.h"
@@ -72,6 +74,108 @@ void Apply(FunctionButton& button, const Control& control) {
     button.setEnabled(control.enabled);
     button.setText(QString::fromStdString(control.caption));
 }
+
+// ---- Comparing model parts ----------------------------------------------------------------
+// The screen model's parts have no comparison of their own, so the view names their members
+// here. A member added to a part and not named here would leave the view not following it;
+// the counts turn that into a build failure at this place.
+
+// Stands in for any member when counting the members of an aggregate.
+struct AnyMember {
+    template <typename T>
+    operator T() const;
+};
+
+template <typename T, typename... Members>
+constexpr std::size_t MemberCount() {
+    if constexpr (requires { T{Members{}..., AnyMember{}}; }) {
+        return MemberCount<T, Members..., AnyMember>();
+    } else {
+        return sizeof...(Members);
+    }
+}
+
+auto Members(const DashboardModel& m) {
+    return std::tie(m.visible, m.online, m.caption, m.elementsVisible, m.offlineLabelVisible,
+                    m.values, m.valueLook, m.voltageEnabled, m.lamps);
+}
+static_assert(MemberCount<DashboardModel>() == 9);
+auto Members(const FunctionColumnModel& m) {
+    return std::tie(m.f2, m.f3, m.f4, m.f5, m.f7, m.comport, m.commErrors);
+}
+static_assert(MemberCount<FunctionColumnModel>() == 7);
+auto Members(const UpDownMenuModel& m) {
+    return std::tie(m.visible, m.stayOfflineVisible, m.cancelVisible, m.lockRowVisible);
+}
+static_assert(MemberCount<UpDownMenuModel>() == 4);
+auto Members(const ProgressModel& m) {
+    return std::tie(m.visible, m.caption, m.maximum, m.progress);
+}
+static_assert(MemberCount<ProgressModel>() == 4);
+auto Members(const PowerNoticeModel& m) {
+    return std::tie(m.visible, m.line1, m.line2, m.seeManualVisible);
+}
+static_assert(MemberCount<PowerNoticeModel>() == 4);
+auto Members(const PortDialogModel& m) {
+    return std::tie(m.visible, m.editCommport, m.searchingVisible, m.manualSelectVisible,
+                    m.manualChoice);
+}
+static_assert(MemberCount<PortDialogModel>() == 5);
+auto Members(const OptionsPanelModel& m) {
+    return std::tie(m.visible, m.scalingCaption, m.newPpi, m.pumpSettingsVisible,
+                    m.canSettingsVisible, m.scalingGroupVisible, m.scaling, m.ok, m.cancel,
+                    m.lostReactionEnabled);
+}
+static_assert(MemberCount<OptionsPanelModel>() == 10);
+auto Members(const ModeControlsModel& m) {
+    return std::tie(m.listWidth, m.dropDownVisible, m.numberVisible, m.modeFieldsEnabled);
+}
+static_assert(MemberCount<ModeControlsModel>() == 4);
+auto Members(const AccessPanelModel& m) {
+    return std::tie(m.visible, m.sendEnabled);
+}
+static_assert(MemberCount<AccessPanelModel>() == 2);
+auto Members(const PasswordPanelModel& m) {
+    return std::tie(m.visible, m.caption, m.prompt, m.clearRequests);
+}
+static_assert(MemberCount<PasswordPanelModel>() == 4);
+auto Members(const PumpTestModel& m) {
+    return std::tie(m.visible, m.slider, m.continuousRunning, m.flowRunning, m.counterVisible,
+                    m.counter);
+}
+static_assert(MemberCount<PumpTestModel>() == 6);
+auto Members(const FieldDifference& m) {
+    return std::tie(m.group, m.caption, m.unit, m.left, m.right);
+}
+static_assert(MemberCount<FieldDifference>() == 5);
+
+template <typename T>
+bool Same(const T& a, const T& b) {
+    if constexpr (requires { Members(a); }) {
+        return Members(a) == Members(b);
+    } else {
+        return a == b;
+    }
+}
+
+template <typename T>
+bool SameAll(const T& a, const T& b) {
+    return std::ranges::equal(a, b, [](const auto& x, const auto& y) { return Same(x, y); });
+}
+
+bool Same(const CanPanelModel& a, const CanPanelModel& b) {
+    return a.presetNames == b.presetNames && SameAll(a.mode, b.mode);
+}
+static_assert(MemberCount<CanPanelModel>() == 2);
+
+bool Same(const CompareModel& a, const CompareModel& b) {
+    return a.visible == b.visible && a.controllerVersion == b.controllerVersion &&
+           a.controllerSerial == b.controllerSerial && SameAll(a.differences, b.differences);
+}
+static_assert(MemberCount<CompareModel>() == 4);
+
+// A new part needs its place in MainWindow::refresh.
+static_assert(MemberCount<ScreenModel>() == 16);
 
 }  // namespace
 
@@ -289,30 +393,66 @@ FunctionButton& MainWindow::functionButton(FunctionSlot slot) {
     return *port_;
 }
 
+void MainWindow::redrawAll() {
+    drawn_.reset();
+    refresh();
+}
+
 void MainWindow::refresh() {
     const ScreenModel& s = engine_.screen();
-    setWindowTitle(QString::fromStdString(s.windowTitle));
-    Apply(*f2_, s.functions.f2);
-    Apply(*f3_, s.functions.f3);
-    Apply(*f4_, s.functions.f4);
-    Apply(*f5_, s.functions.f5);
-    Apply(*f7_, s.functions.f7);
-    Apply(*port_, s.functions.comport);
-    // F1, the port button, "mmu" and the error count are never disabled.
-    port_->setEnabled(true);
-    port_->setVisible(true);
-    commErrors_->setText(QString::fromStdString(s.functions.commErrors));
-    dashboard_->refresh(s.dashboard);
-    options_->refresh(s);
-    pumpTest_->refresh(s);
-    access_->refresh(s);
-    password_->refresh(s);
-    upDownMenu_->refresh(s);
-    powerNotice_->refresh(s);
-    portDialog_->refresh(s);
-    progress_->refresh(s);
-    compare_->refresh(s);
-    trend_->setSerialNumber(QString::fromStdString(s.serialNumber));
+    const bool all = !drawn_;
+    if (all) drawn_.emplace(s);
+    ScreenModel& d = *drawn_;
+    // True when a part differs from what was drawn, which then takes the new one.
+    const auto changed = [all](auto& drawn, const auto& now) {
+        if (!all && Same(drawn, now)) return false;
+        drawn = now;
+        return true;
+    };
+
+    if (changed(d.windowTitle, s.windowTitle)) {
+        setWindowTitle(QString::fromStdString(s.windowTitle));
+    }
+    if (changed(d.functions, s.functions)) {
+        Apply(*f2_, s.functions.f2);
+        Apply(*f3_, s.functions.f3);
+        Apply(*f4_, s.functions.f4);
+        Apply(*f5_, s.functions.f5);
+        Apply(*f7_, s.functions.f7);
+        Apply(*port_, s.functions.comport);
+        // F1, the port button, "mmu" and the error count are never disabled.
+        port_->setEnabled(true);
+        port_->setVisible(true);
+        commErrors_->setText(QString::fromStdString(s.functions.commErrors));
+    }
+    if (changed(d.dashboard, s.dashboard)) dashboard_->refresh(s.dashboard);
+
+    // Bitwise |, not ||: every part that changed is taken as drawn.
+    const bool versionChanged = changed(d.versionInfo, s.versionInfo);
+    const bool serialChanged = changed(d.serialNumber, s.serialNumber);
+    // A panel that is shown follows every event, whether its part changed or not: its
+    // controls write what the operator does into the model or the settings record directly,
+    // so what was last drawn no longer says what they show. Their refreshes set only what
+    // differs; hidden, they wait for their part to change, which opening them does.
+    if (changed(d.options, s.options) | changed(d.can, s.can) | versionChanged | serialChanged ||
+        s.options.visible) {
+        options_->refresh(s);
+    }
+    if (changed(d.pumpTest, s.pumpTest) || s.pumpTest.visible) pumpTest_->refresh(s);
+    if (changed(d.accessPanel, s.accessPanel) | changed(d.access, s.access) ||
+        s.accessPanel.visible) {
+        access_->refresh(s);
+    }
+    if (changed(d.passwordPanel, s.passwordPanel) || s.passwordPanel.visible) {
+        password_->refresh(s);
+    }
+    if (changed(d.portDialog, s.portDialog) || s.portDialog.visible) portDialog_->refresh(s);
+    // These show the model and take no input beyond their buttons.
+    if (changed(d.upDownMenu, s.upDownMenu)) upDownMenu_->refresh(s);
+    if (changed(d.powerNotice, s.powerNotice)) powerNotice_->refresh(s);
+    if (changed(d.progress, s.progress)) progress_->refresh(s);
+    if (changed(d.compare, s.compare) | versionChanged) compare_->refresh(s);
+    if (serialChanged) trend_->setSerialNumber(QString::fromStdString(s.serialNumber));
 }
 
 void MainWindow::showEvent(QShowEvent* event) {
@@ -332,7 +472,7 @@ void MainWindow::showEvent(QShowEvent* event) {
     // The port list may have been set after the window was built.
     portDialog_->setPortList(engine_.portList());
     if (info_) info_->placeOver(pos(), dashboard_->y());
-    refresh();
+    redrawAll();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -382,7 +522,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 
 void MainWindow::handleTableKey(Key key, bool alt) {
     const ViewCommand command = engine_.HandleKey(key, alt);
-    refresh();
+    redrawAll();
     carryOut(command);
 }
 
@@ -440,7 +580,7 @@ void MainWindow::openDeviceList() {
     OpenDeviceList(settings_.appFolder, engine_, launchDocument);
     // Whether found or not, the manual choice is over.
     engine_.HideManualPortList();
-    refresh();
+    redrawAll();
 }
 
 QString MainWindow::defaultChooseFile(FileChoice choice) {

@@ -1,6 +1,6 @@
 // The tool's one working window: the function column on the right, the product picture in
 // the centre, the dashboard along the bottom and the overlays on top. It holds no state of
-// its own beyond what Qt needs: after every engine event it redraws itself from the
+// its own beyond what Qt needs: after every engine event it brings itself up to the
 // engine's screen model, and it hands every click and key to the engine.
 #pragma once
 
@@ -63,7 +63,9 @@ class MainWindow final : public QWidget {
     void setAuxiliaryWindows(InputModeInfoWindow* info, ShortcutsWindow* shortcuts,
                              PresetWindow* presets);
 
-    // Redraws everything from the engine's screen model.
+    // Brings the widgets up to the engine's screen model. Only the parts that differ from
+    // what was last drawn are touched: the engine calls this after every event, ten live-data
+    // replies a second among them, and most events change one part or none.
     void refresh();
 
     // The file dialogs of F2 and F3; an empty answer means cancelled. Tests answer here.
@@ -126,12 +128,14 @@ class MainWindow final : public QWidget {
     // Enter and Esc click the default- and cancel-marked buttons of the overlay shown.
     bool clickMarkedButton(int key);
     QString defaultChooseFile(FileChoice choice);
-    // Runs an engine entry point and redraws.
+    // Runs an engine entry point and redraws. The operator's own commands redraw every
+    // part: a control he changed shows the model again even where the model did not move.
     template <typename F>
     void act(F&& f) {
         f();
-        refresh();
+        redrawAll();
     }
+    void redrawAll();
 
     Engine& engine_;
     MainWindowOptions settings_;
@@ -165,6 +169,9 @@ class MainWindow final : public QWidget {
     QPointer<InputModeInfoWindow> info_;
     QPointer<ShortcutsWindow> shortcuts_;
     QPointer<PresetWindow> presets_;
+
+    // The screen model as last drawn; nothing drawn yet without it.
+    std::optional<ScreenModel> drawn_;
 
     bool shown_ = false;
     QString lastOpenPath_;

@@ -133,7 +133,7 @@ QLineSeries* TrendChart::line(Pool& pool, int index) {
     return pool.lines[static_cast<std::size_t>(index)];
 }
 
-void TrendChart::plot(std::span<const TrendSample> samples, std::int64_t from, std::int64_t to,
+bool TrendChart::plot(std::span<const TrendSample> samples, std::int64_t from, std::int64_t to,
                       int buckets) {
     std::vector<std::vector<QPointF>> all;
     for (Pool& pool : pools_) {
@@ -148,13 +148,18 @@ void TrendChart::plot(std::span<const TrendSample> samples, std::int64_t from, s
         for (auto& l : lines) all.push_back(std::move(l));
     }
     const double span = (to - from) / 1000.0;
-    time_->setRange(-span, 0);
-    time_->setTickCount(TickCount(span));
     // A label needs about 20 pixels of height; fewer ticks than that allows stay readable.
     const int room = static_cast<int>(chart()->plotArea().height()) / 20;
     const AxisTicks ticks = NiceTicks(FitAxis(all, spec_.rule), std::clamp(room, 2, 5));
+    const bool moved = time_->min() != -span || time_->max() != 0 ||
+                       time_->tickCount() != TickCount(span) || value_->min() != ticks.low ||
+                       value_->max() != ticks.high || value_->tickCount() != ticks.count;
+    if (!moved) return false;
+    time_->setRange(-span, 0);
+    time_->setTickCount(TickCount(span));
     value_->setRange(ticks.low, ticks.high);
     value_->setTickCount(ticks.count);
+    return true;
 }
 
 void TrendChart::showCursorAt(const std::optional<TrendSample>& sample, std::int64_t viewEnd) {
@@ -230,7 +235,7 @@ int TrendChart::valueLabelWidth() const {
     return widest;
 }
 
-void TrendChart::setLeftMargin(int pixels) {
+bool TrendChart::setLeftMargin(int pixels) {
     // Only the bottom chart labels its time axis; the others keep the room its last label
     // takes right of the plot, so that all plots end at the same x as well.
     int right = 0;
@@ -239,7 +244,9 @@ void TrendChart::setLeftMargin(int pixels) {
         right = metrics.boundingRect(QString::asprintf(kTimeLabelFormat, 0.0)).width() + 1;
     }
     const QMargins margins(pixels, 0, right, 0);
-    if (chart()->margins() != margins) chart()->setMargins(margins);
+    if (chart()->margins() == margins) return false;
+    chart()->setMargins(margins);
+    return true;
 }
 
 void TrendChart::mouseMoveEvent(QMouseEvent* event) {

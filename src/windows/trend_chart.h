@@ -41,8 +41,9 @@ class TrendChart final : public QChartView {
   public:
     TrendChart(TrendChartSpec spec, bool timeLabels, QWidget* parent = nullptr);
 
-    // Draws `samples` between `from` and `to` (milliseconds since the epoch).
-    void plot(std::span<const TrendSample> samples, std::int64_t from, std::int64_t to,
+    // Draws `samples` between `from` and `to` (milliseconds since the epoch); true when a
+    // scale changed and the chart must be laid out again.
+    bool plot(std::span<const TrendSample> samples, std::int64_t from, std::int64_t to,
               int buckets);
     // The cursor at `sample`, or none.
     void showCursorAt(const std::optional<TrendSample>& sample, std::int64_t viewEnd);
@@ -54,7 +55,8 @@ class TrendChart final : public QChartView {
     // same x, whatever the width of their value labels: the widest label now, and the
     // margin that makes up the difference to the widest of all charts.
     int valueLabelWidth() const;
-    void setLeftMargin(int pixels);
+    // True when the margin changed.
+    bool setLeftMargin(int pixels);
 
     const TrendChartSpec& spec() const { return spec_; }
     std::vector<QPointF> points(TrendSignal signal) const;

@@ -217,20 +217,31 @@ void TrendWindow::redraw() {
     if (!paused_) takeSnapshot();
     const std::int64_t from = viewEnd_ - spanSeconds_ * 1000LL;
     const int slices = buckets();
-    for (TrendChart* chart : charts_) chart->plot(shown_, from, viewEnd_, slices);
-    alignCharts();
+    bool scalesMoved = false;
+    for (TrendChart* chart : charts_) {
+        scalesMoved |= chart->plot(shown_, from, viewEnd_, slices);
+    }
+    scalesMoved |= alignCharts();
     // The charts lay out their axes on a posted request; done now, the cursor and an export
-    // that follows see the new scales, not the last ones.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    // that follows see the new scales, not the last ones. Most redraws only move the lines
+    // along scales and sizes that stay as they were, and lay out nothing.
+    if (scalesMoved || chartArea_->size() != laidOutFor_) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        laidOutFor_ = chartArea_->size();
+    }
     setCursorTime(cursor_ ? std::optional(viewEnd_ + *cursor_) : std::nullopt);
     dirty_ = false;
     updateStatus();
 }
 
-void TrendWindow::alignCharts() {
+bool TrendWindow::alignCharts() {
     int widest = 0;
     for (const TrendChart* chart : charts_) widest = std::max(widest, chart->valueLabelWidth());
-    for (TrendChart* chart : charts_) chart->setLeftMargin(widest - chart->valueLabelWidth());
+    bool moved = false;
+    for (TrendChart* chart : charts_) {
+        moved |= chart->setLeftMargin(widest - chart->valueLabelWidth());
+    }
+    return moved;
 }
 
 void TrendWindow::setCursorTime(std::optional<std::int64_t> msSinceEpoch) {
@@ -268,19 +279,26 @@ QString TrendWindow::cursorText() const {
 }
 
 void TrendWindow::updateStatus() {
+    QString text;
+    const char* colour;
     if (paused_) {
-        status_->setText(QStringLiteral("Paused at ") + ClockText(viewEnd_, false));
-        status_->setStyleSheet(StatusStyle("#e0a030"));
+        text = QStringLiteral("Paused at ") + ClockText(viewEnd_, false);
+        colour = "#e0a030";
     } else if (offline_) {
-        status_->setText(QStringLiteral("Link offline"));
-        status_->setStyleSheet(StatusStyle("#ff5a4a"));
+        text = QStringLiteral("Link offline");
+        colour = "#ff5a4a";
     } else if (history_.size() == 0) {
-        status_->setText(QStringLiteral("Waiting for live data"));
-        status_->setStyleSheet(StatusStyle("#b0b0b0"));
+        text = QStringLiteral("Waiting for live data");
+        colour = "#b0b0b0";
     } else {
-        status_->setText(QStringLiteral("\u25cf Live"));
-        status_->setStyleSheet(StatusStyle("#5fd35f"));
+        text = QStringLiteral("\u25cf Live");
+        colour = "#5fd35f";
     }
+    status_->setText(text);
+    // A style sheet set anew re-polishes the label and lays out the bar, even when it is
+    // the same; the status stays "Live" through almost every redraw.
+    const QString style = StatusStyle(colour);
+    if (status_->styleSheet() != style) status_->setStyleSheet(style);
 }
 
 std::vector<QPointF> TrendWindow::shownPoints(TrendSignal signal) const {

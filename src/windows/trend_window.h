@@ -83,7 +83,8 @@ class TrendWindow final : public QWidget {
 
   private:
     void takeSnapshot();
-    void alignCharts();
+    // True when a chart's margin moved.
+    bool alignCharts();
     void updateStatus();
     int buckets() const;
 
@@ -105,6 +106,7 @@ class TrendWindow final : public QWidget {
     QLabel* status_;
     QWidget* chartArea_;
     std::vector<TrendChart*> charts_;
+    QSize laidOutFor_;  // the charts' size at their last layout
     QTimer repaint_;
 };
 

@@ -9,7 +9,9 @@
 #include <QPushButton>
 #include <QTest>
 #include <fstream>
+#include <functional>
 
+#include "main_window/compare_panel.h"
 #include "main_window/dashboard_panel.h"
 #include "main_window/function_button.h"
 #include "main_window/gui_rig.h"
@@ -110,6 +112,69 @@ TEST_F(MainWindowTest, LaidOutAsDesigned) {
     EXPECT_EQ(w().portDialog().size(), QSize(321, 190));
     EXPECT_EQ(rig.info->pos(), w().pos() + QPoint(5, 30));
     EXPECT_EQ(rig.info->height(), 536) << "down to the dashboard";
+}
+
+// The window redraws only the parts of the screen model that changed since it last drew
+// them: each part changed on its own must still reach the widget that shows it, and going
+// back must reach it too.
+TEST_F(MainWindowTest, EachPartOfTheModelChangedAloneReachesItsWidget) {
+    rig.start(kConnectMs);
+    ASSERT_TRUE(rig.engine->online());
+    const auto gauge = [this](Gauge g) -> GaugePanel& { return w().dashboard().gauge(g); };
+    const struct {
+        const char* part;
+        std::function<void(ScreenModel&)> change;
+        std::function<bool()> shown;
+    } cases[] = {
+        {"one value", [](ScreenModel& s) { s.dashboard.values[1] = "4321"; },
+         [&] { return gauge(Gauge::PumpRpm).value() == "4321"; }},
+        {"the last shown value", [](ScreenModel& s) { s.dashboard.values[6] = "9.876"; },
+         [&] { return gauge(Gauge::InjCan).value() == "9.876"; }},
+        {"the values' look", [](ScreenModel& s) { s.dashboard.valueLook = ValueLook::Stale; },
+         [&] { return gauge(Gauge::DriverTemp).look() == ValueLook::Stale; }},
+        {"one lamp", [](ScreenModel& s) { s.dashboard.lamps[2] = LampLook::Red; },
+         [&] { return w().dashboard().lamp(Lamp::Diagnostic).look() == LampLook::Red; }},
+        {"the elements' visibility", [](ScreenModel& s) { s.dashboard.elementsVisible = false; },
+         [&] { return gauge(Gauge::InputLoad).isHidden(); }},
+        {"the offline notice", [](ScreenModel& s) { s.dashboard.offlineLabelVisible = true; },
+         [&] { return !w().dashboard().offlineLabel().isHidden(); }},
+        {"the dashboard caption",
+         [](ScreenModel& s) { s.dashboard.caption = "Communication is offline"; },
+         [&] { return w().dashboard().caption() == "Communication is offline"; }},
+        {"the online fill", [](ScreenModel& s) { s.dashboard.online = false; },
+         [&] { return w().dashboard().fill().color != 0x5D5D5Du; }},
+        {"a function button", [](ScreenModel& s) { s.functions.f5.enabled = false; },
+         [&] { return !w().functionButton(FunctionSlot::F5).isEnabled(); }},
+        {"the error count", [](ScreenModel& s) { s.functions.commErrors = "Comm errors: 7"; },
+         [&] { return w().commErrorsLabel().text() == "Comm errors: 7"; }},
+        {"the window title", [](ScreenModel& s) { s.windowTitle = "Another title"; },
+         [&] { return w().windowTitle() == "Another title"; }},
+        {"the progress",
+         [](ScreenModel& s) {
+             s.progress.visible = true;
+             s.progress.progress = 9;
+         },
+         [&] { return w().progressGroup().isVisible() && w().progressGroup().bar().value() == 9; }},
+        {"the power notice", [](ScreenModel& s) { s.powerNotice.visible = true; },
+         [&] { return w().powerNotice().isVisible(); }},
+        {"the up/download menu", [](ScreenModel& s) { s.upDownMenu.visible = true; },
+         [&] { return w().upDownMenu().isVisible(); }},
+        {"the comparison", [](ScreenModel& s) { s.compare.visible = true; },
+         [&] { return w().comparePanel().isVisible(); }},
+        {"the pump test", [](ScreenModel& s) { s.pumpTest.visible = true; },
+         [&] { return w().pumpTestPanel().isVisible(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.part);
+        const ScreenModel before = rig.screen();
+        ASSERT_FALSE(c.shown()) << "the case changes nothing";
+        c.change(rig.engine->screen());
+        w().refresh();
+        EXPECT_TRUE(c.shown());
+        rig.engine->screen() = before;
+        w().refresh();
+        EXPECT_FALSE(c.shown()) << "and back";
+    }
 }
 
 TEST_F(MainWindowTest, ConnectsByItselfAndShowsTheLiveDashboard) {
