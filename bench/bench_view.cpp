@@ -13,7 +13,7 @@
 #include <chrono>
 
 #include "main_window/main_window.h"
-#include "main_window/gui_rig.h"
+#include "support/gui_rig.h"
 #include "windows/trend_window.h"
 
 namespace rkx {

@@ -8,7 +8,7 @@
 #include <QTableWidget>
 
 #include "main_window/function_button.h"
-#include "main_window/gui_rig.h"
+#include "support/gui_rig.h"
 #include "main_window/up_down_menu.h"
 
 namespace rkx::test {

@@ -9,7 +9,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "main_window/gui_rig.h"
+#include "support/gui_rig.h"
 
 namespace rkx::test {
 namespace {

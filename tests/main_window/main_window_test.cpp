@@ -14,7 +14,7 @@
 #include "main_window/compare_panel.h"
 #include "main_window/dashboard_panel.h"
 #include "main_window/function_button.h"
-#include "main_window/gui_rig.h"
+#include "support/gui_rig.h"
 #include "main_window/options_panel.h"
 #include "main_window/port_dialog.h"
 #include "main_window/power_notice.h"

@@ -11,7 +11,7 @@
 #include "link/protocol.h"
 #include "main_window/access_panel.h"
 #include "main_window/function_button.h"
-#include "main_window/gui_rig.h"
+#include "support/gui_rig.h"
 #include "main_window/options_panel.h"
 #include "main_window/password_panel.h"
 #include "support/qt_input.h"

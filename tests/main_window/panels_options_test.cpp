@@ -17,7 +17,7 @@
 #include "main_window/can_settings_panel.h"
 #include "main_window/field_editors.h"
 #include "main_window/function_button.h"
-#include "main_window/gui_rig.h"
+#include "support/gui_rig.h"
 #include "main_window/options_panel.h"
 #include "main_window/progress_group.h"
 #include "settings/field_ranges.h"

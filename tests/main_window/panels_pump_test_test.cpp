@@ -9,7 +9,7 @@
 
 #include "link/protocol.h"
 #include "main_window/function_button.h"
-#include "main_window/gui_rig.h"
+#include "support/gui_rig.h"
 #include "main_window/pump_test_controls.h"
 #include "main_window/pump_test_panel.h"
 #include "support/qt_input.h"

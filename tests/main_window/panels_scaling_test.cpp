@@ -12,7 +12,7 @@
 
 #include "main_window/dashboard_panel.h"
 #include "main_window/display_scale.h"
-#include "main_window/gui_rig.h"
+#include "support/gui_rig.h"
 #include "main_window/options_panel.h"
 #include "main_window/scaling_group.h"
 #include "platform/qt_test_app.h"

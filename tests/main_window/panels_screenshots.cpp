@@ -13,7 +13,7 @@
 
 #include "main_window/access_panel.h"
 #include "main_window/can_settings_panel.h"
-#include "main_window/gui_rig.h"
+#include "support/gui_rig.h"
 #include "main_window/options_panel.h"
 #include "main_window/password_panel.h"
 #include "main_window/pump_test_controls.h"

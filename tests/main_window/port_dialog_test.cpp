@@ -13,7 +13,7 @@
 
 #include "main_window/dashboard_panel.h"
 #include "main_window/function_button.h"
-#include "main_window/gui_rig.h"
+#include "support/gui_rig.h"
 #include "support/qt_input.h"
 
 namespace rkx::test {

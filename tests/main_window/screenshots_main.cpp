@@ -7,7 +7,7 @@
 #include <iostream>
 
 #include "main_window/compare_panel.h"
-#include "main_window/gui_rig.h"
+#include "support/gui_rig.h"
 #include "main_window/live_log_control.h"
 #include "main_window/main_window.h"
 #include "settings/preset_table.h"

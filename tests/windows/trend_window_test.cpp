@@ -12,7 +12,7 @@
 #include <QPushButton>
 #include <QTest>
 
-#include "main_window/gui_rig.h"
+#include "support/gui_rig.h"
 #include "support/qt_input.h"
 
 namespace rkx::test {

@@ -8,7 +8,7 @@
 #include <QTest>
 #include <fstream>
 
-#include "main_window/gui_rig.h"
+#include "support/gui_rig.h"
 #include "platform/qt_test_app.h"
 #include "settings/preset_table.h"
 #include "support/qt_input.h"

@@ -1,4 +1,4 @@
-#include "main_window/gui_rig.h"
+#include "support/gui_rig.h"
 
 #include <unistd.h>
 
