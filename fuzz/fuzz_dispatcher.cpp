@@ -295,8 +295,7 @@ void Operate(Rig& rig, FuzzedDataProvider& in) {
         case 13:
             if (s.accessPanel.visible && s.accessPanel.sendEnabled) {
                 const int bits = in.ConsumeIntegralInRange(0, 31);
-                e.screen().access = DecodeAccessBits(bits);
-                e.DashboardOnlyToggled();
+                e.SetAccessBoxes(DecodeAccessBits(bits));
                 e.SendAccessLevel();
             }
             break;
@@ -320,9 +319,7 @@ void Operate(Rig& rig, FuzzedDataProvider& in) {
             break;
         case 20:
             if (s.portDialog.visible) {
-                e.screen().portDialog.manualChoice =
-                    "COM" + std::to_string(in.ConsumeIntegralInRange(1, 10));
-                e.TakeManualPortChoice();
+                e.TakeManualPortChoice("COM" + std::to_string(in.ConsumeIntegralInRange(1, 10)));
             }
             break;
         case 21:

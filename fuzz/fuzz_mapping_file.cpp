@@ -86,7 +86,7 @@ void CheckOpenCommand(std::span<const std::uint8_t> bytes, BoxAnswer newerAnswer
     options.appFolder = "/nonexistent-rkx-fuzz/";
     Engine engine(port, timers, dialogs, options);
     engine.settings() = Before();
-    engine.screen().versionInfo = "RKXAAC001";
+    engine.LoadIntoEditor(engine.settings(), "RKXAAC001", engine.screen().serialNumber);
     engine.OpenMappingFile(ScratchFile().string());
 
     const MappingFileLoad load = ParseMappingFile(bytes);

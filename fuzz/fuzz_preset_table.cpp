@@ -64,8 +64,8 @@ void CheckEngineList(const PresetTable& table, int index) {
     StartupOptions options;
     options.appFolder = "/nonexistent-rkx-fuzz/";
     Engine engine(port, timers, dialogs, options);
-    engine.presetTable() = table;
-    engine.settings() = Before();
+    engine.UsePresetTable(table);
+    engine.LoadIntoEditor(Before(), engine.screen().versionInfo, engine.screen().serialNumber);
     engine.SelectPreset(index);
     ControllerSettings direct = Before();
     const bool ok = static_cast<bool>(ApplyPreset(direct, table, index));

@@ -30,6 +30,17 @@ void Engine::OpenAccessLevels() {
     Changed();
 }
 
+void Engine::SetAccessBox(bool AccessLevel::*box, bool ticked) {
+    screen_.access.*box = ticked;
+    if (box == &AccessLevel::dashboard_only) DashboardOnlyToggled();
+}
+
+void Engine::SetAccessBoxes(const AccessLevel& level) {
+    screen_.access = level;
+    DashboardOnlyToggled();
+}
+
+// A dashboard-only level is always read-only too.
 void Engine::DashboardOnlyToggled() {
     if (screen_.access.dashboard_only) screen_.access.readonly = true;
     Changed();

@@ -72,9 +72,9 @@ class Engine : private LinkListener, private PumpTest::Host {
   public:
     Engine(SerialPort& port, TimerService& timers, Dialogs& dialogs, StartupOptions options);
 
+    // What the operator sees, and the settings in the editor; both change only through the
+    // commands below.
     const ScreenModel& screen() const { return screen_; }
-    ScreenModel& screen() { return screen_; }
-    ControllerSettings& settings() { return settings_; }
     const ControllerSettings& settings() const { return settings_; }
     const Link& link() const { return link_; }
     const StepVars& steps() const { return steps_; }
@@ -118,7 +118,7 @@ class Engine : private LinkListener, private PumpTest::Host {
     void OpenPortDialog();
     void SearchPorts();
     void ShowManualPortList();
-    void TakeManualPortChoice();  // takes portDialog.manualChoice
+    void TakeManualPortChoice(const std::string& port);
     // After the view asked the desktop to open the device list.
     void HideManualPortList();
     void SavePortChoice();
@@ -143,7 +143,9 @@ class Engine : private LinkListener, private PumpTest::Host {
 
     // User access levels and the password dialogues.
     void OpenAccessLevels();
-    void DashboardOnlyToggled();
+    // The operator ticked or cleared one of the five access boxes, or set them all.
+    void SetAccessBox(bool AccessLevel::*box, bool ticked);
+    void SetAccessBoxes(const AccessLevel& level);
     void SendAccessLevel();
     void CloseAccessPanels();
     void StartPasswordChange();
@@ -165,7 +167,16 @@ class Engine : private LinkListener, private PumpTest::Host {
     // CAN presets: the table read once at start, the preset list and the Mode lists.
     void FillPresetList();
     const PresetTable& presetTable() const { return presets_; }
-    PresetTable& presetTable() { return presets_; }  // the preset window edits its cells
+    // The preset window edits the table's cells; another table replaces it for this run.
+    bool SetPresetCell(int column, int row, const std::string& text);
+    void UsePresetTable(PresetTable table);
+
+    // Edits of the settings in the editor: one field as an editor changed it, any change
+    // (a test's or a tool's), or a whole record of a known version and serial number.
+    void SetSetting(const SettingsField& field, int value);
+    void EditSettings(const std::function<void(ControllerSettings&)>& edit);
+    void LoadIntoEditor(const ControllerSettings& settings, const std::string& version,
+                        const std::string& serial);
     // The operator picked an entry or left the list; -1 when text was typed instead.
     void SelectPreset(int selectedIndex);
     void RefreshModeControls(int signal);  // 0 RpmCan, 1 InjCan, 2 PumpCan
@@ -261,6 +272,7 @@ class Engine : private LinkListener, private PumpTest::Host {
     void QueueTestWrite(int percent) override;
 
     void ToggleOnline();
+    void DashboardOnlyToggled();
     // The branches of a dashboard-only or no-access level; false at full access.
     bool ApplyRestrictedAccess();
     bool OpenPort();

@@ -46,8 +46,9 @@ void Engine::ShowManualPortList() {
     Changed();
 }
 
-void Engine::TakeManualPortChoice() {
-    screen_.portDialog.editCommport = screen_.portDialog.manualChoice;
+void Engine::TakeManualPortChoice(const std::string& port) {
+    screen_.portDialog.manualChoice = port;
+    screen_.portDialog.editCommport = port;
     screen_.portDialog.manualSelectVisible = false;
     Changed();
 }

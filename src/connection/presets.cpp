@@ -20,6 +20,29 @@ CanSignalSettings& Signal(ControllerSettings& s, int signal) {
 
 }  // namespace
 
+bool Engine::SetPresetCell(int column, int row, const std::string& text) {
+    return presets_.SetCell(column, row, text);
+}
+
+void Engine::UsePresetTable(PresetTable table) {
+    presets_ = std::move(table);
+}
+
+void Engine::SetSetting(const SettingsField& field, int value) {
+    field.in(settings_) = value;
+}
+
+void Engine::EditSettings(const std::function<void(ControllerSettings&)>& edit) {
+    edit(settings_);
+}
+
+void Engine::LoadIntoEditor(const ControllerSettings& settings, const std::string& version,
+                            const std::string& serial) {
+    settings_ = settings;
+    screen_.versionInfo = version;
+    screen_.serialNumber = serial;
+}
+
 void Engine::FillPresetList() {
     const PresetTableLoad load =
         LoadPresetTable(std::filesystem::path(options_.appFolder) / preset::kFileName);

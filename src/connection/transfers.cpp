@@ -301,9 +301,7 @@ void Engine::FinishCompare() {
 }
 
 void Engine::TakeControllerValues() {
-    settings_ = compare_.controller;
-    screen_.versionInfo = compare_.version;
-    screen_.serialNumber = compare_.serial;
+    LoadIntoEditor(compare_.controller, compare_.version, compare_.serial);
     CloseComparison();
 }
 

@@ -24,12 +24,8 @@ AccessPanel::AccessPanel(Engine& engine, QWidget* parent)
         auto* box = new QCheckBox(ViewText(info.caption), this);
         box->setObjectName(ViewText(info.control));
         box->setGeometry(20, 28 + static_cast<int>(i) * 24, 300, 22);
-        // The boxes are the access level the screen holds; a tick changes it there.
         connect(box, &QCheckBox::clicked, this, [this, member = info.member](bool checked) {
-            engine_.screen().access.*member = checked;
-            if (member == &AccessLevel::dashboard_only) {
-                engine_.DashboardOnlyToggled();
-            }
+            engine_.SetAccessBox(member, checked);
         });
         boxes_[i] = box;
     }

@@ -75,7 +75,7 @@ void CanSettingsPanel::buildSignal(int signal, QWidget* group) {
         if (field.info.kind == FieldKind::Numeric) {
             QSpinBox* box = MakeNumberField(field.info, name, group);
             connect(box, &QSpinBox::valueChanged, this,
-                    [this, slot](int value) { slot.in(engine_.settings()) = value; });
+                    [this, slot](int value) { engine_.SetSetting(slot, value); });
             editor = box;
             if (isModeNumber) {
                 controls.number = box;
@@ -90,7 +90,7 @@ void CanSettingsPanel::buildSignal(int signal, QWidget* group) {
             connect(list, &QComboBox::currentIndexChanged, this,
                     [this, slot, signal, isMode](int index) {
                         if (index < 0) return;
-                        slot.in(engine_.settings()) = index;
+                        engine_.SetSetting(slot, index);
                         if (!isMode) return;
                         engine_.RefreshModeControls(signal);
                         refresh(engine_.screen(), false);
@@ -126,7 +126,7 @@ void CanSettingsPanel::refresh(const ScreenModel& screen, bool reset) {
             presets_->addItem(QString::fromStdString(name));
         reset = true;
     }
-    ControllerSettings& record = engine_.settings();
+    const ControllerSettings& record = engine_.settings();
     const int preset = record.CAN_Msg_preset_values;
     if (reset) {
         ResetList(*presets_, preset);

@@ -1,7 +1,7 @@
-// Editors made from the field table, and the rules for showing a record value in them. The
-// editors are the settings record: an edit writes the record at once, and a redraw from
-// the record leaves an editor alone while it already shows the value, so that text being
-// typed survives the redraws that live data causes ten times a second.
+// Editors made from the field table, and the rules for showing a record value in them. An
+// edit goes to the engine at once, and a redraw from the record leaves an editor alone
+// while it already shows the value, so that text being typed survives the redraws that
+// live data causes ten times a second.
 #pragma once
 
 #include <QString>
@@ -17,14 +17,8 @@ class QWidget;
 
 namespace rkx {
 
-// Where one editor's value lives in the record: a pump field, or a field of a CAN signal.
-struct FieldSlot {
-    int ControllerSettings::*pump = nullptr;
-    CanSignalSettings ControllerSettings::*signal = nullptr;
-    int CanSignalSettings::*can = nullptr;
-
-    int& in(ControllerSettings& s) const { return signal != nullptr ? (s.*signal).*can : s.*pump; }
-};
+// Where one editor's value lives in the record.
+using FieldSlot = SettingsField;
 
 // Whole numbers within the field's range (no sign can be typed), the hint as tool tip.
 QSpinBox* MakeNumberField(const FieldInfo& field, const QString& name, QWidget* parent);

@@ -368,7 +368,7 @@ void MainWindow::setAuxiliaryWindows(InputModeInfoWindow* info, ShortcutsWindow*
     if (presets_) {
         // Edits change what the next preset choice applies; the file stays as it is.
         presets_->onCellEdited = [this](int column, int row, const std::string& text) {
-            engine_.presetTable().SetCell(column, row, text);
+            engine_.SetPresetCell(column, row, text);
         };
     }
 }
@@ -399,7 +399,10 @@ void MainWindow::redrawAll() {
 }
 
 void MainWindow::refresh() {
-    const ScreenModel& s = engine_.screen();
+    refreshFrom(engine_.screen());
+}
+
+void MainWindow::refreshFrom(const ScreenModel& s) {
     const bool all = !drawn_;
     if (all) drawn_.emplace(s);
     ScreenModel& d = *drawn_;

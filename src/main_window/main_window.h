@@ -67,6 +67,8 @@ class MainWindow final : public QWidget {
     // what was last drawn are touched: the engine calls this after every event, ten live-data
     // replies a second among them, and most events change one part or none.
     void refresh();
+    // Draws `s` as if the engine showed it; tests reach each part of the view this way.
+    void refreshFrom(const ScreenModel& s);
 
     // The file dialogs of F2 and F3; an empty answer means cancelled. Tests answer here.
     std::function<QString(FileChoice)> chooseFile;

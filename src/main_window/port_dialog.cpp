@@ -72,10 +72,8 @@ PortDialog::PortDialog(Engine& engine, QWidget* parent)
 
     connect(autoSearch_, &QPushButton::clicked, this, [this] { engine_.SearchPorts(); });
     connect(manualSelect_, &QPushButton::clicked, this, [this] { engine_.ShowManualPortList(); });
-    connect(manualOk_, &QPushButton::clicked, this, [this] {
-        engine_.screen().portDialog.manualChoice = manualList_->currentText().toStdString();
-        engine_.TakeManualPortChoice();
-    });
+    connect(manualOk_, &QPushButton::clicked, this,
+            [this] { engine_.TakeManualPortChoice(manualList_->currentText().toStdString()); });
     connect(deviceManager_, &QPushButton::clicked, this, [this] {
         if (onOpenDeviceManager) onOpenDeviceManager();
     });

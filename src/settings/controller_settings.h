@@ -109,4 +109,16 @@ void CaptureSnapshot(SettingsSnapshot& snapshot, const ControllerSettings& s);
 // not used. Applies no preset.
 void RestoreSnapshot(const SettingsSnapshot& snapshot, ControllerSettings& s);
 
+// One editable field of the record: a pump field, or a field of one CAN signal.
+struct SettingsField {
+    int ControllerSettings::*pump = nullptr;
+    CanSignalSettings ControllerSettings::*signal = nullptr;
+    int CanSignalSettings::*can = nullptr;
+
+    int& in(ControllerSettings& s) const { return signal != nullptr ? (s.*signal).*can : s.*pump; }
+    int in(const ControllerSettings& s) const {
+        return signal != nullptr ? (s.*signal).*can : s.*pump;
+    }
+};
+
 }  // namespace rkx

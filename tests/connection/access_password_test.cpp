@@ -60,11 +60,10 @@ TEST_F(AccessFlow, SendingDashboardOnlyAlsoSendsReadOnlyAndApplies) {
     type("SECRET");
     e().SubmitPassword();
     h->run(10);
-    auto& a = e().screen().access;
-    a = AccessLevel{};
-    a.dashboard_only = true;
-    e().DashboardOnlyToggled();
-    EXPECT_TRUE(a.readonly);
+    AccessLevel level;
+    level.dashboard_only = true;
+    e().SetAccessBoxes(level);
+    EXPECT_TRUE(e().screen().access.readonly);
     e().SendAccessLevel();
     EXPECT_EQ(lastFrame(), ToHex(AccessWriteFrame(1 + 4 + 8)));
     h->run(200);
@@ -80,13 +79,12 @@ TEST_F(AccessFlow, ForbiddenCombinationSendsNothing) {
     type("SECRET");
     e().SubmitPassword();
     h->run(10);
-    auto& a = e().screen().access;
-    a = AccessLevel{false, true, false, true, false};
+    e().SetAccessBoxes(AccessLevel{false, true, false, true, false});
     const std::size_t from = h->port.written.size();
     e().SendAccessLevel();
     EXPECT_EQ(h->boxTexts().back(), "This combination is not possible !!!");
     EXPECT_EQ(h->countFrames('A', from), 0u);
-    a.dashboard_only = false;
+    e().SetAccessBox(&AccessLevel::dashboard_only, false);
     e().SendAccessLevel();
     EXPECT_EQ(h->countFrames('A', from), 1u);
 }

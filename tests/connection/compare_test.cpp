@@ -20,10 +20,11 @@ class Compare : public ::testing::Test {
 };
 
 TEST_F(Compare, ListsEveryDifferenceBothWaysAndLeavesTheEditorAlone) {
-    e().screen().versionInfo = "RKXAAC001";
-    e().settings().Pump_max = 55;   // editor differs
-    e().settings().Load_input = 2;  // list field, shown by its item
-    e().settings().PumpCan.flag_Format = 1;
+    e().LoadIntoEditor(e().settings(), "RKXAAC001", e().screen().serialNumber);
+    e().EditSettings([](ControllerSettings& s) { s.Pump_max = 55; });  // editor differs
+    e().EditSettings(
+        [](ControllerSettings& s) { s.Load_input = 2; });  // list field, shown by its item
+    e().EditSettings([](ControllerSettings& s) { s.PumpCan.flag_Format = 1; });
     const ControllerSettings editor = e().settings();
     const std::size_t from = h->port.written.size();
     e().CompareWithController();
@@ -60,7 +61,7 @@ TEST_F(Compare, ListsEveryDifferenceBothWaysAndLeavesTheEditorAlone) {
 }
 
 TEST_F(Compare, DownloadFromTheComparisonWritesTheEditor) {
-    e().settings().Pump_max = 55;
+    e().EditSettings([](ControllerSettings& s) { s.Pump_max = 55; });
     e().CompareWithController();
     h->run(kConnectUploadMs);
     e().DownloadFromComparison();
@@ -76,7 +77,7 @@ TEST_F(Compare, ALaterUploadIsAnUploadAgain) {
     e().CompareWithController();
     h->run(5000);  // the comparison dies of time-outs
     h->device.faults().noReply = {};
-    e().settings().Pump_max = 55;
+    e().EditSettings([](ControllerSettings& s) { s.Pump_max = 55; });
     e().Upload();
     h->run(kConnectUploadMs);
     EXPECT_EQ(e().settings().Pump_max, 100);

@@ -17,14 +17,15 @@ class MappingCommands : public ::testing::Test {
 };
 
 TEST_F(MappingCommands, SavedFileLoadsBackEveryFieldAndGoesOffline) {
-    auto& s = h.engine->settings();
-    s.Pump_max = 42;
-    s.InjCan.flag_Mode = 1;
-    s.PumpCan.Id = 2047;
-    const ControllerSettings saved = s;
+    h.engine->EditSettings([](ControllerSettings& s) {
+        s.Pump_max = 42;
+        s.InjCan.flag_Mode = 1;
+        s.PumpCan.Id = 2047;
+    });
+    const ControllerSettings saved = h.engine->settings();
     h.engine->SaveMappingFile(path("a.Rkx"));
     EXPECT_EQ(std::filesystem::file_size(path("a.Rkx")), 210u);
-    s = ControllerSettings{};
+    h.engine->EditSettings([](ControllerSettings& s) { s = ControllerSettings{}; });
     h.engine->OpenMappingFile(path("a.Rkx"));
     EXPECT_EQ(h.engine->settings(), saved);
     EXPECT_EQ(h.screen().versionInfo, "RKXAAC001");
@@ -37,7 +38,7 @@ TEST_F(MappingCommands, SavedFileLoadsBackEveryFieldAndGoesOffline) {
 
 TEST_F(MappingCommands, ShortFileChangesNothing) {
     std::ofstream(path("short.Rkx"), std::ios::binary) << std::string(76, '\0');
-    h.engine->settings().Pump_max = 9;
+    h.engine->EditSettings([](ControllerSettings& s) { s.Pump_max = 9; });
     const auto version = h.screen().versionInfo;
     h.engine->OpenMappingFile(path("short.Rkx"));
     EXPECT_EQ(h.boxTexts(), std::vector<std::string>{"Error on reading file"});
@@ -60,7 +61,7 @@ TEST_F(MappingCommands, NewerFileLoadsOnlyWhenTheBoxIsClosedFromItsTitleBar) {
 }
 
 TEST_F(MappingCommands, SaveCancelledOnANewerVersionWritesNothing) {
-    h.engine->screen().versionInfo = "RKXBAC001";
+    h.engine->LoadIntoEditor(h.engine->settings(), "RKXBAC001", h.screen().serialNumber);
     h.dialogs.answers = {BoxAnswer::Cancel};
     h.engine->SaveMappingFile(path("x.Rkx"));
     EXPECT_FALSE(std::filesystem::exists(path("x.Rkx")));
@@ -117,7 +118,7 @@ TEST(Presets, StartUpAppliesTheFirstRowAndAChoiceAppliesItsRow) {
     EXPECT_TRUE(h.screen().can.mode[2].numberVisible);
 
     // A cell that is no number: the error, and nothing half-applied.
-    h.engine->presetTable().SetCell(27, 3, "12x");
+    h.engine->SetPresetCell(27, 3, "12x");
     const ControllerSettings before = h.engine->settings();
     h.engine->SelectPreset(2);
     EXPECT_EQ(h.boxTexts().back(), "'12x' is not a valid integer value");

@@ -32,7 +32,7 @@ TEST_P(GatingMatrix, FunctionAndOptionsButtons) {
     EngineHarness h;
     h.start(kConnectUploadMs);  // online, port open
     if (!c.online) h.engine->ToggleOnlineFromDashboard();
-    h.engine->screen().access = c.access;
+    h.engine->SetAccessBoxes(c.access);
     h.engine->SetFunctionButtons(c.enable);
     const auto& f = h.screen().functions;
     EXPECT_EQ(
@@ -122,9 +122,9 @@ TEST(OptionsPanel, CancelRestoresTheEditorAndResumesPolling) {
     auto& e = *h.engine;
     const ControllerSettings before = e.settings();
     e.OpenOptions();
-    e.settings().Pump_max = 3;
-    e.settings().RpmCan.flag_Format = 1;
-    e.settings().CAN_Msg_preset_values = 2;
+    e.EditSettings([](ControllerSettings& s) { s.Pump_max = 3; });
+    e.EditSettings([](ControllerSettings& s) { s.RpmCan.flag_Format = 1; });
+    e.EditSettings([](ControllerSettings& s) { s.CAN_Msg_preset_values = 2; });
     e.CancelOptions();
     EXPECT_EQ(e.settings(), before);
     EXPECT_FALSE(h.screen().options.visible);
@@ -135,7 +135,7 @@ TEST(OptionsPanel, CancelRestoresTheEditorAndResumesPolling) {
 TEST(OptionsPanel, InjectorLoadInputDisablesTheLostSignalField) {
     EngineHarness h;
     h.start();
-    h.engine->settings().Load_input = 1;
+    h.engine->EditSettings([](ControllerSettings& s) { s.Load_input = 1; });
     h.engine->OpenOptions();
     EXPECT_FALSE(h.screen().options.lostReactionEnabled);
 }

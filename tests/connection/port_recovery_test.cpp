@@ -76,8 +76,7 @@ TEST(PortDialog, SaveWritesComIniAndRenamesThePort) {
     h.port.attach("COM10", &h.device);
     h.engine->OpenPortDialog();
     h.engine->ShowManualPortList();
-    h.engine->screen().portDialog.manualChoice = "COM10";
-    h.engine->TakeManualPortChoice();
+    h.engine->TakeManualPortChoice("COM10");
     h.engine->SavePortChoice();
     EXPECT_EQ(h.port.name(), "COM10");
     EXPECT_TRUE(h.port.isOpen()) << "reopened under the new name";
@@ -107,8 +106,7 @@ TEST(PortDialog, CancelRestoresTheCandidateAndEmptySaveWarns) {
               "Please click on the auto search button\r\nor select manually the COM port !!!");
     EXPECT_TRUE(h.screen().portDialog.visible);
     EXPECT_FALSE(std::filesystem::exists(h.appFolder / "com.ini"));
-    h.engine->screen().portDialog.manualChoice = "COM7";
-    h.engine->TakeManualPortChoice();
+    h.engine->TakeManualPortChoice("COM7");
     h.engine->CancelPortDialog();
     EXPECT_EQ(h.screen().portDialog.editCommport, "com3");
     EXPECT_FALSE(std::filesystem::exists(h.appFolder / "com.ini"));

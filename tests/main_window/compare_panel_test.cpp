@@ -8,8 +8,8 @@
 #include <QTableWidget>
 
 #include "main_window/function_button.h"
-#include "support/gui_rig.h"
 #include "main_window/up_down_menu.h"
+#include "support/gui_rig.h"
 
 namespace rkx::test {
 namespace {
@@ -44,8 +44,8 @@ class ComparePanelTest : public ::testing::Test {
     // the menu that F7 opens.
     void compareWithEdits() {
         rig.start(kConnectMs);
-        rig.engine->settings().Pump_max = 55;
-        rig.engine->settings().Load_input = 2;
+        rig.engine->EditSettings([](ControllerSettings& s) { s.Pump_max = 55; });
+        rig.engine->EditSettings([](ControllerSettings& s) { s.Load_input = 2; });
         compare();
     }
     void compare() {

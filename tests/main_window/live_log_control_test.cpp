@@ -197,7 +197,8 @@ TEST_F(LiveLogControlTest, AnotherControllerGetsAFileOfItsOwn) {
     control().recordButton().click();
     rig.run(1000);
     const auto first = control().log().path();
-    rig.engine->screen().serialNumber = "777001";  // as a reconnection to another unit reads
+    rig.engine->LoadIntoEditor(rig.engine->settings(), rig.screen().versionInfo,
+                               "777001");  // as a reconnection to another unit reads
     rig.run(1000);
     ASSERT_TRUE(control().logging());
     EXPECT_EQ(control().log().path().filename().string().substr(25), "SN777001.csv");

@@ -14,13 +14,13 @@
 #include "main_window/compare_panel.h"
 #include "main_window/dashboard_panel.h"
 #include "main_window/function_button.h"
-#include "support/gui_rig.h"
 #include "main_window/options_panel.h"
 #include "main_window/port_dialog.h"
 #include "main_window/power_notice.h"
 #include "main_window/progress_group.h"
 #include "main_window/pump_test_panel.h"
 #include "main_window/up_down_menu.h"
+#include "support/gui_rig.h"
 #include "support/qt_input.h"
 
 namespace rkx::test {
@@ -168,11 +168,11 @@ TEST_F(MainWindowTest, EachPartOfTheModelChangedAloneReachesItsWidget) {
         SCOPED_TRACE(c.part);
         const ScreenModel before = rig.screen();
         ASSERT_FALSE(c.shown()) << "the case changes nothing";
-        c.change(rig.engine->screen());
-        w().refresh();
+        ScreenModel changed = before;
+        c.change(changed);
+        w().refreshFrom(changed);
         EXPECT_TRUE(c.shown());
-        rig.engine->screen() = before;
-        w().refresh();
+        w().refreshFrom(before);
         EXPECT_FALSE(c.shown()) << "and back";
     }
 }

@@ -17,10 +17,10 @@
 #include "main_window/can_settings_panel.h"
 #include "main_window/field_editors.h"
 #include "main_window/function_button.h"
-#include "support/gui_rig.h"
 #include "main_window/options_panel.h"
 #include "main_window/progress_group.h"
 #include "settings/field_ranges.h"
+#include "support/gui_rig.h"
 #include "support/qt_input.h"
 
 namespace rkx::test {
@@ -53,7 +53,7 @@ class OptionsPanelTest : public ::testing::Test {
     }
     OptionsPanel& panel() { return rig.window->optionsPanel(); }
     CanSettingsPanel& can() { return panel().canSettings(); }
-    ControllerSettings& record() { return rig.engine->settings(); }
+    const ControllerSettings& record() { return rig.engine->settings(); }
     void open() { rkx::test::PressKey(rig.window.get(), Qt::Key_F4); }
     void goOffline() { rkx::test::PressKey(rig.window.get(), Qt::Key_F10); }
     std::vector<std::string> boxTexts() const {
@@ -113,7 +113,9 @@ TEST_F(OptionsPanelTest, NumbersStayWithinTheirRangesAndTakeNoSign) {
 }
 
 TEST_F(OptionsPanelTest, CancelRestoresEveryFieldAndThePresetEntryWithoutApplyingIt) {
-    record().RpmCan.Id = 1234;  // in no preset row: a preset applied on Cancel would show
+    rig.engine->EditSettings([](ControllerSettings& s) {
+        s.RpmCan.Id = 1234;
+    });  // in no preset row: a preset applied on Cancel would show
     open();
     const ControllerSettings atOpening = record();
 
@@ -190,7 +192,7 @@ TEST_F(OptionsPanelTest, LoadInputInjectorDisablesTheLostSignalField) {
     }
     // Opening applies the same rule to what the record holds.
     panel().cancelButton().click();
-    record().Load_input = 1;
+    rig.engine->EditSettings([](ControllerSettings& s) { s.Load_input = 1; });
     open();
     EXPECT_FALSE(lost.isEnabled());
 }
@@ -309,7 +311,7 @@ TEST_F(OptionsPanelTest, EnterAndEscapeActOnOkAndCancelUnlessTheFocusedButtonTak
 TEST_F(OptionsPanelTest, EscapeWithTheFocusInAListStillRestores) {
     rig.window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(rig.window.get()));
-    record().RpmCan.Id = 1234;
+    rig.engine->EditSettings([](ControllerSettings& s) { s.RpmCan.Id = 1234; });
     open();
     const ControllerSettings atOpening = record();
     panel().canSettingsButton().click();

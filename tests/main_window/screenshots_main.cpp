@@ -7,10 +7,10 @@
 #include <iostream>
 
 #include "main_window/compare_panel.h"
-#include "support/gui_rig.h"
 #include "main_window/live_log_control.h"
 #include "main_window/main_window.h"
 #include "settings/preset_table.h"
+#include "support/gui_rig.h"
 #include "windows/input_mode_info_window.h"
 #include "windows/preset_window.h"
 #include "windows/shortcuts_window.h"
@@ -84,13 +84,13 @@ void LiveTools() {
     e.ClosePumpTest();
     rig.run(1000);
 
-    e.settings().Pump_max = 55;
-    e.settings().Load_input = 2;
-    e.settings().Pump_min = 12;
-    e.settings().Prime_puls_length = 20;
-    e.settings().RpmCan.Id = 0x280;
-    e.settings().RpmCan.flag_Format = 1;
-    e.settings().InjCan.Factor = 4;
+    e.EditSettings([](rkx::ControllerSettings& s) { s.Pump_max = 55; });
+    e.EditSettings([](rkx::ControllerSettings& s) { s.Load_input = 2; });
+    e.EditSettings([](rkx::ControllerSettings& s) { s.Pump_min = 12; });
+    e.EditSettings([](rkx::ControllerSettings& s) { s.Prime_puls_length = 20; });
+    e.EditSettings([](rkx::ControllerSettings& s) { s.RpmCan.Id = 0x280; });
+    e.EditSettings([](rkx::ControllerSettings& s) { s.RpmCan.flag_Format = 1; });
+    e.EditSettings([](rkx::ControllerSettings& s) { s.InjCan.Factor = 4; });
     e.CompareWithController();
     rig.run(2500);
     Save(*rig.window, "main-compare");

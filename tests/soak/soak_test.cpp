@@ -178,8 +178,9 @@ class Soak {
         h_.engine->HandleKey(Key::S, true);
         runUntil(h_.clock.now() + 5000);
         const auto& s = h_.engine->steps();
-        const bool completed = h_.online() && !h_.screen().progress.visible && s.BlockStep == BlockStep::Idle &&
-                               h_.dialogs.shown.empty() && lastBlockAnswered();
+        const bool completed = h_.online() && !h_.screen().progress.visible &&
+                               s.BlockStep == BlockStep::Idle && h_.dialogs.shown.empty() &&
+                               lastBlockAnswered();
         if (!completed) return;
         ++tally_.uploadsCompleted;
         EXPECT_EQ(h_.engine->settings(), Uploaded(h_.device.settings(), h_.engine->settings()))
@@ -195,15 +196,17 @@ class Soak {
     }
 
     void editSettings() {
-        ControllerSettings& s = h_.engine->settings();
         for (const auto& f : kPumpFields) {
             if (pick(0, 3) != 0) continue;
             const int hi = f.info.kind == FieldKind::PresetList ? 3 : f.info.max;
-            s.*f.member = pick(f.info.min, hi);
+            h_.engine->SetSetting(SettingsField{f.member}, pick(f.info.min, hi));
         }
         for (const auto& signal : kCanSignals) {
             for (const auto& f : kCanFields) {
-                if (pick(0, 5) == 0) s.*signal.member.*f.member = pick(f.info.min, f.info.max);
+                if (pick(0, 5) == 0) {
+                    h_.engine->SetSetting(SettingsField{nullptr, signal.member, f.member},
+                                          pick(f.info.min, f.info.max));
+                }
             }
         }
     }
