@@ -336,7 +336,8 @@ void Operate(Rig& rig, FuzzedDataProvider& in) {
                 // The editor's fields, as a spin edit gives them: always inside the range.
                 const auto& f = kPumpFields[in.ConsumeIntegralInRange<std::size_t>(1, 10)];
                 if (f.info.kind == FieldKind::Numeric) {
-                    e.settings().*f.member = in.ConsumeIntegralInRange(f.info.min, f.info.max);
+                    e.SetSetting(SettingsField{f.member},
+                                 in.ConsumeIntegralInRange(f.info.min, f.info.max));
                 }
             }
             break;

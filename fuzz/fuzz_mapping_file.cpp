@@ -85,8 +85,7 @@ void CheckOpenCommand(std::span<const std::uint8_t> bytes, BoxAnswer newerAnswer
     StartupOptions options;
     options.appFolder = "/nonexistent-rkx-fuzz/";
     Engine engine(port, timers, dialogs, options);
-    engine.settings() = Before();
-    engine.LoadIntoEditor(engine.settings(), "RKXAAC001", engine.screen().serialNumber);
+    engine.LoadIntoEditor(Before(), "RKXAAC001", engine.screen().serialNumber);
     engine.OpenMappingFile(ScratchFile().string());
 
     const MappingFileLoad load = ParseMappingFile(bytes);

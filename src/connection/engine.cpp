@@ -16,7 +16,7 @@ Engine::Engine(SerialPort& port, TimerService& timers, Dialogs& dialogs, Startup
 
 void Engine::Start() {
     LoadPortSetting();
-    screen_.versionInfo = SoftwareVersion();
+    SetEditorVersion(SoftwareVersion());
     SetValuesLive(false);
     settings_.Load_input = 0;
     settings_.Pump_activate_input = 0;
@@ -72,6 +72,14 @@ BoxAnswer Engine::ShowBox(BoxKind kind, const Message& message, BoxButtons butto
     // The view must show the state that led to the box before it blocks in it.
     Changed();
     return dialogs_.showBox(kind, message, buttons);
+}
+
+void Engine::SetEditorVersion(const std::string& version) {
+    identity_.version = screen_.versionInfo = version;
+}
+
+void Engine::SetSerialNumber(const std::string& serial) {
+    identity_.serial = screen_.serialNumber = serial;
 }
 
 void Engine::Changed() {

@@ -51,6 +51,13 @@ struct StepVars {  // link state machine, transfer sequencer, recovery
     RegionBounds Bounds{};
 };
 
+// The settings in the editor are of this version (the controller's, or the file's it came
+// from) and the controller last connected has this serial number. The screen shows both.
+struct ControllerIdentity {
+    std::string version;
+    std::string serial = "000000";
+};
+
 // A comparison in progress: the upload sequence reads into this record instead of the editor.
 struct CompareVars {
     bool active = false;
@@ -206,6 +213,7 @@ class Engine : private LinkListener, private PumpTest::Host {
     void SetValuesLive(bool live);
     void CheckDisplayedVersion();
     bool online() const { return online_; }
+    const ControllerIdentity& identity() const { return identity_; }
 
     // Senders.
     void SendIdentifyInterface();
@@ -282,6 +290,8 @@ class Engine : private LinkListener, private PumpTest::Host {
     void RefreshCommErrors();
     void ShowSearchExhausted();
     void Changed();
+    void SetEditorVersion(const std::string& version);
+    void SetSerialNumber(const std::string& serial);
     void Emit(EngineEvent event);
     void StartUpload(bool compare);
     void FinishCompare();
@@ -299,6 +309,7 @@ class Engine : private LinkListener, private PumpTest::Host {
     int portSearchIndex_ = 0;
     // Starts online, before any port is open, so that the first connect may send.
     bool online_ = true;
+    ControllerIdentity identity_;
     bool portVanishedHandled_ = false;
     std::string passwordEntry_;
     std::string NewPasswordEntry;

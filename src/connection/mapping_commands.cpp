@@ -12,9 +12,9 @@ void Engine::OpenMappingFile(const std::string& path) {
         ShowBox(BoxKind::Plain, Message{MessageId::MappingFileUnreadable,
                                         std::string(mapping_file::kErrorReadingFile)});
     } else {
-        screen_.versionInfo = load.file.version;
+        SetEditorVersion(load.file.version);
         CheckDisplayedVersion();
-        const bool newer = IsDeviceNewer(screen_.versionInfo);
+        const bool newer = IsDeviceNewer(identity_.version);
         if (!newer ||
             ShowBox(BoxKind::Information,
                     Message{MessageId::FileNewer, std::string(mapping_file::kFileNewerOnLoad)}) ==
@@ -40,14 +40,14 @@ void Engine::OpenMappingFile(const std::string& path) {
 
 void Engine::SaveMappingFile(const std::string& path) {
     CheckDisplayedVersion();
-    if (IsDeviceNewer(screen_.versionInfo) &&
+    if (IsDeviceNewer(identity_.version) &&
         ShowBox(BoxKind::Information,
                 Message{MessageId::ControllerNewer, std::string(mapping_file::kEcuNewerOnSave)},
                 BoxButtons::CancelIgnore) != BoxAnswer::Ignore) {
         Changed();
         return;
     }
-    if (!rkx::SaveMappingFile(path, settings_, screen_.versionInfo)) {
+    if (!rkx::SaveMappingFile(path, settings_, identity_.version)) {
         ShowBox(BoxKind::Plain, Message{MessageId::MappingFileNotSaved,
                                         std::string(mapping_file::kErrorSavingData)});
     } else if (!CheckMappingFileReadBack(path)) {

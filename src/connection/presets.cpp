@@ -39,8 +39,8 @@ void Engine::EditSettings(const std::function<void(ControllerSettings&)>& edit) 
 void Engine::LoadIntoEditor(const ControllerSettings& settings, const std::string& version,
                             const std::string& serial) {
     settings_ = settings;
-    screen_.versionInfo = version;
-    screen_.serialNumber = serial;
+    SetEditorVersion(version);
+    SetSerialNumber(serial);
 }
 
 void Engine::FillPresetList() {

@@ -34,7 +34,11 @@ void Engine::onReply(Tag tag) {
             HandleDownloadIdentification();
             break;
         case tag::kSerial:
-            (compare_.active ? compare_.serial : screen_.serialNumber) = ReplyText(link_.reply());
+            if (compare_.active) {
+                compare_.serial = ReplyText(link_.reply());
+            } else {
+                SetSerialNumber(ReplyText(link_.reply()));
+            }
             SetOnline(true);
             SendAccessQuery();
             break;
@@ -112,7 +116,11 @@ void Engine::HandleSearchProbeReply() {
 }
 
 void Engine::HandleUploadIdentification() {
-    (compare_.active ? compare_.version : screen_.versionInfo) = ReplyText(link_.reply());
+    if (compare_.active) {
+        compare_.version = ReplyText(link_.reply());
+    } else {
+        SetEditorVersion(ReplyText(link_.reply()));
+    }
     link_.clearReply();
     steps_.StepDone = true;
     steps_.TransferStep = TransferStep::RequestSerial;
@@ -121,7 +129,7 @@ void Engine::HandleUploadIdentification() {
 
 void Engine::HandleDownloadIdentification() {
     const std::string system = ReplyText(link_.reply());
-    const std::string file = screen_.versionInfo;
+    const std::string file = identity_.version;
     if (IsControllerVersion(system)) {
         const char fileRevision = file.size() >= 4 ? file[3] : '\0';
         if (fileRevision != system[3]) {

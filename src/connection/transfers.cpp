@@ -98,7 +98,7 @@ void Engine::Download() {
     screen_.progress.caption = "Down_loading";
 
     CheckDisplayedVersion();
-    if (IsDeviceNewer(screen_.versionInfo)) {
+    if (IsDeviceNewer(identity_.version)) {
         const BoxAnswer answer =
             ShowBox(BoxKind::Information, msg::kEcuNewerDownload, BoxButtons::CancelIgnore);
         if (answer != BoxAnswer::Ignore) {
@@ -163,7 +163,7 @@ void Engine::HandleAccessReply(int word, Tag tag) {
         return;
     }
     CheckDisplayedVersion();
-    if (IsDeviceNewer(screen_.versionInfo)) {
+    if (IsDeviceNewer(identity_.version)) {
         // Only a box closed from its title bar lets the upload go on.
         if (ShowBox(BoxKind::Information, msg::kEcuNewer) != BoxAnswer::ClosedFromTitleBar) {
             return;

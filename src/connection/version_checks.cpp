@@ -4,14 +4,14 @@
 namespace rkx {
 
 void Engine::CheckDisplayedVersion() {
-    const std::string& displayed = screen_.versionInfo;
+    const std::string& displayed = identity_.version;
     if (IsControllerVersion(displayed)) steps_.Bounds = kRkxRegionBounds;
     if (IsUnsupportedVersion(displayed)) {
         StopPolling();
         screen_.progress.visible = false;
         ShowBox(BoxKind::Warning, Message{MessageId::VersionNotSupported,
                                           std::string(msg::kVersionPrefix) + displayed +
-                                              std::string(msg::kWithSerial) + screen_.serialNumber +
+                                              std::string(msg::kWithSerial) + identity_.serial +
                                               std::string(msg::kNotSupportedTail)});
     }
     if (!displayed.starts_with(kSoftwareFamily)) {
