@@ -62,7 +62,7 @@ class FlagTimers : public TimerService {
 
 class OkDialogs : public Dialogs {
   public:
-    BoxAnswer showBox(BoxKind, const std::string&, BoxButtons) override { return BoxAnswer::Ok; }
+    BoxAnswer showBox(BoxKind, const Message&, BoxButtons) override { return BoxAnswer::Ok; }
 };
 
 Bytes SampleLiveReply() {
@@ -81,7 +81,7 @@ Bytes SampleLiveReply() {
 struct PollingEngine {
     PollingEngine() : engine(port, timers, dialogs, StartupOptions{}) {
         port.reply = SampleLiveReply();
-        engine.SendLiveDataRequest();  // online from the start: polling begins
+        engine.OnTimer(TimerId::LivePoll);  // online from the start: polling begins
     }
     EchoPort port;
     FlagTimers timers;
@@ -96,7 +96,7 @@ void BM_LiveDataCycle(benchmark::State& state) {
         p.engine.OnBytesReceived(p.port.bytesWaiting());
         p.engine.OnTimer(TimerId::LivePoll);
     }
-    if (p.engine.link().CommErrorCount != 0 || p.engine.screen().dashboard.values[0] == "0") {
+    if (p.engine.link().errorCount() != 0 || p.engine.screen().dashboard.values[0] == "0") {
         state.SkipWithError("the replies were not accepted");
     }
     state.SetItemsProcessed(state.iterations());
@@ -116,7 +116,7 @@ void BM_LiveDataCycleInPieces(benchmark::State& state) {
         }
         p.engine.OnTimer(TimerId::LivePoll);
     }
-    if (p.engine.link().CommErrorCount != 0) state.SkipWithError("the replies were not accepted");
+    if (p.engine.link().errorCount() != 0) state.SkipWithError("the replies were not accepted");
     state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_LiveDataCycleInPieces)->Arg(2)->Arg(30);
@@ -130,7 +130,7 @@ void BM_ConnectAndUpload(benchmark::State& state) {
         h.engine->Upload();
         h.run(600);
         state.PauseTiming();
-        if (h.engine->steps().BlockStep != 0 || !h.online())
+        if (h.engine->steps().BlockStep != BlockStep::Idle || !h.online())
             state.SkipWithError("upload did not end");
         h.port.written.clear();
         state.ResumeTiming();
@@ -147,7 +147,7 @@ void BM_Download(benchmark::State& state) {
         h.engine->Download();
         h.run(1200);
         state.PauseTiming();
-        if (h.engine->steps().TransferStep != 0 || !h.online())
+        if (h.engine->steps().TransferStep != TransferStep::Idle || !h.online())
             state.SkipWithError("download did not end");
         h.port.written.clear();
         state.ResumeTiming();

@@ -199,6 +199,13 @@ class Engine : private LinkListener, private PumpTest::Host {
     // The password entry as typed (already upper case); kept only for the running dialogue.
     void SetPasswordEntry(const std::string& text) { passwordEntry_ = text; }
 
+    bool online() const { return online_; }
+    const ControllerIdentity& identity() const { return identity_; }
+
+    // Shows a box; every box of the tool goes through here.
+    BoxAnswer ShowBox(BoxKind kind, const Message& message, BoxButtons buttons = BoxButtons::Ok);
+
+  private:
     // Link state machine and the helpers the sequences share.
     void ArmLinkStep(LinkStep step);
     void StopPolling();
@@ -212,8 +219,6 @@ class Engine : private LinkListener, private PumpTest::Host {
     void SetOnline(bool on);
     void SetValuesLive(bool live);
     void CheckDisplayedVersion();
-    bool online() const { return online_; }
-    const ControllerIdentity& identity() const { return identity_; }
 
     // Senders.
     void SendIdentifyInterface();
@@ -234,10 +239,6 @@ class Engine : private LinkListener, private PumpTest::Host {
     void SendPasswordCheck(const std::string& padded);
     void SendNewPassword(const std::string& padded);
 
-    // Shows a box; every box of the tool goes through here.
-    BoxAnswer ShowBox(BoxKind kind, const Message& message, BoxButtons buttons = BoxButtons::Ok);
-
-  private:
     // Start-up.
     void LoadPortSetting();
 

@@ -434,9 +434,10 @@ void MainWindow::refreshFrom(const ScreenModel& s) {
     const bool versionChanged = changed(d.versionInfo, s.versionInfo);
     const bool serialChanged = changed(d.serialNumber, s.serialNumber);
     // A panel that is shown follows every event, whether its part changed or not: its
-    // controls write what the operator does into the model or the settings record directly,
-    // so what was last drawn no longer says what they show. Their refreshes set only what
-    // differs; hidden, they wait for their part to change, which opening them does.
+    // editors show the settings record, which is no part of the screen model, and their
+    // edits reach the engine through commands that redraw nothing, so what was last drawn
+    // no longer says what they show. Their refreshes set only what differs; hidden, they
+    // wait for their part to change, which opening them does.
     if (changed(d.options, s.options) | changed(d.can, s.can) | versionChanged | serialChanged ||
         s.options.visible) {
         options_->refresh(s);
