@@ -6,18 +6,34 @@
 
 namespace rkx {
 namespace {
-constexpr const char* kEnterPassword = "Enter Password :";
-constexpr const char* kEnterOld = "Enter Old Password :";
-constexpr const char* kEnterNew = "Enter New Password :";
-constexpr const char* kReenterNew = "Re-enter New Password :";
+
+const char* PromptFor(PasswordStep step) {
+    switch (step) {
+        case PasswordStep::EnterPassword:
+            return "Enter Password :";
+        case PasswordStep::EnterOld:
+            return "Enter Old Password :";
+        case PasswordStep::EnterNew:
+            return "Enter New Password :";
+        case PasswordStep::ReenterNew:
+            return "Re-enter New Password :";
+    }
+    return "";
+}
+
 }  // namespace
+
+void Engine::AskFor(PasswordStep step) {
+    passwordStep_ = step;
+    screen_.passwordPanel.prompt = PromptFor(step);
+}
 
 void Engine::OpenAccessLevels() {
     SetOptionsButtons(false);
     screen_.options.pumpSettingsVisible = false;
     auto& panel = screen_.passwordPanel;
     panel.caption = "Password";
-    panel.prompt = kEnterPassword;
+    AskFor(PasswordStep::EnterPassword);
     if (OnlineWithPortOpen()) {
         screen_.accessPanel.sendEnabled = true;
         panel.visible = true;
@@ -66,14 +82,14 @@ void Engine::CloseAccessPanels() {
     SetFunctionButtons(true);
     // The dialogue is over: nothing of what was typed stays behind.
     passwordEntry_.clear();
-    NewPasswordEntry.clear();
+    newPasswordEntry_.clear();
     ResumePolling();
     Changed();
 }
 
 void Engine::StartPasswordChange() {
     auto& panel = screen_.passwordPanel;
-    panel.prompt = kEnterOld;
+    AskFor(PasswordStep::EnterOld);
     panel.caption = "Change Password";
     panel.visible = true;
     ClearPasswordEntry();
@@ -85,7 +101,6 @@ void Engine::PasswordEnterPressed() {
 }
 
 void Engine::SubmitPassword() {
-    auto& panel = screen_.passwordPanel;
     if (passwordEntry_.empty()) {
         ShowBox(BoxKind::Warning, msg::kPasswordEmpty);
         ClearPasswordEntry();
@@ -94,19 +109,19 @@ void Engine::SubmitPassword() {
     }
     if (!screen_.accessPanel.visible) {
         SendPasswordCheck(PadPassword(passwordEntry_));
-    } else if (panel.prompt == kEnterOld) {
+    } else if (passwordStep_ == PasswordStep::EnterOld) {
         SendPasswordCheck(PadPassword(passwordEntry_));
-    } else if (panel.prompt == kEnterNew) {
-        NewPasswordEntry = passwordEntry_;
+    } else if (passwordStep_ == PasswordStep::EnterNew) {
+        newPasswordEntry_ = passwordEntry_;
         ClearPasswordEntry();
-        panel.prompt = kReenterNew;
-    } else if (panel.prompt == kReenterNew) {
-        if (passwordEntry_ == NewPasswordEntry) {
+        AskFor(PasswordStep::ReenterNew);
+    } else if (passwordStep_ == PasswordStep::ReenterNew) {
+        if (passwordEntry_ == newPasswordEntry_) {
             SendNewPassword(PadPassword(passwordEntry_));
         } else {
             ShowBox(BoxKind::Warning, msg::kNewPasswordMismatch);
             ClearPasswordEntry();
-            panel.prompt = kEnterNew;
+            AskFor(PasswordStep::EnterNew);
         }
     }
     Changed();

@@ -282,6 +282,7 @@ class Engine : private LinkListener, private PumpTest::Host {
 
     void ToggleOnline();
     void DashboardOnlyToggled();
+    void AskFor(PasswordStep step);
     // The branches of a dashboard-only or no-access level; false at full access.
     bool ApplyRestrictedAccess();
     bool OpenPort();
@@ -312,8 +313,9 @@ class Engine : private LinkListener, private PumpTest::Host {
     bool online_ = true;
     ControllerIdentity identity_;
     bool portVanishedHandled_ = false;
+    PasswordStep passwordStep_ = PasswordStep::EnterPassword;
     std::string passwordEntry_;
-    std::string NewPasswordEntry;
+    std::string newPasswordEntry_;
     PresetTable presets_;
     CompareVars compare_;
 };

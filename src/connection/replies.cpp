@@ -193,7 +193,7 @@ void Engine::HandlePasswordReply(Tag tag) {
     auto& panel = screen_.passwordPanel;
     if (tag == tag::kPasswordCheck) {
         if (ok && screen_.accessPanel.visible) {
-            panel.prompt = "Enter New Password :";
+            AskFor(PasswordStep::EnterNew);
             ClearPasswordEntry();
         } else if (ok) {
             panel.visible = false;
@@ -211,7 +211,7 @@ void Engine::HandlePasswordReply(Tag tag) {
         screen_.options.visible = false;
         screen_.options.pumpSettingsVisible = true;
         passwordEntry_.clear();
-        NewPasswordEntry.clear();
+        newPasswordEntry_.clear();
         // The operator is done with the panels: hand the window and the polling back as
         // leaving them with Cancel does.
         SetFunctionButtons(true);

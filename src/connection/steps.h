@@ -31,6 +31,9 @@ enum class TransferStep {
     EndSent,  // "R" went out: nothing is left to execute
 };
 
+// Where the password dialogue stands: what the entry is asked for.
+enum class PasswordStep { EnterPassword, EnterOld, EnterNew, ReenterNew };
+
 // The upload's block reads, one region each, then the end of the upload.
 enum class BlockStep { Idle, ReadPump, ReadRpmCan, ReadInjCan, ReadPumpCan, Finish };
 
