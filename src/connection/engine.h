@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "connection/access_control.h"
 #include "connection/dialogs.h"
 #include "connection/messages.h"
 #include "connection/pump_test.h"
@@ -75,7 +76,7 @@ enum class Key { F1, F2, F3, F4, F5, F6, F7, F10, S, P, L, H, Other };
 // Key-table actions that only the view can carry out (file dialogs, help, windows).
 enum class ViewCommand { None, OpenHelp, OpenFile, SaveFile, ShowShortcuts, ShowTrend };
 
-class Engine : private LinkListener, private PumpTest::Host {
+class Engine : private LinkListener, private PumpTest::Host, private AccessControl::Host {
   public:
     Engine(SerialPort& port, TimerService& timers, Dialogs& dialogs, StartupOptions options);
 
@@ -117,7 +118,7 @@ class Engine : private LinkListener, private PumpTest::Host {
 
     // Gating of the main window's commands.
     void SetFunctionButtons(bool enable) override;
-    void SetOptionsButtons(bool visible);
+    void SetOptionsButtons(bool visible) override;
     void SetOptionsOkCaption();
     void ApplyAccessLevel();
 
@@ -197,13 +198,14 @@ class Engine : private LinkListener, private PumpTest::Host {
     void ClosePumpTest();
 
     // The password entry as typed (already upper case); kept only for the running dialogue.
-    void SetPasswordEntry(const std::string& text) { passwordEntry_ = text; }
+    void SetPasswordEntry(const std::string& text);
 
     bool online() const { return online_; }
     const ControllerIdentity& identity() const { return identity_; }
 
     // Shows a box; every box of the tool goes through here.
-    BoxAnswer ShowBox(BoxKind kind, const Message& message, BoxButtons buttons = BoxButtons::Ok);
+    BoxAnswer ShowBox(BoxKind kind, const Message& message,
+                      BoxButtons buttons = BoxButtons::Ok) override;
 
   private:
     // Link state machine and the helpers the sequences share.
@@ -215,7 +217,7 @@ class Engine : private LinkListener, private PumpTest::Host {
     void HaltLink();
     bool LinkSequenceRunning() const;
     bool TransferStepPending() const;
-    void ResumePolling();
+    void ResumePolling() override;
     void SetOnline(bool on);
     void SetValuesLive(bool live);
     void CheckDisplayedVersion();
@@ -229,15 +231,15 @@ class Engine : private LinkListener, private PumpTest::Host {
     void SendInterfaceSetup(Byte command);
     void SendAccessQuery();
     void SendAccessQueryForDownload();
-    void SendAccessBits();
+    void SendAccessBits() override;
     void SendLiveDataRequest();
     void SendBlockRead(int start, int count);
     void SendPendingWrite();
     void SendTestWrite();
     void SendLock();
     void SendDownloadEnd();
-    void SendPasswordCheck(const std::string& padded);
-    void SendNewPassword(const std::string& padded);
+    void SendPasswordCheck(const std::string& padded) override;
+    void SendNewPassword(const std::string& padded) override;
 
     // Start-up.
     void LoadPortSetting();
@@ -258,8 +260,6 @@ class Engine : private LinkListener, private PumpTest::Host {
     void HandleUploadIdentification();
     void HandleDownloadIdentification();
     void HandleAccessReply(int word, Tag tag);
-    void HandleAccessWriteReply();
-    void HandlePasswordReply(Tag tag);
 
     // Transfers.
     void RequestNextBlock();
@@ -281,14 +281,15 @@ class Engine : private LinkListener, private PumpTest::Host {
     void QueueTestWrite(int percent) override;
 
     void ToggleOnline();
-    void DashboardOnlyToggled();
-    void AskFor(PasswordStep step);
     // The branches of a dashboard-only or no-access level; false at full access.
     bool ApplyRestrictedAccess();
     bool OpenPort();
     bool OpenPortOrReport();
-    bool OnlineWithPortOpen() const { return online() && link_.isOpen(); }
-    void ClearPasswordEntry();  // for the senders whose failure is not handled by themselves
+    bool OnlineWithPortOpen() const override { return online() && link_.isOpen(); }
+    // What the access controller asks of the link.
+    void StopLivePoll() override;
+    void ReturnToPolling() override;
+    void AccessGranted() override;
     void RefreshCommErrors();
     void ShowSearchExhausted();
     void Changed();
@@ -304,6 +305,7 @@ class Engine : private LinkListener, private PumpTest::Host {
     StartupOptions options_;
     ScreenModel screen_;
     PumpTest pumpTest_{*this, timers_, screen_.pumpTest};
+    AccessControl access_{*this, screen_};
     ControllerSettings settings_;
     SettingsSnapshot snapshot_{};
     StepVars steps_;
@@ -313,9 +315,6 @@ class Engine : private LinkListener, private PumpTest::Host {
     bool online_ = true;
     ControllerIdentity identity_;
     bool portVanishedHandled_ = false;
-    PasswordStep passwordStep_ = PasswordStep::EnterPassword;
-    std::string passwordEntry_;
-    std::string newPasswordEntry_;
     PresetTable presets_;
     CompareVars compare_;
 };

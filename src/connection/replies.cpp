@@ -47,7 +47,7 @@ void Engine::onReply(Tag tag) {
             HandleAccessReply(ReadWord(rx, 1), tag);
             break;
         case tag::kAccessWrite:
-            HandleAccessWriteReply();
+            if (!access_.OnAccessWriteAnswer(ReplyVerdict(rx))) onBadReply();
             break;
         case tag::kLiveData:
             timers_.setEnabled(TimerId::LivePoll, false);
@@ -83,7 +83,7 @@ void Engine::onReply(Tag tag) {
             break;
         case tag::kPasswordCheck:
         case tag::kNewPassword:
-            HandlePasswordReply(tag);
+            if (!access_.OnPasswordAnswer(tag, ReplyVerdict(rx))) onBadReply();
             break;
         default:
             break;
@@ -164,68 +164,6 @@ void Engine::HandleDownloadIdentification() {
         screen_.progress.visible = false;
         ShowBox(BoxKind::Warning, msg::kVelmorOnly);
     }
-}
-
-void Engine::HandleAccessWriteReply() {
-    const Verdict verdict = ReplyVerdict(link_.reply());
-    if (verdict == Verdict::Ok) {
-        screen_.accessPanel.visible = false;
-        screen_.options.visible = false;
-        screen_.options.pumpSettingsVisible = true;
-        SetFunctionButtons(true);
-        link_.unmute();
-        ApplyAccessLevel();
-    } else if (verdict == Verdict::No) {
-        timers_.setEnabled(TimerId::LivePoll, false);
-        ShowBox(BoxKind::Warning, msg::kAccessRefused);
-    } else {
-        onBadReply();
-    }
-}
-
-void Engine::HandlePasswordReply(Tag tag) {
-    const Verdict verdict = ReplyVerdict(link_.reply());
-    const bool ok = verdict == Verdict::Ok;
-    if (verdict == Verdict::Other) {
-        onBadReply();
-        return;
-    }
-    auto& panel = screen_.passwordPanel;
-    if (tag == tag::kPasswordCheck) {
-        if (ok && screen_.accessPanel.visible) {
-            AskFor(PasswordStep::EnterNew);
-            ClearPasswordEntry();
-        } else if (ok) {
-            panel.visible = false;
-            screen_.accessPanel.visible = true;
-        } else {
-            timers_.setEnabled(TimerId::LivePoll, false);
-            ShowBox(BoxKind::Warning, msg::kPasswordWrong);
-            ClearPasswordEntry();
-        }
-        return;
-    }
-    if (ok) {
-        panel.visible = false;
-        screen_.accessPanel.visible = false;
-        screen_.options.visible = false;
-        screen_.options.pumpSettingsVisible = true;
-        passwordEntry_.clear();
-        newPasswordEntry_.clear();
-        // The operator is done with the panels: hand the window and the polling back as
-        // leaving them with Cancel does.
-        SetFunctionButtons(true);
-        link_.unmute();
-        SendLiveDataRequest();
-    } else {
-        ShowBox(BoxKind::Warning, msg::kNewPasswordRefused);
-        ClearPasswordEntry();
-    }
-}
-
-void Engine::ClearPasswordEntry() {
-    passwordEntry_.clear();
-    screen_.passwordPanel.clearRequests += 1;
 }
 
 }  // namespace rkx

@@ -163,10 +163,10 @@ void Engine::onResend(Tag tag) {
             link_.resend();
             break;
         case tag::kPasswordCheck:
-            SendPasswordCheck(PadPassword(passwordEntry_));
+            SendPasswordCheck(access_.PaddedEntry());
             break;
         case tag::kNewPassword:
-            SendNewPassword(PadPassword(passwordEntry_));
+            SendNewPassword(access_.PaddedEntry());
             break;
         default:
             ShowBox(BoxKind::Error, msg::kCommErrorTest2);

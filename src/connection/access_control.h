@@ -1,0 +1,72 @@
+// The operator's access to the controller's settings: the five access boxes and the
+// password dialogues that guard them. The tool never judges a password itself: it sends the
+// entry and the controller answers "OK" or "NO".
+#pragma once
+
+#include <string>
+
+#include "connection/dialogs.h"
+#include "connection/screen_model.h"
+#include "connection/steps.h"
+#include "link/link.h"
+
+namespace rkx {
+
+class AccessControl {
+  public:
+    // What the dialogues need of the rest of the connection.
+    class Host {
+      public:
+        virtual ~Host() = default;
+        virtual bool OnlineWithPortOpen() const = 0;
+        virtual void SetFunctionButtons(bool enable) = 0;
+        virtual void SetOptionsButtons(bool visible) = 0;
+        // The requests; each takes the link from the poll and from a running download.
+        virtual void SendAccessBits() = 0;
+        virtual void SendPasswordCheck(const std::string& padded) = 0;
+        virtual void SendNewPassword(const std::string& padded) = 0;
+        // The poll stops while a refusal is on screen, and comes back when the panels close.
+        virtual void StopLivePoll() = 0;
+        virtual void ResumePolling() = 0;
+        virtual void ReturnToPolling() = 0;
+        // The controller took the new level: the connection applies it.
+        virtual void AccessGranted() = 0;
+        virtual BoxAnswer ShowBox(BoxKind kind, const Message& message,
+                                  BoxButtons buttons = BoxButtons::Ok) = 0;
+    };
+
+    AccessControl(Host& host, ScreenModel& screen) : host_(host), screen_(screen) {}
+
+    void OpenAccessLevels();
+    void SetAccessBox(bool AccessLevel::*box, bool ticked);
+    void SetAccessBoxes(const AccessLevel& level);
+    void SendAccessLevel();
+    void CloseAccessPanels();
+    void StartPasswordChange();
+    void SubmitPassword();
+    void PasswordEnterPressed();
+    // The entry as typed (already upper case); kept only for the running dialogue.
+    void SetPasswordEntry(const std::string& text) { entry_ = text; }
+
+    // The controller's answers; false for an answer that is neither "OK" nor "NO".
+    bool OnAccessWriteAnswer(Verdict verdict);
+    bool OnPasswordAnswer(Tag tag, Verdict verdict);
+
+    // The entry as it goes on the wire, for a resend.
+    std::string PaddedEntry() const;
+    PasswordStep step() const { return step_; }
+
+  private:
+    void AskFor(PasswordStep step);
+    void ClearEntry();
+    // A dashboard-only level is always read-only too.
+    void KeepDashboardOnlyReadOnly();
+
+    Host& host_;
+    ScreenModel& screen_;
+    PasswordStep step_ = PasswordStep::EnterPassword;
+    std::string entry_;
+    std::string newEntry_;
+};
+
+}  // namespace rkx
