@@ -7,7 +7,7 @@
 namespace rkx {
 namespace {
 
-TEST(SettingsFieldRanges, PumpFieldsAsPart41Gives) {
+TEST(SettingsFieldRanges, PumpFieldsHaveTheirCaptionsRangesAndUnits) {
     struct Row {
         const char* name;
         FieldKind kind;
@@ -79,7 +79,7 @@ TEST(SettingsFieldRanges, ListItems) {
     EXPECT_EQ(FindCanField("flag_Mode_Format")->info.items[1], "Intel");
 }
 
-TEST(SettingsFieldRanges, CanFieldsAsPart41Gives) {
+TEST(SettingsFieldRanges, CanFieldsHaveTheirCaptionsRangesAndItems) {
     struct Row {
         const char* name;
         int min, max;
