@@ -2,12 +2,41 @@
 #include <QApplication>
 #include <QDir>
 #include <QMessageBox>
+#include <QStandardPaths>
+#include <filesystem>
 #include <memory>
 
 #include "app/command_line.h"
+#include "app/data_folder.h"
 #include "app/demo_simulator.h"
 #include "app/quit_on_signal.h"
 #include "app/service_program.h"
+
+namespace {
+
+// The folder for the small files, with a trailing separator; on an installed program's first
+// start the user's folder gets the package's data files.
+QString DataFolder() {
+    const auto fromQt = [](const QString& path) {
+        return std::filesystem::path(path.toStdU16String());
+    };
+    rkx::DataFolderPlaces places;
+    places.programFolder = fromQt(QDir(QCoreApplication::applicationDirPath()).absolutePath());
+    places.sharedFolder = rkx::SharedDataFolderFor(places.programFolder);
+    places.userFolder = fromQt(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation));
+    const rkx::DataFolderChoice choice = rkx::ChooseDataFolder(places, rkx::FolderAcceptsNewFiles);
+    if (choice.kind == rkx::DataFolderKind::UserConfiguration) {
+        // What cannot be copied shows up later as the missing file it is; no reason to stop.
+        for (const std::string& failure :
+             rkx::SeedDataFolder(places.sharedFolder, choice.folder).failed) {
+            qWarning("rkx-service: could not copy %s", failure.c_str());
+        }
+    }
+    const std::u16string folder = choice.folder.u16string();
+    return QDir(QString::fromStdU16String(folder)).absolutePath() + '/';
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -19,7 +48,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> arguments;
     for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
     const rkx::CommandLine line = rkx::ParseCommandLine(arguments);
-    const QString appFolder = QDir(QCoreApplication::applicationDirPath()).absolutePath() + '/';
+    const QString appFolder = DataFolder();
 
     std::unique_ptr<rkx::ServiceProgram> program;
     const auto startProgram = [&](const std::string& port) {
