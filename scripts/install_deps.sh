@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake pkg-config ninja-build ccache
+  build-essential cmake pkg-config ninja-build ccache dpkg-dev
   qt6-base-dev qt6-serialport-dev qt6-charts-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
