@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The extended check: first the README's test command (it installs what the build needs),
-# then the plain C++ (engine, simulator, command-line library) and its tests built without
+# then the Debian package made from that same build, then the plain C++ (engine, simulator, command-line library) and its tests built without
 # Qt, then the whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer, then a
 # short run of every fuzz harness (clang, libFuzzer). About three times as long as the
 # plain test run on two cores.
-# RKX_CI_FUZZ_SECONDS sets the time per harness (30 by default).
+# RKX_CI_FUZZ_SECONDS sets the time per harness (30 by default). RKX_CI_PACKAGE_CHECK=1 also
+# installs the package in a fresh Debian 12 root (scripts/check_package.sh; root, network).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 start=$(date +%s)
@@ -12,6 +13,10 @@ stamp() { echo "== $1 ($(($(date +%s) - start)) s)"; }
 
 scripts/run_tests.sh
 stamp "tests passed"
+
+# The programs just tested, packaged from the same build folder rather than built again.
+RKX_PACKAGE_BUILD_DIR=${RKX_BUILD_DIR:-build} scripts/package.sh
+stamp "package built"
 
 # The engine and the simulator must not come to need Qt by accident: Qt is hidden here.
 RKX_BUILD_DIR=build-nogui scripts/build.sh --no-warn-unused-cli -DRKX_BUILD_GUI=OFF \
@@ -30,3 +35,8 @@ stamp "sanitizer tests passed"
 
 scripts/fuzz.sh all "${RKX_CI_FUZZ_SECONDS:-30}"
 stamp "fuzzing passed"
+
+if [ "${RKX_CI_PACKAGE_CHECK:-0}" = 1 ]; then
+  scripts/check_package.sh "$(ls "${RKX_BUILD_DIR:-build}"/package/*.deb)"
+  stamp "package checked in a fresh Debian 12"
+fi

@@ -23,8 +23,15 @@ fi
 
 dir=${RKX_FUZZ_BUILD_DIR:-build-fuzz}
 jobs=${RKX_JOBS:-2}
-CC=clang CXX=clang++ cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DRKX_BUILD_FUZZ=ON -DRKX_BUILD_GUI=OFF -DRKX_BUILD_TESTS=OFF >/dev/null
+# Ninja and ccache as scripts/build.sh uses them: a second CI run rebuilds nothing.
+generator=()
+[ ! -f "$dir/CMakeCache.txt" ] && command -v ninja >/dev/null && generator=(-G Ninja)
+launcher=()
+command -v ccache >/dev/null &&
+  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+CC=clang CXX=clang++ cmake -S . -B "$dir" "${generator[@]}" "${launcher[@]}" \
+  -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRKX_BUILD_FUZZ=ON -DRKX_BUILD_GUI=OFF \
+  -DRKX_BUILD_TESTS=OFF >/dev/null
 cmake --build "$dir" -j"$jobs" --target "${harnesses[@]}" >/dev/null
 
 status=0
