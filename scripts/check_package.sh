@@ -89,6 +89,13 @@ rkx-service --demo >/tmp/rkx-service.out 2>&1 &
 app=$!
 sleep 5
 check "rkx-service ran 5 s against the simulator" kill -0 "$app"
+children() {  # the command lines of the processes whose parent is $1 (minbase has no ps)
+  local p
+  for p in /proc/[0-9]*; do
+    grep -qs "^PPid:[[:space:]]*$1\$" "$p/status" && tr '\0' ' ' <"$p/cmdline" && echo
+  done
+}
+check "its simulator is /usr/bin/rkx-sim" sh -c "echo '$(children "$app")' | grep -x '/usr/bin/rkx-sim *'"
 kill "$app" 2>/dev/null
 for _ in $(seq 50); do kill -0 "$app" 2>/dev/null || break; sleep 0.1; done
 kill -0 "$app" 2>/dev/null && kill -9 "$app"
