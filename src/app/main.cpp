@@ -14,8 +14,8 @@
 
 namespace {
 
-// The folder for the small files, with a trailing separator; on an installed program's first
-// start the user's folder gets the package's data files.
+// The folder for the small files, with a trailing separator; an installed program's start
+// first copies into the user's folder whichever of the package's data files it lacks.
 QString DataFolder() {
     const auto fromQt = [](const QString& path) {
         return std::filesystem::path(path.toStdU16String());
