@@ -1,6 +1,7 @@
 #include "platform/termination_signals.h"
 
 #include <QtGlobal>
+#include <iterator>
 
 #ifdef Q_OS_UNIX
 #include <fcntl.h>
@@ -20,6 +21,9 @@ constexpr int kCaught[] = {SIGINT, SIGTERM};
 
 // The self-pipe: the handler writes the signal's number, the event loop reads it.
 int signalPipe[2] = {-1, -1};
+// What each caught signal did before; nothing is caught while no object exists.
+struct sigaction previous[std::size(kCaught)];
+bool installed[std::size(kCaught)] = {};
 volatile std::sig_atomic_t firstSignal = 0;
 
 // Only async-signal-safe calls here.
@@ -73,11 +77,22 @@ TerminationSignals::TerminationSignals(QObject* parent) : QObject(parent) {
     action.sa_handler = OnSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    for (const int number : kCaught) ::sigaction(number, &action, nullptr);
+    for (std::size_t i = 0; i < std::size(kCaught); ++i) {
+        struct sigaction before {};
+        ::sigaction(kCaught[i], nullptr, &before);
+        // A signal ignored by whoever started us stays ignored: a shell does that for the
+        // programs a script starts in the background, so that Ctrl+C for the script in the
+        // foreground does not end them.
+        if (before.sa_handler == SIG_IGN) continue;
+        installed[i] = ::sigaction(kCaught[i], &action, &previous[i]) == 0;
+    }
 }
 
 TerminationSignals::~TerminationSignals() {
-    for (const int number : kCaught) std::signal(number, SIG_DFL);
+    for (std::size_t i = 0; i < std::size(kCaught); ++i) {
+        if (installed[i]) ::sigaction(kCaught[i], &previous[i], nullptr);
+        installed[i] = false;
+    }
 }
 
 bool TerminationSignals::received() {
