@@ -1,7 +1,11 @@
 #include "app/command_line.h"
 
+#include <QCommandLineParser>
+#include <QStringList>
 #include <algorithm>
 #include <cctype>
+
+#include "settings/version.h"
 
 namespace rkx {
 
@@ -13,7 +17,67 @@ std::string Upper(std::string text) {
     return text;
 }
 
+constexpr char kProgramName[] = "rkx-service";
+
 }  // namespace
+
+StartRequest ReadStartRequest(const std::vector<std::string>& arguments) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral(
+        "R-KX service tool: settings, live data, pump test, up- and download for the R-KX\n"
+        "fuel pump controller.\n"
+        "\n"
+        "The tool's own switches count only among the first three arguments (not counting\n"
+        "--demo and --port); any other argument is ignored:\n"
+        "  -O       start without the opening screen (upper case only)\n"
+        "  -C       do not connect at start (-c as well)\n"
+        "  -1..-9   the port to use when com.ini cannot be read; the highest digit\n"
+        "           among the first two arguments wins"));
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
+                                  QStringLiteral("Show this help and exit."));
+    const QCommandLineOption version(QStringLiteral("version"),
+                                     QStringLiteral("Show the program's version and exit."));
+    const QCommandLineOption demo(QStringLiteral("demo"),
+                                  QStringLiteral("Start the device simulator and use its port."));
+    const QCommandLineOption port(QStringLiteral("port"),
+                                  QStringLiteral("Use the port PATH for this run (com.ini keeps "
+                                                 "its own); --port=PATH as well."),
+                                  QStringLiteral("PATH"));
+    for (const auto* option : {&help, &version, &demo, &port}) parser.addOption(*option);
+
+    QStringList all{QString::fromLatin1(kProgramName)};
+    for (const auto& a : arguments) all << QString::fromLocal8Bit(a.data(), qsizetype(a.size()));
+    const bool clean = parser.parse(all);
+
+    StartRequest request;
+    if (parser.isSet(help)) {
+        request.action = StartAction::ShowHelp;
+        request.text =
+            parser.helpText()
+                .replace(QStringLiteral("<executable_name>"), QString::fromLatin1(kProgramName))
+                .toStdString();
+        return request;
+    }
+    if (parser.isSet(version)) {
+        request.action = StartAction::ShowVersion;
+        request.text = std::string(kProgramName) + " " + std::string(kProgramVersion) + "\n";
+        return request;
+    }
+    // Unknown options are the tool's own switches or ignored arguments; only an option of
+    // ours used wrongly (--port with nothing after it) is a mistake worth stopping for. The
+    // parser names such a mistake before any unknown option.
+    const bool portWithoutPath = !arguments.empty() && arguments.back() == "--port";
+    if ((!clean && parser.unknownOptionNames().isEmpty()) || portWithoutPath) {
+        request.action = StartAction::UsageError;
+        request.text = std::string(kProgramName) + ": " + parser.errorText().toStdString() +
+                       "\nTry '" + kProgramName + " --help'.\n";
+        return request;
+    }
+    request.line = ParseCommandLine(arguments);
+    request.line.demo = parser.isSet(demo);
+    request.line.port = parser.value(port).toStdString();
+    return request;
+}
 
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
     CommandLine line;

@@ -21,4 +21,21 @@ struct CommandLine {
 // `arguments` excludes the program name.
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 
+// What the program does with its command line: run, or print something and exit without
+// opening a window.
+enum class StartAction { Run, ShowHelp, ShowVersion, UsageError };
+
+struct StartRequest {
+    StartAction action = StartAction::Run;
+    CommandLine line;  // what to run with
+    std::string text;  // the help, the version or the error to print
+};
+
+inline constexpr int kUsageErrorStatus = 2;
+
+// --help (-h), --version, --demo and --port PATH (or --port=PATH) as a desktop program
+// has them; everything else is left to the tool's own switches, which keep their rules
+// and ignore what they do not know. `arguments` excludes the program name.
+StartRequest ReadStartRequest(const std::vector<std::string>& arguments);
+
 }  // namespace rkx

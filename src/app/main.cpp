@@ -4,6 +4,7 @@
 #include <QMessageBox>
 #include <QStandardPaths>
 #include <filesystem>
+#include <iostream>
 #include <memory>
 
 #include "app/command_line.h"
@@ -39,20 +40,37 @@ QString DataFolder() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Help, version and usage mistakes are answered before any window system is touched,
+    // so they work without a display too.
+    const rkx::StartRequest request =
+        rkx::ReadStartRequest(std::vector<std::string>(argv + 1, argv + argc));
+    switch (request.action) {
+        case rkx::StartAction::ShowHelp:
+        case rkx::StartAction::ShowVersion:
+            std::cout << request.text << std::flush;
+            return 0;
+        case rkx::StartAction::UsageError:
+            std::cerr << request.text;
+            return rkx::kUsageErrorStatus;
+        case rkx::StartAction::Run:
+            break;
+    }
+    const rkx::CommandLine& line = request.line;
+
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("rkx-service"));
     // The window's own close ends the program; auxiliary windows left open do not keep it.
     QApplication::setQuitOnLastWindowClosed(false);
     rkx::QuitOnTerminationSignals();
 
-    std::vector<std::string> arguments;
-    for (int i = 1; i < argc; ++i) arguments.emplace_back(argv[i]);
-    const rkx::CommandLine line = rkx::ParseCommandLine(arguments);
     const QString appFolder = DataFolder();
 
     std::unique_ptr<rkx::ServiceProgram> program;
     const auto startProgram = [&](const std::string& port) {
+        if (rkx::TerminationRequested()) return;
         program = std::make_unique<rkx::ServiceProgram>(line, appFolder, port);
+        // Ended during the opening screen: the window is never shown, nothing connects.
+        if (rkx::TerminationRequested()) return;
         QObject::connect(program.get(), &rkx::ServiceProgram::finished, &app, &QApplication::quit,
                          Qt::QueuedConnection);
         program->show();
@@ -74,7 +92,9 @@ int main(int argc, char** argv) {
         startProgram({});
     }
 
-    const int status = app.exec();
+    const int status = rkx::TerminationRequested() ? 0 : app.exec();
+    // Ended by a signal with the window still open: the same shutdown as its own close.
+    if (program) program->close();
     program.reset();
     simulator.stop();
     return status;

@@ -86,4 +86,8 @@ void ServiceProgram::show() {
     main_->show();
 }
 
+void ServiceProgram::close() {
+    if (main_->isVisible()) main_->close();
+}
+
 }  // namespace rkx

@@ -29,6 +29,8 @@ class ServiceProgram final : public QObject {
 
     // Shows the main window; its first showing starts the connection.
     void show();
+    // Ends the run as closing the main window does, when it is still open.
+    void close();
 
     MainWindow& mainWindow() { return *main_; }
     Engine& engine() { return *engine_; }

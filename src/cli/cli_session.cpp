@@ -64,33 +64,56 @@ std::string OneLine(const std::string& text) {
     return out;
 }
 
+bool NeedsFile(Command command) {
+    return command == Command::Upload || command == Command::Download ||
+           command == Command::Compare;
+}
+
 }  // namespace
 
 std::string UsageText() {
     return "Usage: rkx-cli --port PORT [--force] [--timeout SECONDS] COMMAND\n"
+           "       rkx-cli --help | --version\n"
+           "Options take their value after a space or after '=' (--port=PORT).\n"
            "Commands:\n"
            "  upload FILE.Rkx     read the controller's settings and save them to FILE\n"
            "  download FILE.Rkx   write the settings of FILE into the controller\n"
            "  compare FILE.Rkx    show where the controller differs from FILE\n"
-           "  monitor [--csv FILE] [--seconds N]   poll live data (default 10 s)\n"
+           "  monitor [--csv FILE] [--seconds N]   poll live data (default 10 s);\n"
+           "                      --csv - writes the CSV to standard output\n"
            "  lock                lock the program in the controller\n"
            "Questions the desktop tool asks are answered Cancel; --force answers Ignore\n"
            "(go on despite a version warning). Exit codes: 0 done, 1 compare found\n"
-           "differences, 2 usage, 3 communication failure, 4 version refused, 5 file error.\n";
+           "differences, 2 usage, 3 communication failure (also when interrupted by Ctrl+C\n"
+           "or SIGTERM), 4 version refused, 5 file error.\n";
 }
 
 std::optional<Options> ParseArguments(const std::vector<std::string>& args, std::string& error) {
     Options o;
     std::optional<Command> command;
+    std::string commandName;
     for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
+        std::string a = args[i];
+        // "--port=PATH" is "--port PATH".
+        std::optional<std::string> attached;
+        if (const auto eq = a.find('='); a.starts_with("--") && eq != std::string::npos) {
+            attached = a.substr(eq + 1);
+            a.resize(eq);
+        }
         auto value = [&]() -> std::optional<std::string> {
+            if (attached) return attached;
             if (i + 1 >= args.size()) {
                 error = a + " needs a value";
                 return std::nullopt;
             }
             return args[++i];
         };
+        const bool takesValue =
+            a == "--port" || a == "--csv" || a == "--seconds" || a == "--timeout";
+        if (attached && !takesValue) {
+            error = a + " takes no value";
+            return std::nullopt;
+        }
         if (a == "--port") {
             const auto v = value();
             if (!v) return std::nullopt;
@@ -110,6 +133,9 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args, std:
             (a == "--seconds" ? o.seconds : o.timeoutSeconds) = *n;
         } else if (a == "--force") {
             o.force = true;
+        } else if (a.starts_with("--")) {
+            error = "unknown option '" + a + "'";
+            return std::nullopt;
         } else if (!command) {
             static const std::array<std::pair<std::string_view, Command>, 5> kCommands = {{
                 {"upload", Command::Upload},
@@ -125,12 +151,9 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args, std:
                 error = "unknown command '" + a + "'";
                 return std::nullopt;
             }
-            if (*command == Command::Upload || *command == Command::Download ||
-                *command == Command::Compare) {
-                const auto v = value();
-                if (!v) return std::nullopt;
-                o.file = *v;
-            }
+            commandName = a;
+        } else if (NeedsFile(*command) && o.file.empty()) {
+            o.file = a;
         } else {
             error = "unexpected argument '" + a + "'";
             return std::nullopt;
@@ -138,6 +161,10 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args, std:
     }
     if (!command) {
         error = "no command given";
+        return std::nullopt;
+    }
+    if (NeedsFile(*command) && o.file.empty()) {
+        error = "missing FILE argument: " + commandName + " FILE.Rkx";
         return std::nullopt;
     }
     if (o.port.empty()) {
@@ -192,6 +219,8 @@ Session::Session(Engine& engine, CliDialogs& dialogs, Options options, std::ostr
       finish_(std::move(finish)) {}
 
 void Session::start() {
+    // Interrupted before the job began.
+    if (done_) return;
     engine_.onEvent = [this](EngineEvent e) { onEvent(e); };
     engine_.onLiveData = [this](const LiveData& d) { onLiveData(d); };
     engine_.Start();
@@ -220,6 +249,10 @@ void Session::start() {
     }
 }
 
+void Session::interrupt(const std::string& signalName) {
+    end(kCommFailure, "interrupted by " + signalName);
+}
+
 void Session::connectFirst() {
     err_ << "connecting on " << options_.port << '\n';
     transferStarted_ = true;
@@ -230,20 +263,24 @@ void Session::onEvent(EngineEvent event) {
     if (done_) return;
     switch (event) {
         case EngineEvent::UploadDone:
+            completeProgress();
             connected_ = true;
             afterConnect();
             break;
         case EngineEvent::DownloadDone:
+            completeProgress();
             if (options_.command == Command::Download) {
                 end(kSuccess, "downloaded " + options_.file);
             }
             break;
         case EngineEvent::Locked:
+            completeProgress();
             if (options_.command == Command::Lock) {
                 end(kSuccess, "locked controller " + engine_.screen().serialNumber);
             }
             break;
         case EngineEvent::CompareDone: {
+            completeProgress();
             const auto& c = engine_.screen().compare;
             for (const auto& d : c.differences) {
                 out_ << d.group << ": " << d.caption << ": file " << d.left << ", controller "
@@ -283,7 +320,9 @@ void Session::afterConnect() {
             engine_.HandleKey(Key::L, true);
             break;
         case Command::Monitor:
-            if (!options_.csv.empty() && !log_.start(options_.csv)) {
+            if (csvOnOutput()) {
+                out_ << LiveDataLog::Header() << '\n' << std::flush;
+            } else if (!options_.csv.empty() && !log_.start(options_.csv)) {
                 end(kFileError, log_.error());
                 return;
             }
@@ -298,16 +337,24 @@ void Session::afterConnect() {
 void Session::onLiveData(const LiveData& data) {
     if (options_.command != Command::Monitor || monitorStart_.count() < 0) return;
     ++liveRows_;
-    if (log_.active() && !log_.append(LiveDataLog::Clock::now(), data)) {
+    if (csvOnOutput()) {
+        // Row by row, so a reader at the other end of a pipe sees each as it comes.
+        out_ << LiveDataLog::Row(LiveDataLog::Clock::now(), data) << '\n' << std::flush;
+        if (!out_) {
+            end(kFileError, "cannot write the CSV to standard output");
+            return;
+        }
+    } else if (log_.active() && !log_.append(LiveDataLog::Clock::now(), data)) {
         end(kFileError, log_.error());
         return;
     }
     // A readable line every ten replies (about a second).
     if (liveRows_ % 10 == 1) {
         const auto texts = LiveValueTexts(data, '.');
-        out_ << texts[0] << " V  " << texts[1] << " rpm  " << texts[2] << " C  load " << texts[3]
-             << " %  output " << texts[4] << " %  CAN " << texts[5] << " rpm " << texts[6]
-             << " ms  status 0x" << std::hex << data.status_word << std::dec << '\n';
+        report() << texts[0] << " V  " << texts[1] << " rpm  " << texts[2] << " C  load "
+                 << texts[3] << " %  output " << texts[4] << " %  CAN " << texts[5] << " rpm "
+                 << texts[6] << " ms  status 0x" << std::hex << data.status_word << std::dec
+                 << '\n';
     }
 }
 
@@ -324,12 +371,15 @@ void Session::tick(std::chrono::milliseconds elapsed) {
         if (percent / 10 != lastProgress_ / 10 || lastProgress_ < 0) {
             err_ << progress.caption << ' ' << percent << " %\n";
             lastProgress_ = percent;
+            lastCaption_ = progress.caption;
         }
     }
     if (options_.command == Command::Monitor && monitorStart_.count() >= 0 &&
         elapsed - monitorStart_ >= std::chrono::seconds(options_.seconds)) {
         end(kSuccess, std::to_string(liveRows_) + " live-data replies" +
-                          (log_.active() ? " logged to " + options_.csv : std::string()));
+                          (log_.active()   ? " logged to " + options_.csv
+                           : csvOnOutput() ? " written to standard output"
+                                           : std::string()));
         return;
     }
     if (elapsed >= std::chrono::seconds(options_.timeoutSeconds)) {
@@ -337,12 +387,21 @@ void Session::tick(std::chrono::milliseconds elapsed) {
     }
 }
 
+void Session::completeProgress() {
+    // The step's last part can finish between two regular checks.
+    if (lastProgress_ >= 0 && lastProgress_ < 100) err_ << lastCaption_ << " 100 %\n";
+    lastProgress_ = -1;
+}
+
 void Session::end(int code, const std::string& line) {
     if (done_) return;
     done_ = true;
     log_.stop();
     engine_.Shutdown();
-    (code == kSuccess ? out_ : err_) << (code == kSuccess ? "" : "failed: ") << line << '\n';
+    const char* label = code == kSuccess ? "" : code == kDifferences ? "differences: " : "failed: ";
+    (code == kSuccess ? report() : err_) << label << line << '\n';
+    out_.flush();
+    err_.flush();
     finish_(code);
 }
 

@@ -31,7 +31,7 @@ struct Options {
     Command command = Command::Monitor;
     std::string port;
     std::string file;    // mapping file of upload, download and compare
-    std::string csv;     // monitor: log file
+    std::string csv;     // monitor: log file, "-" for standard output
     int seconds = 10;    // monitor: how long
     bool force = false;  // answer "Ignore" where the desktop tool asks to go on anyway
     int timeoutSeconds = 60;
@@ -68,6 +68,9 @@ class Session {
             std::ostream& err, std::function<void(int)> finish);
 
     void start();
+    // Ctrl+C or a kill: ends the job at once as a communication failure, with whatever it
+    // has written so far kept and flushed. `signalName` as "SIGINT".
+    void interrupt(const std::string& signalName);
     // Regular check for progress, time-outs and the end of a monitor run; `elapsed` since
     // start.
     void tick(std::chrono::milliseconds elapsed);
@@ -79,6 +82,12 @@ class Session {
     void end(int code, const std::string& line);
     void connectFirst();
     void afterConnect();
+    // A transfer step finished: its progress is shown as complete, whatever the last
+    // regular check saw of it.
+    void completeProgress();
+    // The CSV goes to standard output, so everything else goes to the error stream.
+    bool csvOnOutput() const { return options_.csv == "-"; }
+    std::ostream& report() { return csvOnOutput() ? err_ : out_; }
 
     Engine& engine_;
     CliDialogs& dialogs_;
@@ -91,6 +100,7 @@ class Session {
     bool connected_ = false;
     bool transferStarted_ = false;
     int lastProgress_ = -1;
+    std::string lastCaption_;
     long liveRows_ = 0;
     std::chrono::milliseconds monitorStart_{-1};
     std::chrono::milliseconds lastElapsed_{0};

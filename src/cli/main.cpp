@@ -8,13 +8,25 @@
 #include "cli/cli_session.h"
 #include "platform/qt_serial_port.h"
 #include "platform/qt_timer_service.h"
+#include "platform/termination_signals.h"
+#include "settings/version.h"
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    // Ctrl+C or a kill ends the job through the loop: the port is closed on the way out,
+    // which releases its exclusive lock for the next program, and the output is flushed.
+    // Caught from here on; one that comes before the loop runs waits for it.
+    rkx::TerminationSignals interruption;
     std::vector<std::string> args(argv + 1, argv + argc);
-    if (!args.empty() && (args[0] == "--help" || args[0] == "-h")) {
-        std::cout << rkx::cli::UsageText();
-        return rkx::cli::kSuccess;
+    for (const std::string& a : args) {
+        if (a == "--help" || a == "-h") {
+            std::cout << rkx::cli::UsageText();
+            return rkx::cli::kSuccess;
+        }
+        if (a == "--version") {
+            std::cout << "rkx-cli " << rkx::kProgramVersion << '\n';
+            return rkx::cli::kSuccess;
+        }
     }
     std::string error;
     const auto options = rkx::cli::ParseArguments(args, error);
@@ -40,6 +52,8 @@ int main(int argc, char** argv) {
         exitCode = code;
         QCoreApplication::exit(code);
     });
+    QObject::connect(&interruption, &rkx::TerminationSignals::requested,
+                     [&](const QString& name) { session.interrupt(name.toStdString()); });
     QElapsedTimer clock;
     clock.start();
     QTimer ticker;
@@ -49,5 +63,6 @@ int main(int argc, char** argv) {
     ticker.start(50);
     QTimer::singleShot(0, [&] { session.start(); });
     if (!session.finished()) app.exec();
+    port.close();
     return exitCode;
 }

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QCloseEvent>
+#include <QLoggingCategory>
 #include <algorithm>
 
 namespace rkx {
@@ -51,6 +52,10 @@ void RecordingMessageBox::closeEvent(QCloseEvent* event) {
 
 namespace {
 
+// Off by default; QT_LOGGING_RULES="rkx.*.debug=true" tells which box is waiting for an
+// answer (scripts and people without a screen to look at).
+Q_LOGGING_CATEGORY(lcBoxes, "rkx.boxes", QtWarningMsg)
+
 QMessageBox::Icon IconFor(BoxKind kind) {
     switch (kind) {
         case BoxKind::Information:
@@ -86,6 +91,7 @@ BoxAnswer QtDialogs::showBox(BoxKind kind, const Message& message, BoxButtons bu
     if (buttons == BoxButtons::CancelIgnore) box.setDefaultButton(QMessageBox::Cancel);
     if (buttons == BoxButtons::YesNo) box.setDefaultButton(QMessageBox::Yes);
     if (onBoxShown) onBoxShown(box);
+    qCDebug(lcBoxes).noquote() << "box shown:" << box.windowTitle() << "-" << box.text();
     box.exec();
 
     // A single-OK box closed from its title bar is the one case some callers treat apart.
@@ -104,9 +110,17 @@ BoxAnswer QtDialogs::showBox(BoxKind kind, const Message& message, BoxButtons bu
         default:
             break;
     }
-    // A box with Cancel closed from its title bar counts as Cancel; without one it
-    // cannot be closed that way at all.
-    return buttons == BoxButtons::Ok ? BoxAnswer::ClosedFromTitleBar : BoxAnswer::Cancel;
+    // No button at all: the box's loop was ended under it because the program is ending.
+    // The answer that goes no further, so nothing starts on the way out.
+    switch (buttons) {
+        case BoxButtons::YesNo:
+            return BoxAnswer::No;
+        case BoxButtons::CancelIgnore:
+            return BoxAnswer::Cancel;
+        case BoxButtons::Ok:
+            break;
+    }
+    return BoxAnswer::Ok;
 }
 
 }  // namespace rkx

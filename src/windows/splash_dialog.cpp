@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLoggingCategory>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
@@ -13,6 +14,9 @@
 namespace rkx {
 
 namespace {
+
+// Off by default; QT_LOGGING_RULES="rkx.*.debug=true" tells when the opening screen is up.
+Q_LOGGING_CATEGORY(lcSplash, "rkx.splash", QtWarningMsg)
 
 QLabel* WhiteLabel(const QString& text, int points, QWidget* parent) {
     auto* label = new QLabel(text, parent);
@@ -78,6 +82,7 @@ void SplashDialog::showEvent(QShowEvent* event) {
         move(available.center() - rect().center());
     }
     QDialog::showEvent(event);
+    qCDebug(lcSplash) << "opening screen shown";
 }
 
 }  // namespace rkx

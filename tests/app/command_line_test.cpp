@@ -51,6 +51,54 @@ TEST(CommandLineOptionsTest, DemoAndPortAreTakenOut) {
     EXPECT_EQ(line.switchArguments, std::vector<std::string>{"-C"});
 }
 
+TEST(StartRequestTest, HelpVersionAndMistakesBeforeTheSwitches) {
+    struct Case {
+        std::vector<std::string> args;
+        StartAction action;
+        const char* textHas;  // for the actions that print
+    } cases[] = {
+        {{"--help"}, StartAction::ShowHelp, "--port <PATH>"},
+        {{"-h"}, StartAction::ShowHelp, "-1..-9"},
+        {{"-C", "x", "--help"}, StartAction::ShowHelp, "Usage: rkx-service"},
+        {{"--version"}, StartAction::ShowVersion, "rkx-service A1.03\n"},
+        {{"-O", "--version"}, StartAction::ShowVersion, "A1.03"},
+        {{"--port"}, StartAction::UsageError, "--port"},
+        {{"-x", "--port"}, StartAction::UsageError, "--port"},
+        {{"--demo=yes"}, StartAction::UsageError, "--demo"},
+        {{"-o", "-x", "--bogus", "-12"}, StartAction::Run, ""},
+    };
+    for (const auto& c : cases) {
+        const StartRequest request = ReadStartRequest(c.args);
+        EXPECT_EQ(request.action, c.action) << c.args.front();
+        EXPECT_NE(request.text.find(c.textHas), std::string::npos) << request.text;
+    }
+}
+
+TEST(StartRequestTest, OwnOptionsEitherWayAndSwitchesKeepTheirRules) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string port;
+        bool demo;
+        bool splash;
+        bool autoConnect;
+        int portSwitch;
+    } cases[] = {
+        {{"--port=/dev/ttyUSB1", "-C"}, "/dev/ttyUSB1", false, true, false, 0},
+        {{"--port", "/dev/x", "-O", "-2"}, "/dev/x", false, false, true, 2},
+        {{"-c", "--demo", "-3"}, "", true, true, false, 3},
+        {{"a", "b", "c", "--port=/dev/y", "-O"}, "/dev/y", false, true, true, 0},
+    };
+    for (const auto& c : cases) {
+        const StartRequest request = ReadStartRequest(c.args);
+        ASSERT_EQ(request.action, StartAction::Run) << request.text;
+        EXPECT_EQ(request.line.port, c.port);
+        EXPECT_EQ(request.line.demo, c.demo);
+        EXPECT_EQ(request.line.showSplash, c.splash);
+        EXPECT_EQ(request.line.autoConnect, c.autoConnect);
+        EXPECT_EQ(request.line.portSwitch, c.portSwitch);
+    }
+}
+
 TEST(PortForThisRunTest, GivenPortThenSimulatorThenSwitchEntry) {
     const PortList ports = {"/dev/ttyUSB0", "/dev/ttyACM0", "/dev/ttyUSB1"};
     const QString noFolder = QStringLiteral("/nonexistent-rkx-folder/");

@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# rkx-cli against rkx-sim over a real pseudo-terminal: upload, compare, download, lock.
+# rkx-cli against rkx-sim over a real pseudo-terminal: upload, compare, download, lock,
+# monitor to a file and to standard output; its version and usage mistakes.
 set -u
 sim=$1 cli=$2
 dir=$(mktemp -d)
@@ -16,6 +17,13 @@ fail() { echo "FAIL: $*"; exit 1; }
 "$cli" --port "$dir/port" lock || fail "lock exit $?"
 "$cli" --port "$dir/port" monitor --seconds 1 --csv "$dir/live.csv" || fail "monitor exit $?"
 [ "$(wc -l <"$dir/live.csv")" -ge 5 ] || fail "too few live rows"
+"$cli" --port="$dir/port" monitor --seconds 1 --csv - >"$dir/out.csv" || fail "monitor to output exit $?"
+head -1 "$dir/out.csv" | grep -q '^time,' || fail "no CSV header on standard output"
+[ "$(wc -l <"$dir/out.csv")" -ge 5 ] || fail "too few live rows on standard output"
+"$cli" --version | grep -q '^rkx-cli [A-Z][0-9]' || fail "--version"
+"$cli" --port "$dir/port" upload 2>"$dir/err"
+[ $? = 2 ] || fail "missing FILE must exit 2"
+grep -q 'missing FILE' "$dir/err" || fail "missing FILE not named"
 "$cli" --port "$dir/none" --timeout 5 lock
 [ $? = 3 ] || fail "missing port must exit 3"
 "$cli" --port "$dir/port" download "$dir/missing.Rkx"

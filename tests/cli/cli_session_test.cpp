@@ -17,9 +17,10 @@ using cli::Command;
 
 class CliJob : public ::testing::Test {
   protected:
-    // Runs one job to its end (or 120 virtual seconds); returns the exit code.
+    // Runs one job to its end (or 120 virtual seconds); returns the exit code. With
+    // `interruptAfterMs`, the job is interrupted then, as Ctrl+C does.
     int run(std::vector<std::string> args, sim::DeviceConfig device = {},
-            std::function<void(EngineHarness&)> prepare = {}) {
+            std::function<void(EngineHarness&)> prepare = {}, int interruptAfterMs = -1) {
         std::string error;
         args.insert(args.begin(), {"--port", "COM3"});
         const auto options = cli::ParseArguments(args, error);
@@ -36,6 +37,7 @@ class CliJob : public ::testing::Test {
         cli::Session session(*h->engine, *dialogs, *options, out, err, [&](int c) { code = c; });
         session.start();
         for (int ms = 0; ms < 120000 && !session.finished(); ms += 50) {
+            if (ms == interruptAfterMs) session.interrupt("SIGINT");
             h->run(50);
             session.tick(std::chrono::milliseconds(ms + 50));
         }
@@ -81,6 +83,51 @@ TEST_F(CliJob, CompareReportsDifferences) {
     EXPECT_NE(out.str().find("max pump current: file 66, controller 100 %"), std::string::npos)
         << out.str();
     EXPECT_EQ(h->countFrames('C'), 0u);
+    EXPECT_NE(err.str().find("differences: "), std::string::npos) << err.str();
+    EXPECT_EQ(err.str().find("failed"), std::string::npos) << err.str();
+}
+
+TEST_F(CliJob, ProgressEndsAtOneHundredPercent) {
+    ControllerSettings s;
+    ASSERT_TRUE(SaveMappingFile(file("p.Rkx"), s, "RKXAAC001"));
+    for (const char* command : {"upload", "download", "compare"}) {
+        err.str("");
+        EXPECT_EQ(run({command, file("p.Rkx")}), cli::kSuccess) << command << err.str();
+        const std::string text = err.str();
+        const auto last = text.rfind(" %\n");
+        ASSERT_NE(last, std::string::npos) << text;
+        EXPECT_EQ(text.substr(last - 4, 6), " 100 %") << command << "\n" << text;
+    }
+}
+
+TEST_F(CliJob, MonitorWritesTheCsvToStandardOutput) {
+    EXPECT_EQ(run({"monitor", "--seconds", "2", "--csv", "-"}), cli::kSuccess) << err.str();
+    std::istringstream csv(out.str());
+    std::string line;
+    ASSERT_TRUE(std::getline(csv, line));
+    EXPECT_EQ(line, LiveDataLog::Header());
+    int rows = 0;
+    while (std::getline(csv, line)) ++rows;
+    // Nothing but CSV: the readable lines and the summary go to the error stream.
+    EXPECT_EQ(out.str().find(" rpm "), std::string::npos);
+    EXPECT_NE(err.str().find(" rpm "), std::string::npos);
+    EXPECT_GE(rows, 15);
+    EXPECT_NE(err.str().find("written to standard output"), std::string::npos) << err.str();
+}
+
+TEST_F(CliJob, InterruptedJobsEndAsCommunicationFailures) {
+    // Mid-upload: no mapping file; mid-monitor: the log keeps the rows written so far.
+    EXPECT_EQ(run({"upload", file("i.Rkx")}, {}, {}, 150), cli::kCommFailure);
+    EXPECT_FALSE(std::filesystem::exists(file("i.Rkx")));
+    EXPECT_GT(h->countFrames('V'), 0u) << "interrupted before the upload began";
+    EXPECT_NE(err.str().find("failed: interrupted by SIGINT"), std::string::npos) << err.str();
+
+    EXPECT_EQ(run({"monitor", "--seconds", "30", "--csv", file("i.csv")}, {}, {}, 4000),
+              cli::kCommFailure);
+    std::ifstream in(file("i.csv"));
+    int lines = 0;
+    for (std::string line; std::getline(in, line);) ++lines;
+    EXPECT_GE(lines, 10);
 }
 
 TEST_F(CliJob, MonitorLogsRowsForTheGivenTime) {
@@ -126,23 +173,46 @@ TEST_F(CliJob, MissingFileIsAFileError) {
 TEST(CliArguments, Table) {
     struct Case {
         std::vector<std::string> args;
-        bool ok;
+        const char* errorHas;  // nullptr: accepted
     } cases[] = {
-        {{"--port", "/dev/ttyUSB0", "upload", "a.Rkx"}, true},
-        {{"--port", "P", "monitor", "--seconds", "5", "--csv", "x.csv"}, true},
-        {{"--port", "P", "lock", "--force"}, true},
-        {{"upload", "a.Rkx"}, false},
-        {{"--port", "P"}, false},
-        {{"--port", "P", "upload"}, false},
-        {{"--port", "P", "monitor", "--seconds", "0"}, false},
-        {{"--port", "P", "monitor", "--seconds", "3x"}, false},
-        {{"--port", "P", "erase"}, false},
-        {{"--port", "P", "lock", "extra"}, false},
+        {{"--port", "/dev/ttyUSB0", "upload", "a.Rkx"}, nullptr},
+        {{"--port", "P", "monitor", "--seconds", "5", "--csv", "x.csv"}, nullptr},
+        {{"--port", "P", "monitor", "--csv", "-"}, nullptr},
+        {{"--port", "P", "lock", "--force"}, nullptr},
+        {{"--port=P", "--timeout=5", "upload", "--force", "a.Rkx"}, nullptr},
+        {{"upload", "a.Rkx"}, "--port is required"},
+        {{"--port=", "lock"}, "--port is required"},
+        {{"--port", "P"}, "no command"},
+        {{"--port", "P", "upload"}, "missing FILE argument: upload FILE.Rkx"},
+        {{"--port", "X", "compare", "--force"}, "missing FILE argument: compare"},
+        {{"--port"}, "--port needs a value"},
+        {{"--port", "P", "monitor", "--seconds", "0"}, "positive whole number"},
+        {{"--port", "P", "monitor", "--seconds=3x"}, "positive whole number"},
+        {{"--port", "P", "erase"}, "unknown command 'erase'"},
+        {{"--port", "P", "--bogus", "lock"}, "unknown option '--bogus'"},
+        {{"--port", "P", "--force=yes", "lock"}, "--force takes no value"},
+        {{"--port", "P", "lock", "extra"}, "unexpected argument 'extra'"},
+        {{"--port", "P", "upload", "a.Rkx", "b.Rkx"}, "unexpected argument 'b.Rkx'"},
     };
     for (const auto& c : cases) {
         std::string error;
-        EXPECT_EQ(cli::ParseArguments(c.args, error).has_value(), c.ok) << error;
+        const auto options = cli::ParseArguments(c.args, error);
+        EXPECT_EQ(options.has_value(), c.errorHas == nullptr) << c.args.front() << ": " << error;
+        if (c.errorHas) {
+            EXPECT_NE(error.find(c.errorHas), std::string::npos) << error;
+        }
     }
+}
+
+TEST(CliArguments, ValuesAfterEqualsOrSpaceAlike) {
+    std::string error;
+    const auto joined = cli::ParseArguments({"--port=/dev/pts/3", "upload", "a=b.Rkx"}, error);
+    ASSERT_TRUE(joined) << error;
+    EXPECT_EQ(joined->port, "/dev/pts/3");
+    EXPECT_EQ(joined->file, "a=b.Rkx");
+    const auto spaced = cli::ParseArguments({"--port", "/dev/pts/3", "upload", "a=b.Rkx"}, error);
+    ASSERT_TRUE(spaced) << error;
+    EXPECT_EQ(spaced->port, joined->port);
 }
 
 }  // namespace

@@ -1,4 +1,3 @@
-#include "support/qt_input.h"
 #include "platform/qt_dialogs.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +6,7 @@
 #include <QTest>
 
 #include "platform/qt_test_app.h"
+#include "support/qt_input.h"
 
 namespace rkx {
 namespace {
@@ -32,7 +32,8 @@ BoxAnswer RunBox(BoxKind kind, BoxButtons buttons, std::function<void(RecordingM
         QMetaObject::invokeMethod(
             &box, [&box, answer] { answer(box); }, Qt::QueuedConnection);
     };
-    return dialogs.showBox(kind, Message{MessageId::MappingFileUnreadable, "Error on reading file"}, buttons);
+    return dialogs.showBox(kind, Message{MessageId::MappingFileUnreadable, "Error on reading file"},
+                           buttons);
 }
 
 void Click(RecordingMessageBox& box, QMessageBox::StandardButton which) {
@@ -70,6 +71,21 @@ TEST(QtDialogsTest, QuestionsAnswerWithTheButtonPressed) {
     EXPECT_EQ(RunBox(BoxKind::Warning, BoxButtons::YesNo,
                      [](auto& box) { Click(box, QMessageBox::Yes); }),
               BoxAnswer::Yes);
+}
+
+TEST(QtDialogsTest, BoxEndedWithoutAnAnswerGoesNoFurther) {
+    // A program ending under a box (Ctrl+C, kill) ends the box's loop with no button
+    // clicked and no close: the caller must not read that as a title-bar close, which lets
+    // some steps go on.
+    const std::pair<BoxButtons, BoxAnswer> cases[] = {
+        {BoxButtons::Ok, BoxAnswer::Ok},
+        {BoxButtons::YesNo, BoxAnswer::No},
+        {BoxButtons::CancelIgnore, BoxAnswer::Cancel},
+    };
+    for (const auto& [buttons, expected] : cases) {
+        EXPECT_EQ(RunBox(BoxKind::Warning, buttons, [](auto& box) { box.done(QDialog::Rejected); }),
+                  expected);
+    }
 }
 
 TEST(QtDialogsTest, KindGivesIconAndTitle) {
