@@ -14,6 +14,7 @@
 #include "connection/pump_test.h"
 #include "connection/screen_model.h"
 #include "connection/steps.h"
+#include "connection/transfer_sequence.h"
 #include "link/link.h"
 #include "link/protocol.h"
 #include "link/serial_port.h"
@@ -38,18 +39,11 @@ struct StartupOptions {
 // desktop program fills it from the ports the system reports.
 using PortList = std::vector<std::string>;
 
-struct StepVars {  // link state machine, transfer sequencer, recovery
+struct StepVars {  // link state machine and recovery
     rkx::LinkStep LinkStep = rkx::LinkStep::IdentifyInterface;
     bool DownloadMode = false;
     bool FirstConnectPending = true;
-    rkx::TransferStep TransferStep = rkx::TransferStep::Idle;
-    bool StepDone = false;
-    int WriteIndex = 0;
-    std::array<Byte, 4> PendingWrite{};
-    rkx::BlockStep BlockStep = rkx::BlockStep::ReadPump;
-    int BlockStart = 0;
-    int BlockLength = 0;
-    RegionBounds Bounds{};
+    std::array<Byte, 4> TestWrite{};  // the pump-test output word, sent at the next link step
 };
 
 // The settings in the editor are of this version (the controller's, or the file's it came
@@ -76,7 +70,10 @@ enum class Key { F1, F2, F3, F4, F5, F6, F7, F10, S, P, L, H, Other };
 // Key-table actions that only the view can carry out (file dialogs, help, windows).
 enum class ViewCommand { None, OpenHelp, OpenFile, SaveFile, ShowShortcuts, ShowTrend };
 
-class Engine : private LinkListener, private PumpTest::Host, private AccessControl::Host {
+class Engine : private LinkListener,
+               private PumpTest::Host,
+               private AccessControl::Host,
+               private TransferSequence::Host {
   public:
     Engine(SerialPort& port, TimerService& timers, Dialogs& dialogs, StartupOptions options);
 
@@ -86,6 +83,7 @@ class Engine : private LinkListener, private PumpTest::Host, private AccessContr
     const ControllerSettings& settings() const { return settings_; }
     const Link& link() const { return link_; }
     const StepVars& steps() const { return steps_; }
+    const TransferSequence& transfer() const { return transfer_; }
     void setPortList(PortList ports) { portList_ = std::move(ports); }
     const PortList& portList() const { return portList_; }
 
@@ -211,12 +209,10 @@ class Engine : private LinkListener, private PumpTest::Host, private AccessContr
     // Link state machine and the helpers the sequences share.
     void ArmLinkStep(LinkStep step);
     void StopPolling();
-    void StopTransferSteps();
     void AbandonTransfer();
     void TakeLinkForPanel();
     void HaltLink();
     bool LinkSequenceRunning() const;
-    bool TransferStepPending() const;
     void ResumePolling() override;
     void SetOnline(bool on);
     void SetValuesLive(bool live);
@@ -227,17 +223,17 @@ class Engine : private LinkListener, private PumpTest::Host, private AccessContr
     void SendSearchProbe();
     void SendIdentifyForUpload();
     void SendIdentifyForDownload();
-    void SendSerialRequest();
+    void SendSerialRequest() override;
     void SendInterfaceSetup(Byte command);
     void SendAccessQuery();
     void SendAccessQueryForDownload();
     void SendAccessBits() override;
     void SendLiveDataRequest();
-    void SendBlockRead(int start, int count);
-    void SendPendingWrite();
+    void SendBlockRead(int start, int count) override;
+    void SendWordWrite(const std::array<Byte, 4>& payload) override;
     void SendTestWrite();
     void SendLock();
-    void SendDownloadEnd();
+    void SendDownloadEnd() override;
     void SendPasswordCheck(const std::string& padded) override;
     void SendNewPassword(const std::string& padded) override;
 
@@ -262,10 +258,7 @@ class Engine : private LinkListener, private PumpTest::Host, private AccessContr
     void HandleAccessReply(int word, Tag tag);
 
     // Transfers.
-    void RequestNextBlock();
-    void HandleBlockReply();
-    void ExecuteTransferStep();
-    void WriteGroupStep(Region region, int groupSize, int base, TransferStep nextStep);
+    void BlockReadsDone() override;
     void StartSettingsWrite();
 
     // Live data and recovery.
@@ -273,7 +266,6 @@ class Engine : private LinkListener, private PumpTest::Host, private AccessContr
     void ShowStatusWord(int word);
     void ClearLiveValues();
     void PollTick();
-    void WriteStepTick();
     void LinkStepTick();
     void RetryFirstConnect();
     // What the pump test asks of the link.
@@ -309,6 +301,7 @@ class Engine : private LinkListener, private PumpTest::Host, private AccessContr
     ControllerSettings settings_;
     SettingsSnapshot snapshot_{};
     StepVars steps_;
+    TransferSequence transfer_{*this, link_, timers_, settings_, screen_.progress};
     PortList portList_;
     int portSearchIndex_ = 0;
     // Starts online, before any port is open, so that the first connect may send.

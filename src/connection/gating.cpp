@@ -49,7 +49,7 @@ void Engine::ApplyAccessLevel() {
     if (ApplyRestrictedAccess()) return;
     screen_.functions.f4.enabled = true;
     StopPolling();
-    StopTransferSteps();
+    transfer_.Stop();
     screen_.progress.progress = 0;
     screen_.progress.visible = true;
     ArmLinkStep(LinkStep::IdentifyInterface);

@@ -14,7 +14,7 @@ void Engine::RetryFirstConnect() {
     screen_.progress.caption = "Up_loading";
     screen_.progress.progress = 0;
     screen_.progress.visible = true;
-    StopTransferSteps();
+    transfer_.Stop();
     ArmLinkStep(LinkStep::IdentifyInterface);
 }
 

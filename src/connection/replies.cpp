@@ -23,7 +23,7 @@ void Engine::onReply(Tag tag) {
             link_.clearErrors();
             link_.clearReply();
             link_.setParity(Parity::Mark);
-            steps_.StepDone = true;
+            transfer_.MarkStepDone();
             ArmLinkStep(steps_.DownloadMode ? LinkStep::IdentifyForDownload
                                             : LinkStep::IdentifyForUpload);
             break;
@@ -57,15 +57,15 @@ void Engine::onReply(Tag tag) {
             link_.clearReply();
             break;
         case tag::kBlockRead:
-            HandleBlockReply();
+            transfer_.OnBlockReply(rx);
             break;
         case tag::kPendingWrite:
             link_.clearErrors();
-            steps_.StepDone = true;
+            transfer_.MarkStepDone();
             break;
         case tag::kTestWrite:
             link_.clearErrors();
-            steps_.StepDone = true;
+            transfer_.MarkStepDone();
             ArmLinkStep(LinkStep::RequestLiveData);
             break;
         case tag::kLock:
@@ -77,7 +77,7 @@ void Engine::onReply(Tag tag) {
             break;
         case tag::kDownloadEnd:
             SetFunctionButtons(true);
-            steps_.TransferStep = TransferStep::Idle;
+            transfer_.OnEndAcknowledged();
             SendLiveDataRequest();
             Emit(EngineEvent::DownloadDone);
             break;
@@ -122,9 +122,7 @@ void Engine::HandleUploadIdentification() {
         SetEditorVersion(ReplyText(link_.reply()));
     }
     link_.clearReply();
-    steps_.StepDone = true;
-    steps_.TransferStep = TransferStep::RequestSerial;
-    timers_.setEnabled(TimerId::WritePacing, true);
+    transfer_.RequestSerialNext();
 }
 
 void Engine::HandleDownloadIdentification() {
@@ -148,7 +146,7 @@ void Engine::HandleDownloadIdentification() {
             ShowBox(BoxKind::Warning, msg::kUploadAfterDownload);
         }
         link_.clearReply();
-        steps_.StepDone = true;
+        transfer_.MarkStepDone();
         SetOnline(true);
         SendAccessQueryForDownload();
         return;
