@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "connection/access_control.h"
+#include "connection/comparison.h"
 #include "connection/dialogs.h"
 #include "connection/messages.h"
 #include "connection/pump_test.h"
@@ -51,14 +52,6 @@ struct StepVars {  // link state machine and recovery
 struct ControllerIdentity {
     std::string version;
     std::string serial = "000000";
-};
-
-// A comparison in progress: the upload sequence reads into this record instead of the editor.
-struct CompareVars {
-    bool active = false;
-    ControllerSettings controller;
-    std::string version;
-    std::string serial;
 };
 
 // Milestones that programs driving the engine without a window wait for.
@@ -164,7 +157,7 @@ class Engine : private LinkListener,
     void TakeControllerValues();
     void DownloadFromComparison();
     void CloseComparison();
-    const CompareVars& compare() const { return compare_; }
+    const Comparison& comparison() const { return compare_; }
 
     // Mapping files, after the open or save dialog was confirmed.
     void OpenMappingFile(const std::string& path);
@@ -309,7 +302,7 @@ class Engine : private LinkListener,
     ControllerIdentity identity_;
     bool portVanishedHandled_ = false;
     PresetTable presets_;
-    CompareVars compare_;
+    Comparison compare_{screen_.compare};
 };
 
 }  // namespace rkx

@@ -34,8 +34,8 @@ void Engine::onReply(Tag tag) {
             HandleDownloadIdentification();
             break;
         case tag::kSerial:
-            if (compare_.active) {
-                compare_.serial = ReplyText(link_.reply());
+            if (compare_.active()) {
+                compare_.TakeSerial(ReplyText(link_.reply()));
             } else {
                 SetSerialNumber(ReplyText(link_.reply()));
             }
@@ -116,8 +116,8 @@ void Engine::HandleSearchProbeReply() {
 }
 
 void Engine::HandleUploadIdentification() {
-    if (compare_.active) {
-        compare_.version = ReplyText(link_.reply());
+    if (compare_.active()) {
+        compare_.TakeVersion(ReplyText(link_.reply()));
     } else {
         SetEditorVersion(ReplyText(link_.reply()));
     }

@@ -24,13 +24,8 @@ void Engine::Upload() {
     StartUpload(false);
 }
 
-void Engine::CompareWithController() {
-    StartUpload(true);
-}
-
 void Engine::StartUpload(bool compare) {
-    compare_ = CompareVars{};
-    compare_.active = compare;
+    compare_.Begin(compare);
     SetValuesLive(false);
     StopPolling();
     link_.clearErrors();
@@ -46,7 +41,7 @@ void Engine::StartUpload(bool compare) {
 }
 
 void Engine::Download() {
-    compare_.active = false;
+    compare_.Cancel();
     SetValuesLive(false);
     StopPolling();
     transfer_.Stop();
@@ -88,24 +83,24 @@ void Engine::Lock() {
 void Engine::HandleAccessReply(int word, Tag tag) {
     screen_.access = DecodeAccessBits(word);
     if (ApplyRestrictedAccess()) {
-        compare_.active = false;
+        compare_.Cancel();
         return;
     }
-    if (compare_.active) {
+    if (compare_.active()) {
         // The editor's version is not the controller's here: judge the controller's own.
-        if (!IsControllerVersion(compare_.version)) {
-            compare_.active = false;
+        if (!IsControllerVersion(compare_.version())) {
+            compare_.Cancel();
             StopPolling();
             screen_.progress.visible = false;
             SetFunctionButtons(true);
-            ShowBox(BoxKind::Warning, Message{MessageId::VersionNotSupported,
-                                              std::string(msg::kVersionPrefix) + compare_.version +
-                                                  std::string(msg::kNotSupportedTail)});
+            ShowBox(BoxKind::Warning,
+                    Message{MessageId::VersionNotSupported,
+                            std::string(msg::kVersionPrefix) + compare_.version() +
+                                std::string(msg::kNotSupportedTail)});
             return;
         }
         transfer_.UseBounds(kRkxRegionBounds);
-        compare_.controller = settings_;
-        transfer_.ReadBlocksInto(compare_.controller);
+        transfer_.ReadBlocksInto(compare_.ReadTarget(settings_));
         return;
     }
     if (tag == tag::kAccessQueryForDownload) {
@@ -126,7 +121,7 @@ void Engine::HandleAccessReply(int word, Tag tag) {
 void Engine::BlockReadsDone() {
     SetFunctionButtons(true);
     timers_.setEnabled(TimerId::LivePoll, true);
-    if (compare_.active) {
+    if (compare_.active()) {
         FinishCompare();
     } else {
         Emit(EngineEvent::UploadDone);
@@ -146,38 +141,6 @@ void Engine::StartSettingsWrite() {
     steps_.LinkStep = LinkStep::Retry;
     transfer_.PrepareWrites();
     transfer_.StartWrites();
-}
-
-}  // namespace rkx
-
-namespace rkx {
-
-void Engine::FinishCompare() {
-    compare_.active = false;
-    auto& c = screen_.compare;
-    c.controllerVersion = compare_.version;
-    c.controllerSerial = compare_.serial;
-    c.differences = CompareSettings(settings_, compare_.controller, screen_.can.presetNames);
-    c.visible = true;
-    // The comparison is an overlay like the others: it holds the window until it closes.
-    SetFunctionButtons(false);
-    Emit(EngineEvent::CompareDone);
-}
-
-void Engine::TakeControllerValues() {
-    LoadIntoEditor(compare_.controller, compare_.version, compare_.serial);
-    CloseComparison();
-}
-
-void Engine::DownloadFromComparison() {
-    screen_.compare.visible = false;
-    Download();
-}
-
-void Engine::CloseComparison() {
-    screen_.compare.visible = false;
-    SetFunctionButtons(true);
-    Changed();
 }
 
 }  // namespace rkx
