@@ -253,6 +253,7 @@ class Engine : private LinkListener,
     // Transfers.
     void BlockReadsDone() override;
     void StartSettingsWrite();
+    bool RefuseForeignSettings();
 
     // Live data and recovery.
     void ShowLiveData();

@@ -51,6 +51,10 @@ void Engine::Download() {
     screen_.progress.caption = "Down_loading";
 
     CheckDisplayedVersion();
+    if (RefuseForeignSettings()) {
+        Changed();
+        return;
+    }
     if (IsDeviceNewer(identity_.version)) {
         const BoxAnswer answer =
             ShowBox(BoxKind::Information, msg::kEcuNewerDownload, BoxButtons::CancelIgnore);
@@ -128,7 +132,21 @@ void Engine::BlockReadsDone() {
     }
 }
 
+// The family's warning alone would let another product's settings go on to the controller,
+// where the same word addresses mean other things.
+bool Engine::RefuseForeignSettings() {
+    if (IsControllerVersion(identity_.version)) return false;
+    ShowBox(BoxKind::Warning, Message{MessageId::ForeignSettingsRefused,
+                                      std::string(msg::kForeignSettingsPrefix) + identity_.version +
+                                          std::string(msg::kForeignSettingsTail)});
+    return true;
+}
+
 void Engine::StartSettingsWrite() {
+    if (RefuseForeignSettings()) {
+        SetFunctionButtons(true);
+        return;
+    }
     // The writes take the link: a retry or a pump-test write still armed would answer the
     // sequencer's acknowledgements with requests of its own.
     HaltLink();
