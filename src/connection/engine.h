@@ -11,6 +11,7 @@
 #include "connection/access_control.h"
 #include "connection/comparison.h"
 #include "connection/dialogs.h"
+#include "connection/handshake.h"
 #include "connection/messages.h"
 #include "connection/pump_test.h"
 #include "connection/screen_model.h"
@@ -40,10 +41,8 @@ struct StartupOptions {
 // desktop program fills it from the ports the system reports.
 using PortList = std::vector<std::string>;
 
-struct StepVars {  // link state machine and recovery
+struct StepVars {  // the one-shot link step
     rkx::LinkStep LinkStep = rkx::LinkStep::IdentifyInterface;
-    bool DownloadMode = false;
-    bool FirstConnectPending = true;
     std::array<Byte, 4> TestWrite{};  // the pump-test output word, sent at the next link step
 };
 
@@ -66,7 +65,8 @@ enum class ViewCommand { None, OpenHelp, OpenFile, SaveFile, ShowShortcuts, Show
 class Engine : private LinkListener,
                private PumpTest::Host,
                private AccessControl::Host,
-               private TransferSequence::Host {
+               private TransferSequence::Host,
+               private Handshake::Host {
   public:
     Engine(SerialPort& port, TimerService& timers, Dialogs& dialogs, StartupOptions options);
 
@@ -200,14 +200,19 @@ class Engine : private LinkListener,
 
   private:
     // Link state machine and the helpers the sequences share.
-    void ArmLinkStep(LinkStep step);
+    void ArmLinkStep(LinkStep step) override;
     void StopPolling();
     void AbandonTransfer();
     void TakeLinkForPanel();
     void HaltLink();
     bool LinkSequenceRunning() const;
     void ResumePolling() override;
-    void SetOnline(bool on);
+    void SetOnline(bool on) override;
+    // What the handshake learns, and its end when refused.
+    void ControllerVersionRead(const std::string& version) override;
+    void ControllerSerialRead(const std::string& serial) override;
+    void EndConnection(bool offline) override;
+    const std::string& EditorVersion() const override { return identity_.version; }
     void SetValuesLive(bool live);
     void CheckDisplayedVersion();
 
@@ -217,9 +222,9 @@ class Engine : private LinkListener,
     void SendIdentifyForUpload();
     void SendIdentifyForDownload();
     void SendSerialRequest() override;
-    void SendInterfaceSetup(Byte command);
-    void SendAccessQuery();
-    void SendAccessQueryForDownload();
+    void SendInterfaceSetup(Byte command) override;
+    void SendAccessQuery() override;
+    void SendAccessQueryForDownload() override;
     void SendAccessBits() override;
     void SendLiveDataRequest();
     void SendBlockRead(int start, int count) override;
@@ -244,10 +249,7 @@ class Engine : private LinkListener,
 
     // Link steps and replies.
     void ExecuteLinkStep();
-    void HandleInterfaceIdentification();
     void HandleSearchProbeReply();
-    void HandleUploadIdentification();
-    void HandleDownloadIdentification();
     void HandleAccessReply(int word, Tag tag);
 
     // Transfers.
@@ -296,6 +298,7 @@ class Engine : private LinkListener,
     SettingsSnapshot snapshot_{};
     StepVars steps_;
     TransferSequence transfer_{*this, link_, timers_, settings_, screen_.progress};
+    Handshake handshake_{*this, link_, transfer_};
     PortList portList_;
     int portSearchIndex_ = 0;
     // Starts online, before any port is open, so that the first connect may send.

@@ -52,7 +52,7 @@ void Engine::ApplyAccessLevel() {
     transfer_.Stop();
     screen_.progress.progress = 0;
     screen_.progress.visible = true;
-    ArmLinkStep(LinkStep::IdentifyInterface);
+    handshake_.Restart();
 }
 
 ViewCommand Engine::HandleKey(Key key, bool alt) {

@@ -4,7 +4,7 @@
 namespace rkx {
 
 void Engine::RetryFirstConnect() {
-    steps_.FirstConnectPending = false;
+    handshake_.FirstConnectRetried();
     timers_.setEnabled(TimerId::ConnectRetry, false);
     SetValuesLive(false);
     StopPolling();
@@ -15,7 +15,7 @@ void Engine::RetryFirstConnect() {
     screen_.progress.progress = 0;
     screen_.progress.visible = true;
     transfer_.Stop();
-    ArmLinkStep(LinkStep::IdentifyInterface);
+    handshake_.Restart();
 }
 
 }  // namespace rkx

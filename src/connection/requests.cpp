@@ -47,7 +47,7 @@ void Engine::SendIdentifyInterface() {
         StopPolling();
         timers_.setEnabled(TimerId::WritePacing, false);
         timers_.setEnabled(TimerId::LinkStep, false);
-        if (steps_.FirstConnectPending) {
+        if (handshake_.FirstConnectPending()) {
             timers_.setEnabled(TimerId::ConnectRetry, true);
             return;
         }

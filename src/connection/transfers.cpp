@@ -35,8 +35,7 @@ void Engine::StartUpload(bool compare) {
     screen_.progress.progress = 0;
     screen_.progress.visible = true;
     transfer_.Stop();
-    steps_.DownloadMode = false;
-    ArmLinkStep(LinkStep::IdentifyInterface);
+    handshake_.Begin(Handshake::Purpose::Upload);
     Changed();
 }
 
@@ -70,8 +69,7 @@ void Engine::Download() {
     SetOnline(true);
     // A port that will not open here is reported by the connect step that follows.
     if (!link_.isOpen()) OpenPort();
-    steps_.DownloadMode = true;
-    ArmLinkStep(LinkStep::IdentifyInterface);
+    handshake_.Begin(Handshake::Purpose::Download);
     Changed();
 }
 
