@@ -130,7 +130,7 @@ void BM_ConnectAndUpload(benchmark::State& state) {
         h.engine->Upload();
         h.run(600);
         state.PauseTiming();
-        if (h.engine->steps().BlockStep != BlockStep::Idle || !h.online())
+        if (h.engine->transfer().ReadingBlocks() || !h.online())
             state.SkipWithError("upload did not end");
         h.port.written.clear();
         state.ResumeTiming();
@@ -147,7 +147,7 @@ void BM_Download(benchmark::State& state) {
         h.engine->Download();
         h.run(1200);
         state.PauseTiming();
-        if (h.engine->steps().TransferStep != TransferStep::Idle || !h.online())
+        if (h.engine->transfer().Active() || !h.online())
             state.SkipWithError("download did not end");
         h.port.written.clear();
         state.ResumeTiming();

@@ -85,16 +85,16 @@ class Rig {
         for (const auto& b : dialogs.shown) std::fprintf(stderr, "  box: %s\n", b.text.c_str());
         const auto& l = engine->link();
         const auto& st = engine->steps();
-        std::fprintf(stderr,
-                     "  online %d port %d tag %02X muted %d errors %d step %d transfer %d done %d"
-                     " timers %d%d%d%d%d%d%d\n",
-                     engine->online(), port.isOpen(), l.lastCommand(), l.muted(), l.errorCount(),
-                     static_cast<int>(st.LinkStep), static_cast<int>(st.TransferStep), st.StepDone,
-                     timers.isEnabled(TimerId::LivePoll), timers.isEnabled(TimerId::ReplyTimeout),
-                     timers.isEnabled(TimerId::WritePacing), timers.isEnabled(TimerId::LinkStep),
-                     timers.isEnabled(TimerId::ConnectRetry),
-                     timers.isEnabled(TimerId::FlowTestEnd),
-                     timers.isEnabled(TimerId::FlowCounter));
+        std::fprintf(
+            stderr,
+            "  online %d port %d tag %02X muted %d errors %d step %d transfer %d done %d"
+            " timers %d%d%d%d%d%d%d\n",
+            engine->online(), port.isOpen(), l.lastCommand(), l.muted(), l.errorCount(),
+            static_cast<int>(st.LinkStep), static_cast<int>(engine->transfer().step()),
+            engine->transfer().stepDone(), timers.isEnabled(TimerId::LivePoll),
+            timers.isEnabled(TimerId::ReplyTimeout), timers.isEnabled(TimerId::WritePacing),
+            timers.isEnabled(TimerId::LinkStep), timers.isEnabled(TimerId::ConnectRetry),
+            timers.isEnabled(TimerId::FlowTestEnd), timers.isEnabled(TimerId::FlowCounter));
     }
 
     void check() {

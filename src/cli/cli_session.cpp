@@ -24,6 +24,7 @@ constexpr std::array kBoxRules = {
     BoxRule{MessageId::PresetTableUnreadable, kFileError},
     BoxRule{MessageId::InterfaceNotSupported, kVersionRefused, true},
     BoxRule{MessageId::ProductNotSupported, kVersionRefused, true},
+    BoxRule{MessageId::ForeignSettingsRefused, kVersionRefused, true},
     BoxRule{MessageId::VersionNotSupported, kVersionRefused},
     BoxRule{MessageId::ControllerNewer, kVersionRefused},
     BoxRule{MessageId::FileNewer, kVersionRefused},

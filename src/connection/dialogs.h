@@ -26,7 +26,8 @@ enum class MessageId {
     // Versions.
     InterfaceNotSupported,
     VersionNotSupported,
-    ProductNotSupported,  // another product family's settings or controller
+    ProductNotSupported,     // another product family's settings or controller
+    ForeignSettingsRefused,  // another family's settings are never written to a controller
     FileDoesNotMatch,
     UploadAfterDownload,
     ControllerNewer,

@@ -50,7 +50,7 @@ void Engine::OnTimer(TimerId id) {
             link_.countError();
             break;
         case TimerId::WritePacing:
-            WriteStepTick();
+            transfer_.OnPacingTick();
             break;
         case TimerId::LinkStep:
             LinkStepTick();

@@ -9,11 +9,14 @@
 #include <vector>
 
 #include "connection/access_control.h"
+#include "connection/comparison.h"
 #include "connection/dialogs.h"
+#include "connection/handshake.h"
 #include "connection/messages.h"
 #include "connection/pump_test.h"
 #include "connection/screen_model.h"
 #include "connection/steps.h"
+#include "connection/transfer_sequence.h"
 #include "link/link.h"
 #include "link/protocol.h"
 #include "link/serial_port.h"
@@ -38,18 +41,9 @@ struct StartupOptions {
 // desktop program fills it from the ports the system reports.
 using PortList = std::vector<std::string>;
 
-struct StepVars {  // link state machine, transfer sequencer, recovery
+struct StepVars {  // the one-shot link step
     rkx::LinkStep LinkStep = rkx::LinkStep::IdentifyInterface;
-    bool DownloadMode = false;
-    bool FirstConnectPending = true;
-    rkx::TransferStep TransferStep = rkx::TransferStep::Idle;
-    bool StepDone = false;
-    int WriteIndex = 0;
-    std::array<Byte, 4> PendingWrite{};
-    rkx::BlockStep BlockStep = rkx::BlockStep::ReadPump;
-    int BlockStart = 0;
-    int BlockLength = 0;
-    RegionBounds Bounds{};
+    std::array<Byte, 4> TestWrite{};  // the pump-test output word, sent at the next link step
 };
 
 // The settings in the editor are of this version (the controller's, or the file's it came
@@ -57,14 +51,6 @@ struct StepVars {  // link state machine, transfer sequencer, recovery
 struct ControllerIdentity {
     std::string version;
     std::string serial = "000000";
-};
-
-// A comparison in progress: the upload sequence reads into this record instead of the editor.
-struct CompareVars {
-    bool active = false;
-    ControllerSettings controller;
-    std::string version;
-    std::string serial;
 };
 
 // Milestones that programs driving the engine without a window wait for.
@@ -76,7 +62,11 @@ enum class Key { F1, F2, F3, F4, F5, F6, F7, F10, S, P, L, H, Other };
 // Key-table actions that only the view can carry out (file dialogs, help, windows).
 enum class ViewCommand { None, OpenHelp, OpenFile, SaveFile, ShowShortcuts, ShowTrend };
 
-class Engine : private LinkListener, private PumpTest::Host, private AccessControl::Host {
+class Engine : private LinkListener,
+               private PumpTest::Host,
+               private AccessControl::Host,
+               private TransferSequence::Host,
+               private Handshake::Host {
   public:
     Engine(SerialPort& port, TimerService& timers, Dialogs& dialogs, StartupOptions options);
 
@@ -86,6 +76,7 @@ class Engine : private LinkListener, private PumpTest::Host, private AccessContr
     const ControllerSettings& settings() const { return settings_; }
     const Link& link() const { return link_; }
     const StepVars& steps() const { return steps_; }
+    const TransferSequence& transfer() const { return transfer_; }
     void setPortList(PortList ports) { portList_ = std::move(ports); }
     const PortList& portList() const { return portList_; }
 
@@ -166,7 +157,7 @@ class Engine : private LinkListener, private PumpTest::Host, private AccessContr
     void TakeControllerValues();
     void DownloadFromComparison();
     void CloseComparison();
-    const CompareVars& compare() const { return compare_; }
+    const Comparison& comparison() const { return compare_; }
 
     // Mapping files, after the open or save dialog was confirmed.
     void OpenMappingFile(const std::string& path);
@@ -209,16 +200,19 @@ class Engine : private LinkListener, private PumpTest::Host, private AccessContr
 
   private:
     // Link state machine and the helpers the sequences share.
-    void ArmLinkStep(LinkStep step);
+    void ArmLinkStep(LinkStep step) override;
     void StopPolling();
-    void StopTransferSteps();
     void AbandonTransfer();
     void TakeLinkForPanel();
     void HaltLink();
     bool LinkSequenceRunning() const;
-    bool TransferStepPending() const;
     void ResumePolling() override;
-    void SetOnline(bool on);
+    void SetOnline(bool on) override;
+    // What the handshake learns, and its end when refused.
+    void ControllerVersionRead(const std::string& version) override;
+    void ControllerSerialRead(const std::string& serial) override;
+    void EndConnection(bool offline) override;
+    const std::string& EditorVersion() const override { return identity_.version; }
     void SetValuesLive(bool live);
     void CheckDisplayedVersion();
 
@@ -227,17 +221,17 @@ class Engine : private LinkListener, private PumpTest::Host, private AccessContr
     void SendSearchProbe();
     void SendIdentifyForUpload();
     void SendIdentifyForDownload();
-    void SendSerialRequest();
-    void SendInterfaceSetup(Byte command);
-    void SendAccessQuery();
-    void SendAccessQueryForDownload();
+    void SendSerialRequest() override;
+    void SendInterfaceSetup(Byte command) override;
+    void SendAccessQuery() override;
+    void SendAccessQueryForDownload() override;
     void SendAccessBits() override;
     void SendLiveDataRequest();
-    void SendBlockRead(int start, int count);
-    void SendPendingWrite();
+    void SendBlockRead(int start, int count) override;
+    void SendWordWrite(const std::array<Byte, 4>& payload) override;
     void SendTestWrite();
     void SendLock();
-    void SendDownloadEnd();
+    void SendDownloadEnd() override;
     void SendPasswordCheck(const std::string& padded) override;
     void SendNewPassword(const std::string& padded) override;
 
@@ -255,25 +249,19 @@ class Engine : private LinkListener, private PumpTest::Host, private AccessContr
 
     // Link steps and replies.
     void ExecuteLinkStep();
-    void HandleInterfaceIdentification();
     void HandleSearchProbeReply();
-    void HandleUploadIdentification();
-    void HandleDownloadIdentification();
     void HandleAccessReply(int word, Tag tag);
 
     // Transfers.
-    void RequestNextBlock();
-    void HandleBlockReply();
-    void ExecuteTransferStep();
-    void WriteGroupStep(Region region, int groupSize, int base, TransferStep nextStep);
+    void BlockReadsDone() override;
     void StartSettingsWrite();
+    bool RefuseForeignSettings();
 
     // Live data and recovery.
     void ShowLiveData();
     void ShowStatusWord(int word);
     void ClearLiveValues();
     void PollTick();
-    void WriteStepTick();
     void LinkStepTick();
     void RetryFirstConnect();
     // What the pump test asks of the link.
@@ -309,6 +297,8 @@ class Engine : private LinkListener, private PumpTest::Host, private AccessContr
     ControllerSettings settings_;
     SettingsSnapshot snapshot_{};
     StepVars steps_;
+    TransferSequence transfer_{*this, link_, timers_, settings_, screen_.progress};
+    Handshake handshake_{*this, link_, transfer_};
     PortList portList_;
     int portSearchIndex_ = 0;
     // Starts online, before any port is open, so that the first connect may send.
@@ -316,7 +306,7 @@ class Engine : private LinkListener, private PumpTest::Host, private AccessContr
     ControllerIdentity identity_;
     bool portVanishedHandled_ = false;
     PresetTable presets_;
-    CompareVars compare_;
+    Comparison compare_{screen_.compare};
 };
 
 }  // namespace rkx

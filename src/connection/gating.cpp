@@ -49,10 +49,10 @@ void Engine::ApplyAccessLevel() {
     if (ApplyRestrictedAccess()) return;
     screen_.functions.f4.enabled = true;
     StopPolling();
-    StopTransferSteps();
+    transfer_.Stop();
     screen_.progress.progress = 0;
     screen_.progress.visible = true;
-    ArmLinkStep(LinkStep::IdentifyInterface);
+    handshake_.Restart();
 }
 
 ViewCommand Engine::HandleKey(Key key, bool alt) {

@@ -35,7 +35,7 @@ void Engine::ExecuteLinkStep() {
         case LinkStep::StartDashboardPoll:
             // A dashboard-only connection reads no settings; it goes straight to live
             // polling so that the dashboard it shows is live.
-            steps_.BlockStep = BlockStep::Idle;
+            transfer_.ForgetBlockReads();
             if (OnlineWithPortOpen()) timers_.setEnabled(TimerId::LivePoll, true);
             break;
         case LinkStep::ProbeNextPort:

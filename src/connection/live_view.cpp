@@ -79,7 +79,7 @@ void Engine::ToggleOnline() {
         // A download taken offline runs through its remaining steps without sending. The
         // write whose answer the closed port will never bring counts as done, or the
         // sequencer would wait for it for ever.
-        if (TransferStepPending()) steps_.StepDone = true;
+        if (transfer_.StepPending()) transfer_.MarkStepDone();
         return;
     }
     SetOnline(true);
@@ -98,7 +98,7 @@ void Engine::ToggleOnline() {
 // step and the write sequencer.
 void Engine::HaltLink() {
     StopPolling();
-    StopTransferSteps();
+    transfer_.Stop();
     timers_.setEnabled(TimerId::LinkStep, false);
 }
 

@@ -28,7 +28,7 @@ void Engine::OpenMappingFile(const std::string& path) {
     timers_.setEnabled(TimerId::LivePoll, false);
     link_.cancelTimeout();
     // A transfer still running would go on behind the menu that asks what to do next.
-    StopTransferSteps();
+    transfer_.Stop();
     timers_.setEnabled(TimerId::LinkStep, false);
     SetFunctionButtons(false);
     auto& menu = screen_.upDownMenu;

@@ -45,6 +45,12 @@ inline constexpr FixedMessage kRkxOnly{
     MessageId::ProductNotSupported,
     "This software is for RKX motormanagement systems only\r\r\nCall your software supplier for "
     "the correct version !!!"};
+// The writes go word for word to addresses that mean other things in another product.
+inline constexpr std::string_view kForeignSettingsPrefix =
+    "Down-load refused: the settings in the editor are of version ";
+inline constexpr std::string_view kForeignSettingsTail =
+    ",\nnot of an RKX controller. Nothing was sent to the controller.";
+
 inline constexpr FixedMessage kVelmorOnly{
     MessageId::ProductNotSupported,
     "This software is for Velmor Fuel Pump controller only\r\r\nCall your Software supplier for "

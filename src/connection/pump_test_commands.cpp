@@ -34,7 +34,7 @@ void Engine::TakeLinkForTest() {
 }
 
 void Engine::QueueTestWrite(int percent) {
-    steps_.PendingWrite = WordWritePayload(kPumpTestAddress, percent);
+    steps_.TestWrite = WordWritePayload(kPumpTestAddress, percent);
     ArmLinkStep(LinkStep::WritePumpTest);
 }
 

@@ -4,7 +4,7 @@
 namespace rkx {
 
 void Engine::RetryFirstConnect() {
-    steps_.FirstConnectPending = false;
+    handshake_.FirstConnectRetried();
     timers_.setEnabled(TimerId::ConnectRetry, false);
     SetValuesLive(false);
     StopPolling();
@@ -14,8 +14,8 @@ void Engine::RetryFirstConnect() {
     screen_.progress.caption = "Up_loading";
     screen_.progress.progress = 0;
     screen_.progress.visible = true;
-    StopTransferSteps();
-    ArmLinkStep(LinkStep::IdentifyInterface);
+    transfer_.Stop();
+    handshake_.Restart();
 }
 
 }  // namespace rkx

@@ -9,38 +9,24 @@ void Engine::onReply(Tag tag) {
     const Bytes& rx = link_.reply();
     switch (tag) {
         case tag::kIdentifyInterface:
-            HandleInterfaceIdentification();
+            handshake_.OnInterfaceVersion(ReplyText(rx));
             break;
         case tag::kSearchProbe:
             HandleSearchProbeReply();
             break;
         case tag::kSetup1:
         case tag::kSetup2:
-            link_.clearErrors();
-            SendInterfaceSetup(static_cast<Byte>(tag + 1));
-            break;
         case tag::kSetup3:
-            link_.clearErrors();
-            link_.clearReply();
-            link_.setParity(Parity::Mark);
-            steps_.StepDone = true;
-            ArmLinkStep(steps_.DownloadMode ? LinkStep::IdentifyForDownload
-                                            : LinkStep::IdentifyForUpload);
+            handshake_.OnSetupAcknowledged(tag);
             break;
         case tag::kIdentifyForUpload:
-            HandleUploadIdentification();
+            handshake_.OnControllerVersionForUpload(ReplyText(rx));
             break;
         case tag::kIdentifyForDownload:
-            HandleDownloadIdentification();
+            handshake_.OnControllerVersionForDownload(ReplyText(rx));
             break;
         case tag::kSerial:
-            if (compare_.active) {
-                compare_.serial = ReplyText(link_.reply());
-            } else {
-                SetSerialNumber(ReplyText(link_.reply()));
-            }
-            SetOnline(true);
-            SendAccessQuery();
+            handshake_.OnSerialNumber(ReplyText(rx));
             break;
         case tag::kAccessQuery:
         case tag::kAccessQueryForDownload:
@@ -57,15 +43,15 @@ void Engine::onReply(Tag tag) {
             link_.clearReply();
             break;
         case tag::kBlockRead:
-            HandleBlockReply();
+            transfer_.OnBlockReply(rx);
             break;
         case tag::kPendingWrite:
             link_.clearErrors();
-            steps_.StepDone = true;
+            transfer_.MarkStepDone();
             break;
         case tag::kTestWrite:
             link_.clearErrors();
-            steps_.StepDone = true;
+            transfer_.MarkStepDone();
             ArmLinkStep(LinkStep::RequestLiveData);
             break;
         case tag::kLock:
@@ -77,7 +63,7 @@ void Engine::onReply(Tag tag) {
             break;
         case tag::kDownloadEnd:
             SetFunctionButtons(true);
-            steps_.TransferStep = TransferStep::Idle;
+            transfer_.OnEndAcknowledged();
             SendLiveDataRequest();
             Emit(EngineEvent::DownloadDone);
             break;
@@ -90,21 +76,6 @@ void Engine::onReply(Tag tag) {
     }
 }
 
-void Engine::HandleInterfaceIdentification() {
-    const std::string text = ReplyText(link_.reply());
-    if (IsCanInterfaceVersion(text)) {
-        link_.clearReply();
-        SendInterfaceSetup(tag::kSetup1);
-        return;
-    }
-    StopPolling();
-    SetOnline(false);
-    screen_.progress.visible = false;
-    ShowBox(BoxKind::Warning, Message{MessageId::InterfaceNotSupported,
-                                      std::string(msg::kDongleVersionPrefix) + text +
-                                          std::string(msg::kNotSupportedTail)});
-}
-
 void Engine::HandleSearchProbeReply() {
     if (!IsCanInterfaceVersion(ReplyText(link_.reply()))) return;  // the search stops on this port
     link_.clearReply();
@@ -115,55 +86,26 @@ void Engine::HandleSearchProbeReply() {
     screen_.portDialog.searchingVisible = false;
 }
 
-void Engine::HandleUploadIdentification() {
-    if (compare_.active) {
-        compare_.version = ReplyText(link_.reply());
+void Engine::ControllerVersionRead(const std::string& version) {
+    if (compare_.active()) {
+        compare_.TakeVersion(version);
     } else {
-        SetEditorVersion(ReplyText(link_.reply()));
+        SetEditorVersion(version);
     }
-    link_.clearReply();
-    steps_.StepDone = true;
-    steps_.TransferStep = TransferStep::RequestSerial;
-    timers_.setEnabled(TimerId::WritePacing, true);
 }
 
-void Engine::HandleDownloadIdentification() {
-    const std::string system = ReplyText(link_.reply());
-    const std::string file = identity_.version;
-    if (IsControllerVersion(system)) {
-        const char fileRevision = file.size() >= 4 ? file[3] : '\0';
-        if (fileRevision != system[3]) {
-            const BoxAnswer answer =
-                ShowBox(BoxKind::Warning,
-                        Message{MessageId::FileDoesNotMatch,
-                                std::string(msg::kFileMismatchPrefix) + file +
-                                    std::string(msg::kSystemVersionPrefix) + system},
-                        BoxButtons::CancelIgnore);
-            if (answer != BoxAnswer::Ignore) {
-                StopPolling();
-                screen_.progress.visible = false;
-                SetFunctionButtons(true);
-                return;
-            }
-            ShowBox(BoxKind::Warning, msg::kUploadAfterDownload);
-        }
-        link_.clearReply();
-        steps_.StepDone = true;
-        SetOnline(true);
-        SendAccessQueryForDownload();
-        return;
+void Engine::ControllerSerialRead(const std::string& serial) {
+    if (compare_.active()) {
+        compare_.TakeSerial(serial);
+    } else {
+        SetSerialNumber(serial);
     }
+}
+
+void Engine::EndConnection(bool offline) {
     StopPolling();
-    SetOnline(false);
+    if (offline) SetOnline(false);
     screen_.progress.visible = false;
-    ShowBox(BoxKind::Warning,
-            Message{MessageId::VersionNotSupported, std::string(msg::kVersionPrefix) + system +
-                                                        std::string(msg::kNotSupportedTail)});
-    if (!file.starts_with("L-TZ")) {
-        StopPolling();
-        screen_.progress.visible = false;
-        ShowBox(BoxKind::Warning, msg::kVelmorOnly);
-    }
 }
 
 }  // namespace rkx

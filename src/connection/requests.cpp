@@ -11,7 +11,7 @@ void Engine::onSendFailed(SendFailure why) {
         return;
     }
     StopPolling();
-    StopTransferSteps();
+    transfer_.Stop();
     timers_.setEnabled(TimerId::LinkStep, false);
     SetOnline(false);
     ShowBox(BoxKind::Error, msg::kWriteError);
@@ -47,7 +47,7 @@ void Engine::SendIdentifyInterface() {
         StopPolling();
         timers_.setEnabled(TimerId::WritePacing, false);
         timers_.setEnabled(TimerId::LinkStep, false);
-        if (steps_.FirstConnectPending) {
+        if (handshake_.FirstConnectPending()) {
             timers_.setEnabled(TimerId::ConnectRetry, true);
             return;
         }
@@ -158,20 +158,20 @@ void Engine::SendBlockRead(int start, int count) {
     link_.send(tag::kBlockRead, BlockReadFrame(start, count));
 }
 
-void Engine::SendPendingWrite() {
+void Engine::SendWordWrite(const std::array<Byte, 4>& payload) {
     if (!OnlineWithPortOpen()) {
-        steps_.StepDone = true;
+        transfer_.MarkStepDone();
         return;
     }
-    link_.send(tag::kPendingWrite, WordWriteFrame(steps_.PendingWrite));
+    link_.send(tag::kPendingWrite, WordWriteFrame(payload));
 }
 
 void Engine::SendTestWrite() {
     if (!OnlineWithPortOpen()) {
-        steps_.StepDone = true;
+        transfer_.MarkStepDone();
         return;
     }
-    link_.send(tag::kTestWrite, WordWriteFrame(steps_.PendingWrite));
+    link_.send(tag::kTestWrite, WordWriteFrame(steps_.TestWrite));
 }
 
 void Engine::SendLock() {
@@ -183,7 +183,6 @@ void Engine::SendLock() {
 }
 
 void Engine::SendDownloadEnd() {
-    steps_.TransferStep = TransferStep::EndSent;
     link_.send(tag::kDownloadEnd, DownloadEndFrame());
 }
 

@@ -11,19 +11,10 @@ void Engine::StopPolling() {
     link_.halt();
 }
 
-// The write sequencer belongs to one transfer. Left running, its next StepDone — from any
-// later sequence — would resume the old steps in the middle of a new handshake.
-void Engine::StopTransferSteps() {
-    timers_.setEnabled(TimerId::WritePacing, false);
-    steps_.TransferStep = TransferStep::Idle;
-    steps_.StepDone = false;
-    steps_.BlockStep = BlockStep::Idle;
-}
-
 // Another command takes the link from a running download: its gauge goes with it.
 void Engine::AbandonTransfer() {
-    if (steps_.TransferStep != TransferStep::Idle) screen_.progress.visible = false;
-    StopTransferSteps();
+    if (transfer_.Active()) screen_.progress.visible = false;
+    transfer_.Stop();
 }
 
 namespace {
@@ -51,15 +42,8 @@ bool IsSequenceTag(Tag t) {
 }
 }  // namespace
 
-// A step the sequencer still has to execute; after "R" it only waits for the controller's
-// restart, and a ticking sequencer would wait for ever.
-bool Engine::TransferStepPending() const {
-    return steps_.TransferStep != TransferStep::Idle &&
-           steps_.TransferStep != TransferStep::EndSent;
-}
-
 bool Engine::LinkSequenceRunning() const {
-    if (steps_.TransferStep != TransferStep::Idle) return true;
+    if (transfer_.Active()) return true;
     const bool armed = timers_.isEnabled(TimerId::LinkStep);
     const LinkStep step = steps_.LinkStep;
     // The pump-test write and the poll after it are no sequence; a retry resends whatever
@@ -92,7 +76,7 @@ void Engine::onErrorCounted(int) {
 
 void Engine::onLinkLost(Tag lastTag) {
     StopPolling();
-    StopTransferSteps();
+    transfer_.Stop();
     SetOnline(false);
     if (lastTag == tag::kSearchProbe) {
         link_.close();
@@ -146,15 +130,14 @@ void Engine::onResend(Tag tag) {
             SendLiveDataRequest();
             break;
         case tag::kBlockRead:
-            SendBlockRead(steps_.BlockStart, steps_.BlockLength);
+            transfer_.ResendBlockRead();
             break;
         case tag::kPendingWrite:
-            SendPendingWrite();
-            if (TransferStepPending()) timers_.setEnabled(TimerId::WritePacing, true);
+            transfer_.ResendWrite();
             break;
         case tag::kTestWrite:
             ArmLinkStep(LinkStep::WritePumpTest);
-            if (TransferStepPending()) timers_.setEnabled(TimerId::WritePacing, true);
+            if (transfer_.StepPending()) timers_.setEnabled(TimerId::WritePacing, true);
             break;
         case tag::kLock:
             SendLock();
@@ -189,7 +172,7 @@ void Engine::PortVanished() {
     if (portVanishedHandled_) return;
     portVanishedHandled_ = true;
     StopPolling();
-    StopTransferSteps();
+    transfer_.Stop();
     timers_.setEnabled(TimerId::LinkStep, false);
     SetOnline(false);
     ShowBox(BoxKind::Error, msg::kWriteError);

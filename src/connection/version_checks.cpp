@@ -5,7 +5,7 @@ namespace rkx {
 
 void Engine::CheckDisplayedVersion() {
     const std::string& displayed = identity_.version;
-    if (IsControllerVersion(displayed)) steps_.Bounds = kRkxRegionBounds;
+    if (IsControllerVersion(displayed)) transfer_.UseBounds(kRkxRegionBounds);
     if (IsUnsupportedVersion(displayed)) {
         StopPolling();
         screen_.progress.visible = false;

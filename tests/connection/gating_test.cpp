@@ -205,7 +205,7 @@ TEST_F(PumpTest, OfflineTestWritesNothing) {
     h.engine->TogglePumpTest();
     h.run(1000);
     EXPECT_EQ(h.port.written.size(), from);
-    EXPECT_TRUE(h.engine->steps().StepDone);
+    EXPECT_TRUE(h.engine->transfer().stepDone());
 }
 
 }  // namespace

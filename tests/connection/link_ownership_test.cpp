@@ -41,9 +41,9 @@ class LinkOwnership : public ::testing::Test {
 
     bool sequencerStopped() const {
         return !h->timers.isEnabled(TimerId::WritePacing) &&
-               e_steps().TransferStep == TransferStep::Idle;
+               transfer().step() == TransferStep::Idle;
     }
-    const StepVars& e_steps() const { return h->engine->steps(); }
+    const TransferSequence& transfer() const { return h->engine->transfer(); }
 
     std::unique_ptr<EngineHarness> h;
 };
@@ -71,7 +71,7 @@ TEST_F(LinkOwnership, DownloadStartedDuringAnUploadHandshakeRunsAlone) {
     const std::size_t upload = h->port.written.size();
     e().HandleKey(Key::S, true);
     // The upload identified the controller; its serial-number step is 30 ms away.
-    while (e_steps().TransferStep != TransferStep::RequestSerial) h->run(1);
+    while (transfer().step() != TransferStep::RequestSerial) h->run(1);
     const std::size_t from = h->port.written.size();
     e().HandleKey(Key::P, true);
     h->run(3000);
@@ -211,7 +211,7 @@ TEST_F(LinkOwnership, DashboardOfflineWithAWriteUnansweredStillRunsThrough) {
     h->run(3000);
     EXPECT_EQ(h->port.written.size(), afterOffline);
     EXPECT_EQ(h->boxTexts(), std::vector<std::string>{"USB rrrrr communicatie error"});
-    EXPECT_EQ(e_steps().TransferStep, TransferStep::EndSent);
+    EXPECT_EQ(transfer().step(), TransferStep::EndSent);
     EXPECT_FALSE(h->timers.isEnabled(TimerId::WritePacing));
 }
 

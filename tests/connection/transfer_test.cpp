@@ -87,7 +87,7 @@ TEST_F(TransferTest, DownloadGoingOfflineRunsThroughAndReportsTheClosedPortAtRes
     h.run(3000);
     EXPECT_EQ(h.port.written.size(), afterOffline) << "nothing more reaches the line";
     EXPECT_EQ(h.boxTexts(), std::vector<std::string>{"USB rrrrr communicatie error"});
-    EXPECT_EQ(h.engine->steps().TransferStep, TransferStep::EndSent);
+    EXPECT_EQ(h.engine->transfer().step(), TransferStep::EndSent);
     EXPECT_FALSE(h.timers.isEnabled(TimerId::WritePacing));
     EXPECT_FALSE(h.timers.isEnabled(TimerId::ReplyTimeout));
 }

@@ -171,6 +171,49 @@ TEST(DownloadCommand, NewerDisplayedVersionCancelledSendsNothing) {
     EXPECT_EQ(h.port.written.size(), from);
 }
 
+// Another product's settings, loaded from its mapping file, are never written into this
+// controller: neither by the download nor by the options panel's Send to ECU.
+struct ForeignWriteCase {
+    const char* name;
+    void (*write)(Engine&);
+    friend void PrintTo(const ForeignWriteCase& c, std::ostream* os) { *os << c.name; }
+};
+
+class ForeignSettingsWrite : public ::testing::TestWithParam<ForeignWriteCase> {};
+
+TEST_P(ForeignSettingsWrite, IsRefusedAndSendsNoWord) {
+    EngineHarness h;
+    h.start(kConnectUploadMs);
+    ControllerSettings other = h.engine->settings();
+    other.Prime_puls = 5;
+    h.engine->LoadIntoEditor(other, "ABCAAC001", "123456");
+    const std::size_t from = h.port.written.size();
+    h.dialogs.shown.clear();
+    h.dialogs.answers.clear();
+    GetParam().write(*h.engine);
+    h.run(4000);
+    ASSERT_FALSE(h.dialogs.shown.empty());
+    EXPECT_EQ(h.dialogs.shown.back().id, MessageId::ForeignSettingsRefused);
+    EXPECT_NE(h.dialogs.shown.back().text.find("ABCAAC001"), std::string::npos);
+    for (std::size_t i = from; i < h.port.written.size(); ++i) {
+        const Byte first = h.port.written[i].bytes.front();
+        EXPECT_NE(first, 'C') << "a word write went out";
+        EXPECT_NE(first, 'R') << "the download's end went out";
+    }
+    EXPECT_EQ(h.device.restartCount(), 0);
+    EXPECT_TRUE(h.screen().functions.f2.enabled) << "the window is usable again";
+}
+
+INSTANTIATE_TEST_SUITE_P(DownloadCommand, ForeignSettingsWrite,
+                         ::testing::Values(ForeignWriteCase{"Download",
+                                                            [](Engine& e) { e.Download(); }},
+                                           ForeignWriteCase{"OptionsSendToEcu",
+                                                            [](Engine& e) {
+                                                                e.OpenOptions();
+                                                                e.ConfirmOptions();
+                                                            }}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 struct AccessCase {
     const char* name;
     std::uint16_t word;

@@ -68,7 +68,7 @@ inline void CheckSettings(const ControllerSettings& s, Violations& out) {
 inline Violations Check(const Engine& engine, const SerialPort& port, const TimerService& timers) {
     Violations out;
     const Link& link = engine.link();
-    const StepVars& steps = engine.steps();
+    const TransferSequence& transfer = engine.transfer();
     auto on = [&](TimerId id) { return timers.isEnabled(id); };
 
     // Six counted errors take the link offline and clear the count in the same breath.
@@ -91,7 +91,7 @@ inline Violations Check(const Engine& engine, const SerialPort& port, const Time
         // A deaf receiver is fine only while a step that un-mutes it is on its way; else
         // every reply is ignored and the link is dropped after six time-outs.
         const bool unmuteComing =
-            on(TimerId::LinkStep) || (on(TimerId::WritePacing) && steps.StepDone);
+            on(TimerId::LinkStep) || (on(TimerId::WritePacing) && transfer.stepDone());
         if (link.muted() && !unmuteComing) {
             out.push_back({"timeout-deaf",
                            "the reply time-out runs while the receiver is muted and nothing will "
@@ -100,17 +100,16 @@ inline Violations Check(const Engine& engine, const SerialPort& port, const Time
     }
     if (on(TimerId::WritePacing)) {
         // A tick either executes a pending step or, with StepDone set, disarms itself.
-        if (!IsPendingTransferStep(steps.TransferStep) && !steps.StepDone) {
-            out.push_back(
-                {"sequencer-idle", "the write pacing runs with TransferStep " +
-                                       std::to_string(static_cast<int>(steps.TransferStep)) +
-                                       " and no step done"});
+        if (!IsPendingTransferStep(transfer.step()) && !transfer.stepDone()) {
+            out.push_back({"sequencer-idle", "the write pacing runs with TransferStep " +
+                                                 std::to_string(static_cast<int>(transfer.step())) +
+                                                 " and no step done"});
         }
         // Waiting for StepDone is only sound while a reply or a link step will bring it.
-        if (!steps.StepDone && !on(TimerId::ReplyTimeout) && !on(TimerId::LinkStep)) {
+        if (!transfer.stepDone() && !on(TimerId::ReplyTimeout) && !on(TimerId::LinkStep)) {
             out.push_back(
                 {"sequencer-stuck", "the write pacing waits for StepDone at TransferStep " +
-                                        std::to_string(static_cast<int>(steps.TransferStep)) +
+                                        std::to_string(static_cast<int>(transfer.step())) +
                                         " with nothing outstanding"});
         }
     }

@@ -177,9 +177,8 @@ class Soak {
         order_.Reset();  // the operator starts a new sequence
         h_.engine->HandleKey(Key::S, true);
         runUntil(h_.clock.now() + 5000);
-        const auto& s = h_.engine->steps();
         const bool completed = h_.online() && !h_.screen().progress.visible &&
-                               s.BlockStep == BlockStep::Idle && h_.dialogs.shown.empty() &&
+                               !h_.engine->transfer().ReadingBlocks() && h_.dialogs.shown.empty() &&
                                lastBlockAnswered();
         if (!completed) return;
         ++tally_.uploadsCompleted;

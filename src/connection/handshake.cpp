@@ -1,0 +1,89 @@
+#include "connection/handshake.h"
+
+#include "connection/messages.h"
+#include "settings/version.h"
+
+namespace rkx {
+
+void Handshake::Begin(Purpose purpose) {
+    purpose_ = purpose;
+    host_.ArmLinkStep(LinkStep::IdentifyInterface);
+}
+
+void Handshake::OnInterfaceVersion(const std::string& version) {
+    if (IsCanInterfaceVersion(version)) {
+        link_.clearReply();
+        host_.SendInterfaceSetup(tag::kSetup1);
+        return;
+    }
+    host_.EndConnection(true);
+    host_.ShowBox(BoxKind::Warning, Message{MessageId::InterfaceNotSupported,
+                                            std::string(msg::kDongleVersionPrefix) + version +
+                                                std::string(msg::kNotSupportedTail)});
+}
+
+void Handshake::OnSetupAcknowledged(Tag setup) {
+    link_.clearErrors();
+    if (setup != tag::kSetup3) {
+        host_.SendInterfaceSetup(static_cast<Byte>(setup + 1));
+        return;
+    }
+    // The interface is set up; from here on the controller answers, at MARK.
+    link_.clearReply();
+    link_.setParity(Parity::Mark);
+    transfer_.MarkStepDone();
+    host_.ArmLinkStep(purpose_ == Purpose::Download ? LinkStep::IdentifyForDownload
+                                                    : LinkStep::IdentifyForUpload);
+}
+
+void Handshake::OnControllerVersionForUpload(const std::string& version) {
+    host_.ControllerVersionRead(version);
+    link_.clearReply();
+    transfer_.RequestSerialNext();
+}
+
+void Handshake::OnSerialNumber(const std::string& serial) {
+    host_.ControllerSerialRead(serial);
+    host_.SetOnline(true);
+    host_.SendAccessQuery();
+}
+
+void Handshake::OnControllerVersionForDownload(const std::string& system) {
+    if (!IsControllerVersion(system)) {
+        RefuseController(system);
+        return;
+    }
+    const std::string& file = host_.EditorVersion();
+    const char fileRevision = file.size() >= 4 ? file[3] : '\0';
+    if (fileRevision != system[3]) {
+        const BoxAnswer answer =
+            host_.ShowBox(BoxKind::Warning,
+                          Message{MessageId::FileDoesNotMatch,
+                                  std::string(msg::kFileMismatchPrefix) + file +
+                                      std::string(msg::kSystemVersionPrefix) + system},
+                          BoxButtons::CancelIgnore);
+        if (answer != BoxAnswer::Ignore) {
+            host_.EndConnection(false);
+            host_.SetFunctionButtons(true);
+            return;
+        }
+        host_.ShowBox(BoxKind::Warning, msg::kUploadAfterDownload);
+    }
+    link_.clearReply();
+    transfer_.MarkStepDone();
+    host_.SetOnline(true);
+    host_.SendAccessQueryForDownload();
+}
+
+void Handshake::RefuseController(const std::string& version) {
+    host_.EndConnection(true);
+    host_.ShowBox(BoxKind::Warning, Message{MessageId::VersionNotSupported,
+                                            std::string(msg::kVersionPrefix) + version +
+                                                std::string(msg::kNotSupportedTail)});
+    if (!host_.EditorVersion().starts_with("L-TZ")) {
+        host_.EndConnection(false);
+        host_.ShowBox(BoxKind::Warning, msg::kVelmorOnly);
+    }
+}
+
+}  // namespace rkx

@@ -1,0 +1,75 @@
+// The connection handshake, the same at every connect: at SPACE parity the CAN interface's
+// version and its three set-up commands; then at MARK parity the controller's version and,
+// for an upload, its serial number; then the controller's access bits. What follows the
+// access bits (the block reads of an upload or a comparison, the word writes of a
+// download, or only the poll at a restricted level) is the engine's to decide.
+#pragma once
+
+#include <string>
+
+#include "connection/dialogs.h"
+#include "connection/steps.h"
+#include "connection/transfer_sequence.h"
+#include "link/link.h"
+#include "link/protocol.h"
+
+namespace rkx {
+
+class Handshake {
+  public:
+    enum class Purpose { Upload, Download };
+
+    // The requests the handshake sends, what it learns, and how it ends when refused.
+    class Host {
+      public:
+        virtual void ArmLinkStep(LinkStep step) = 0;
+        virtual void SendInterfaceSetup(Byte command) = 0;
+        virtual void SendAccessQuery() = 0;
+        virtual void SendAccessQueryForDownload() = 0;
+        // Into the editor, or into a comparison's record while one runs.
+        virtual void ControllerVersionRead(const std::string& version) = 0;
+        virtual void ControllerSerialRead(const std::string& serial) = 0;
+        virtual void SetOnline(bool on) = 0;
+        virtual void SetFunctionButtons(bool enable) = 0;
+        // The handshake was refused: no poll, no gauge, and with `offline` the offline look.
+        virtual void EndConnection(bool offline) = 0;
+        // The version of the settings in the editor, which a download would write.
+        virtual const std::string& EditorVersion() const = 0;
+        virtual BoxAnswer ShowBox(BoxKind kind, const Message& message,
+                                  BoxButtons buttons = BoxButtons::Ok) = 0;
+
+      protected:
+        ~Host() = default;
+    };
+
+    Handshake(Host& host, Link& link, TransferSequence& transfer)
+        : host_(host), link_(link), transfer_(transfer) {}
+
+    // Starts a connect for `purpose` at the next link step.
+    void Begin(Purpose purpose);
+    // Starts it again for the purpose it had.
+    void Restart() { host_.ArmLinkStep(LinkStep::IdentifyInterface); }
+    Purpose purpose() const { return purpose_; }
+
+    // The very first connect after start gets one silent retry when no port opens.
+    bool FirstConnectPending() const { return firstConnectPending_; }
+    void FirstConnectRetried() { firstConnectPending_ = false; }
+
+    // The good replies of the handshake's requests.
+    void OnInterfaceVersion(const std::string& version);
+    void OnSetupAcknowledged(Tag setup);
+    void OnControllerVersionForUpload(const std::string& version);
+    void OnControllerVersionForDownload(const std::string& version);
+    void OnSerialNumber(const std::string& serial);
+
+  private:
+    void RefuseController(const std::string& version);
+
+    Host& host_;
+    Link& link_;
+    TransferSequence& transfer_;
+    Purpose purpose_ = Purpose::Upload;
+    bool firstConnectPending_ = true;
+};
+
+}  // namespace rkx
