@@ -213,6 +213,9 @@ MainWindow::MainWindow(Engine& engine, MainWindowOptions options, QWidget* paren
     scale_ = new DisplayScale(this);
     buildOverlays();
     buildLiveTools();
+    // The options panel reaches a little past the left edge of the error count; the count
+    // lies above it so that it reads whole while the panel is open.
+    commErrors_->raise();
 
     engine_.onScreenChanged = [this] { refresh(); };
     qApp->installEventFilter(this);
@@ -300,7 +303,11 @@ void MainWindow::buildFunctionColumn() {
 }
 
 void MainWindow::buildOverlays() {
-    // Created bottom to top: the later an overlay, the higher it lies.
+    // Created bottom to top: the later an overlay, the higher it lies. The power notice lies
+    // lowest: it stays up for as long as the controller keeps its flag, and a panel the
+    // operator opens over it must still take his clicks. Closing the panel uncovers it.
+    powerNotice_ = new PowerNotice(engine_, client_);
+    powerNotice_->move(kPowerNoticeAt);
     options_ = new OptionsPanel(engine_, *scale_, client_);
     options_->move(kOptionsAt);
     connect(options_, &OptionsPanel::inputModeInfoToggled, this, [this] { toggleInputModeInfo(); });
@@ -312,8 +319,6 @@ void MainWindow::buildOverlays() {
     password_->move(kPasswordAt);
     upDownMenu_ = new UpDownMenu(engine_, client_);
     upDownMenu_->move(kUpDownMenuAt);
-    powerNotice_ = new PowerNotice(engine_, client_);
-    powerNotice_->move(kPowerNoticeAt);
     portDialog_ = new PortDialog(engine_, client_);
     portDialog_->move(kPortDialogAt);
     portDialog_->setPortList(engine_.portList());
