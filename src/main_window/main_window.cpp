@@ -32,6 +32,7 @@
 #include "settings/small_files.h"
 #include "windows/input_mode_info_window.h"
 #include "windows/preset_window.h"
+#include "windows/quickstart_window.h"
 #include "windows/shortcuts_window.h"
 #include "windows/splash_dialog.h"
 #include "windows/trend_window.h"
@@ -184,6 +185,7 @@ MainWindow::MainWindow(Engine& engine, MainWindowOptions options, QWidget* paren
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       engine_(engine),
       settings_(std::move(options)) {
+    quickStartFolders = QuickStartFolders(settings_.appFolder);
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QString::fromStdString(engine_.screen().windowTitle));
     setFixedSize(kClientWidth, kClientHeight);
@@ -582,7 +584,19 @@ bool MainWindow::clickMarkedButton(int key) {
 // ---- Commands -----------------------------------------------------------------------------
 
 void MainWindow::openHelp() {
-    act([this] { OpenHelp(settings_.appFolder, engine_, launchDocument); });
+    act([this] {
+        OpenHelp(settings_.appFolder, engine_, launchDocument, quickStartFolders,
+                 [this](const QString& path) { return showQuickStart(path); });
+    });
+}
+
+bool MainWindow::showQuickStart(const QString& path) {
+    if (quickStart_ == nullptr) quickStart_ = new QuickStartWindow(this);
+    if (!quickStart_->load(path)) return false;
+    quickStart_->show();
+    quickStart_->raise();
+    quickStart_->activateWindow();
+    return true;
 }
 
 void MainWindow::openDeviceList() {
