@@ -37,6 +37,7 @@ bool QuickStartWindow::load(const QString& path) {
     // A document of its own, so the pictures are in place before the page asks for them.
     auto* document = new QTextDocument(browser_);
     document->setDefaultFont(QFont(QStringLiteral("DejaVu Sans"), 10));
+    document->setDocumentMargin(16);
     AddQuickStartPictures(*document);
     document->setHtml(QString::fromUtf8(html));
     // The browser deletes the document it started with; a page shown before is this window's.
