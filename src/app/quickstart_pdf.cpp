@@ -2,42 +2,12 @@
 // with the tool's own drawn pictures in place of the page's "rkx:" images. Run by the build.
 #include <QFile>
 #include <QGuiApplication>
-#include <QImage>
 #include <QPageSize>
-#include <QPainter>
 #include <QPdfWriter>
 #include <QTextDocument>
 #include <cstdio>
 
-#include "look/button_pictures.h"
-#include "look/product_picture.h"
-
-namespace {
-
-QImage ProductImage() {
-    QImage image(1360, 940, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::white);
-    QPainter p(&image);
-    rkx::PaintProductPicture(p, QRectF(image.rect()), false);
-    return image;
-}
-
-void AddPictures(QTextDocument& document) {
-    document.addResource(QTextDocument::ImageResource, QUrl(QStringLiteral("rkx:product")),
-                         ProductImage());
-    const std::pair<const char*, rkx::ButtonPicture> pictures[] = {
-        {"rkx:f1", rkx::ButtonPicture::Help},         {"rkx:f2", rkx::ButtonPicture::OpenFolder},
-        {"rkx:f3", rkx::ButtonPicture::Floppy},       {"rkx:f4", rkx::ButtonPicture::Gear},
-        {"rkx:f5", rkx::ButtonPicture::MeasuringCup}, {"rkx:f7", rkx::ButtonPicture::UpDownArrows},
-        {"rkx:port", rkx::ButtonPicture::Port},
-    };
-    for (const auto& [url, picture] : pictures) {
-        document.addResource(QTextDocument::ImageResource, QUrl(QString::fromLatin1(url)),
-                             rkx::DrawButtonPicture(picture, 96).toImage());
-    }
-}
-
-}  // namespace
+#include "look/quickstart_pictures.h"
 
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
@@ -52,7 +22,7 @@ int main(int argc, char** argv) {
     }
     QTextDocument document;
     document.setDefaultFont(QFont(QStringLiteral("DejaVu Sans"), 10));
-    AddPictures(document);
+    rkx::AddQuickStartPictures(document);
     document.setHtml(QString::fromUtf8(in.readAll()));
 
     const QString out = QString::fromLocal8Bit(argv[2]);

@@ -32,6 +32,7 @@
 #include "settings/small_files.h"
 #include "windows/input_mode_info_window.h"
 #include "windows/preset_window.h"
+#include "windows/quickstart_window.h"
 #include "windows/shortcuts_window.h"
 #include "windows/splash_dialog.h"
 #include "windows/trend_window.h"
@@ -184,6 +185,7 @@ MainWindow::MainWindow(Engine& engine, MainWindowOptions options, QWidget* paren
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       engine_(engine),
       settings_(std::move(options)) {
+    quickStartFolders = QuickStartFolders(settings_.appFolder);
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QString::fromStdString(engine_.screen().windowTitle));
     setFixedSize(kClientWidth, kClientHeight);
@@ -213,6 +215,9 @@ MainWindow::MainWindow(Engine& engine, MainWindowOptions options, QWidget* paren
     scale_ = new DisplayScale(this);
     buildOverlays();
     buildLiveTools();
+    // The options panel reaches a little past the left edge of the error count; the count
+    // lies above it so that it reads whole while the panel is open.
+    commErrors_->raise();
 
     engine_.onScreenChanged = [this] { refresh(); };
     qApp->installEventFilter(this);
@@ -300,7 +305,11 @@ void MainWindow::buildFunctionColumn() {
 }
 
 void MainWindow::buildOverlays() {
-    // Created bottom to top: the later an overlay, the higher it lies.
+    // Created bottom to top: the later an overlay, the higher it lies. The power notice lies
+    // lowest: it stays up for as long as the controller keeps its flag, and a panel the
+    // operator opens over it must still take his clicks. Closing the panel uncovers it.
+    powerNotice_ = new PowerNotice(engine_, client_);
+    powerNotice_->move(kPowerNoticeAt);
     options_ = new OptionsPanel(engine_, *scale_, client_);
     options_->move(kOptionsAt);
     connect(options_, &OptionsPanel::inputModeInfoToggled, this, [this] { toggleInputModeInfo(); });
@@ -312,8 +321,6 @@ void MainWindow::buildOverlays() {
     password_->move(kPasswordAt);
     upDownMenu_ = new UpDownMenu(engine_, client_);
     upDownMenu_->move(kUpDownMenuAt);
-    powerNotice_ = new PowerNotice(engine_, client_);
-    powerNotice_->move(kPowerNoticeAt);
     portDialog_ = new PortDialog(engine_, client_);
     portDialog_->move(kPortDialogAt);
     portDialog_->setPortList(engine_.portList());
@@ -577,7 +584,19 @@ bool MainWindow::clickMarkedButton(int key) {
 // ---- Commands -----------------------------------------------------------------------------
 
 void MainWindow::openHelp() {
-    act([this] { OpenHelp(settings_.appFolder, engine_, launchDocument); });
+    act([this] {
+        OpenHelp(settings_.appFolder, engine_, launchDocument, quickStartFolders,
+                 [this](const QString& path) { return showQuickStart(path); });
+    });
+}
+
+bool MainWindow::showQuickStart(const QString& path) {
+    if (quickStart_ == nullptr) quickStart_ = new QuickStartWindow(this);
+    if (!quickStart_->load(path)) return false;
+    quickStart_->show();
+    quickStart_->raise();
+    quickStart_->activateWindow();
+    return true;
 }
 
 void MainWindow::openDeviceList() {

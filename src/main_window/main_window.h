@@ -7,6 +7,7 @@
 #include <QEvent>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <chrono>
 #include <functional>
@@ -36,6 +37,7 @@ class PowerNotice;
 class PresetWindow;
 class ProgressGroup;
 class PumpTestPanel;
+class QuickStartWindow;
 class ShortcutsWindow;
 class TrendWindow;
 class UpDownMenu;
@@ -74,6 +76,9 @@ class MainWindow final : public QWidget {
     std::function<QString(FileChoice)> chooseFile;
     // Opens documents and the device-list batch file.
     DocumentLauncher launchDocument = DesktopLauncher();
+    // Where F1 looks for the quick-start page when the desktop cannot show the PDF; from
+    // the start QuickStartFolders(appFolder).
+    QStringList quickStartFolders;
     // The time each live-data reply is stamped with in the trend and the log. Tests set it.
     std::function<std::chrono::system_clock::time_point()> liveClock = [] {
         return std::chrono::system_clock::now();
@@ -88,6 +93,8 @@ class MainWindow final : public QWidget {
     void openDeviceList();
     void toggleInputModeInfo();
     void showTrend();
+    // Shows the quick-start page at `path` in the tool's own window; false when unreadable.
+    bool showQuickStart(const QString& path);
 
     FunctionButton& functionButton(FunctionSlot slot);
     QPushButton& mmuButton() { return *mmu_; }
@@ -105,6 +112,8 @@ class MainWindow final : public QWidget {
     TrendWindow& trendWindow() { return *trend_; }
     QPushButton& trendButton() { return *trendButton_; }
     LiveLogControl& liveLog() { return *liveLog_; }
+    // The quick-start page of F1 without a PDF viewer; null until first needed.
+    QuickStartWindow* quickStartWindow() { return quickStart_; }
     ComparePanel& comparePanel() { return *compare_; }
 
   signals:
@@ -167,6 +176,7 @@ class MainWindow final : public QWidget {
     TrendWindow* trend_ = nullptr;
     QPushButton* trendButton_ = nullptr;
     LiveLogControl* liveLog_ = nullptr;
+    QuickStartWindow* quickStart_ = nullptr;
 
     QPointer<InputModeInfoWindow> info_;
     QPointer<ShortcutsWindow> shortcuts_;

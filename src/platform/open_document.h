@@ -7,12 +7,19 @@
 
 namespace rkx {
 
-// Hands a file to the desktop; tests put a recorder in its place.
-using DocumentLauncher = std::function<void(const QUrl&)>;
+// Hands a file to the desktop: true when the desktop took it, false when it has nothing to
+// open it with. Tests put a recorder in its place.
+using DocumentLauncher = std::function<bool(const QUrl&)>;
 DocumentLauncher DesktopLauncher();
 
-// Opens `path` with `launch`. False only when the file does not exist, which the caller
-// reports; a desktop without a viewer for the file type is not reported.
-bool OpenDocument(const QString& path, const DocumentLauncher& launch);
+enum class DocumentOpened {
+    Opened,    // handed to the desktop's viewer
+    Missing,   // no such file
+    NoViewer,  // the file is there, the desktop cannot show it
+};
+
+// Opens `path` with `launch`; the caller reports a missing file and decides what to do
+// without a viewer.
+DocumentOpened OpenDocument(const QString& path, const DocumentLauncher& launch);
 
 }  // namespace rkx

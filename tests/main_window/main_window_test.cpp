@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QProgressBar>
@@ -11,13 +12,16 @@
 #include <fstream>
 #include <functional>
 
+#include "main_window/access_panel.h"
 #include "main_window/compare_panel.h"
 #include "main_window/dashboard_panel.h"
 #include "main_window/function_button.h"
 #include "main_window/options_panel.h"
+#include "main_window/password_panel.h"
 #include "main_window/port_dialog.h"
 #include "main_window/power_notice.h"
 #include "main_window/progress_group.h"
+#include "main_window/pump_test_controls.h"
 #include "main_window/pump_test_panel.h"
 #include "main_window/up_down_menu.h"
 #include "support/gui_rig.h"
@@ -59,6 +63,23 @@ class MainWindowTest : public ::testing::Test {
 
 const std::vector<bool> kAllEnabled(5, true);
 const std::vector<bool> kAllDisabled(5, false);
+
+// A click goes to the widget under the pointer, as the window finds it: the control itself
+// or a part of it must be what the window finds there, at its middle and near each corner.
+std::vector<std::string> HiddenSpots(MainWindow& window, QWidget& control) {
+    std::vector<std::string> hidden;
+    const QRect r = control.rect().adjusted(2, 2, -3, -3);
+    for (const QPoint at :
+         {r.center(), r.topLeft(), r.topRight(), r.bottomLeft(), r.bottomRight()}) {
+        const QPoint inWindow = control.mapTo(&window, at);
+        QWidget* found = window.childAt(inWindow);
+        if (found != &control && !control.isAncestorOf(found)) {
+            hidden.push_back(std::to_string(inWindow.x()) + "," + std::to_string(inWindow.y()) +
+                             " is " + (found ? found->objectName().toStdString() : "nothing"));
+        }
+    }
+    return hidden;
+}
 
 TEST_F(MainWindowTest, LaidOutAsDesigned) {
     rig.start();
@@ -112,6 +133,23 @@ TEST_F(MainWindowTest, LaidOutAsDesigned) {
     EXPECT_EQ(w().portDialog().size(), QSize(321, 190));
     EXPECT_EQ(rig.info->pos(), w().pos() + QPoint(5, 30));
     EXPECT_EQ(rig.info->height(), 536) << "down to the dashboard";
+}
+
+// The options panel reaches 14 pixels past the left edge of the error count beside it.
+TEST_F(MainWindowTest, CommErrorCountShowsWholeOverTheOptionsPanel) {
+    rig.start(kConnectMs);
+    press(Qt::Key_F4);
+    ASSERT_TRUE(w().optionsPanel().isVisible());
+    ClickableLabel& label = w().commErrorsLabel();
+    ASSERT_TRUE(label.text().startsWith("Comm errors: "));
+    const QRect text = label.contentsRect().adjusted(label.margin(), 0, 0, 0);
+    const int width = label.fontMetrics().horizontalAdvance(label.text());
+    for (int x = 0; x < width; x += 2) {
+        const QPoint at = label.mapTo(&w(), QPoint(text.left() + x, text.center().y()));
+        ASSERT_EQ(w().childAt(at), &label) << "covered at " << x << " of " << width;
+    }
+    EXPECT_EQ(HiddenSpots(w(), w().optionsPanel().cancelButton()), std::vector<std::string>{})
+        << "the count must not take the clicks of the panel's corner button";
 }
 
 // The window redraws only the parts of the screen model that changed since it last drew
@@ -351,6 +389,92 @@ TEST_F(MainWindowTest, PowerNoticeFollowsTheStatusWordAndOffersUpload) {
     EXPECT_FALSE(w().progressGroup().isVisible());
     EXPECT_FALSE(notice.isVisible());
     EXPECT_EQ(f2ToF7Enabled(), kAllEnabled);
+}
+
+struct PanelUnderNotice {
+    const char* name;
+    std::function<void(MainWindow&)> open;
+    std::function<std::vector<QWidget*>(MainWindow&)> controls;
+};
+void PrintTo(const PanelUnderNotice& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class PowerNoticeOverPanelsTest : public MainWindowTest,
+                                  public ::testing::WithParamInterface<PanelUnderNotice> {};
+
+// The notice stays up while the controller reports the interruption; whatever the operator
+// opens meanwhile must take his clicks, and the notice must come back when it closes.
+TEST_P(PowerNoticeOverPanelsTest, OpenedPanelTakesItsOwnClicks) {
+    const PanelUnderNotice& c = GetParam();
+    rig.start(kConnectMs);
+    rig.device.setStatusBits(0x0008);
+    rig.run(300);
+    ASSERT_TRUE(w().powerNotice().isVisible());
+
+    c.open(w());
+    rig.run(50);
+    for (QWidget* control : c.controls(w())) {
+        SCOPED_TRACE(control->objectName().toStdString());
+        ASSERT_TRUE(control->isVisible());
+        EXPECT_EQ(HiddenSpots(w(), *control), std::vector<std::string>{});
+    }
+}
+
+void OpenPassword(MainWindow& w) {
+    rkx::test::PressKey(&w, Qt::Key_F4);
+    w.optionsPanel().accessButton().click();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Panels, PowerNoticeOverPanelsTest,
+    ::testing::Values(
+        PanelUnderNotice{
+            "pump_test", [](MainWindow& w) { rkx::test::PressKey(&w, Qt::Key_F5); },
+            [](MainWindow& w) -> std::vector<QWidget*> {
+                PumpTestPanel& p = w.pumpTestPanel();
+                return {&p.pumpButton(), &p.flowButton(), &p.slider(), &p.closeButton()};
+            }},
+        PanelUnderNotice{"password", [](MainWindow& w) { OpenPassword(w); },
+                         [](MainWindow& w) -> std::vector<QWidget*> {
+                             PasswordPanel& p = w.passwordPanel();
+                             return {&p.entry(), &p.okButton(), &p.cancelButton()};
+                         }},
+        PanelUnderNotice{"access",
+                         [](MainWindow& w) {
+                             OpenPassword(w);
+                             QTest::keyClicks(&w.passwordPanel().entry(),
+                                              QStringLiteral("0000000000"));
+                             rkx::test::PressKey(&w.passwordPanel().entry(), Qt::Key_Return);
+                         },
+                         [](MainWindow& w) -> std::vector<QWidget*> {
+                             AccessPanel& p = w.accessPanel();
+                             return {&p.sendButton(), &p.changePasswordButton(), &p.cancelButton(),
+                                     &p.box(0), &p.box(4)};
+                         }},
+        PanelUnderNotice{"up_down_menu", [](MainWindow& w) { rkx::test::PressKey(&w, Qt::Key_F7); },
+                         [](MainWindow& w) -> std::vector<QWidget*> {
+                             UpDownMenu& m = w.upDownMenu();
+                             return {&m.uploadButton(), &m.downloadButton(), &m.cancelButton()};
+                         }},
+        PanelUnderNotice{
+            "port_dialog", [](MainWindow& w) { w.functionButton(FunctionSlot::Port).click(); },
+            [](MainWindow& w) -> std::vector<QWidget*> {
+                PortDialog& d = w.portDialog();
+                return {&d.edit(), &d.saveButton(), &d.autoSearchButton(), &d.cancelButton()};
+            }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MainWindowTest, PowerNoticeComesBackWhenTheCoveringPanelCloses) {
+    rig.start(kConnectMs);
+    rig.device.setStatusBits(0x0008);
+    rig.run(300);
+    press(Qt::Key_F5);
+    w().pumpTestPanel().closeButton().click();
+    rig.run(300);
+    ASSERT_TRUE(w().powerNotice().isVisible());
+    EXPECT_EQ(HiddenSpots(w(), w().powerNotice().uploadButton()), std::vector<std::string>{});
+    EXPECT_EQ(HiddenSpots(w(), w().powerNotice().downloadButton()), std::vector<std::string>{});
 }
 
 TEST_F(MainWindowTest, AltKeysStartTransfersAndShowTheShortcuts) {

@@ -4,17 +4,22 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QFileInfo>
 #include <QFrame>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTextBrowser>
 #include <fstream>
 #include <iterator>
 
 #include "main_window/dashboard_panel.h"
 #include "main_window/function_button.h"
+#include "main_window/help.h"
+#include "settings/small_files.h"
 #include "support/gui_rig.h"
 #include "support/qt_input.h"
+#include "windows/quickstart_window.h"
 
 namespace rkx::test {
 namespace {
@@ -153,7 +158,14 @@ struct HelpCase {
     const char* document;                  // the document placed next to the program
     std::vector<std::string> boxes;
     const char* opened;  // the document handed to the desktop, or ""
+    // A desktop without a viewer, the page beside the program and the page the tool shows.
+    bool viewer = true;
+    const char* page = "";
+    const char* shown = "";
 };
+void PrintTo(const HelpCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class HelpTest : public ::testing::TestWithParam<HelpCase> {};
 
@@ -167,6 +179,8 @@ TEST_P(HelpTest, F1OpensTheDocumentOfTheLanguage) {
         out.write(reinterpret_cast<const char*>(&*c.language), 4);
     }
     if (*c.document) std::ofstream(rig.file(c.document)) << "%PDF-1.4\n";
+    if (*c.page) std::ofstream(rig.file(c.page)) << "<html><body><p>Quick-start</p></body></html>";
+    rig.desktopHasViewer = c.viewer;
     rig.start();
     rkx::test::PressKey(rig.window.get(), Qt::Key_F1);
 
@@ -178,6 +192,15 @@ TEST_P(HelpTest, F1OpensTheDocumentOfTheLanguage) {
         EXPECT_EQ(rig.launched[0].fileName(), QString::fromUtf8(c.opened));
     } else {
         EXPECT_TRUE(rig.launched.empty());
+    }
+    QuickStartWindow* window = rig.window->quickStartWindow();
+    if (*c.shown) {
+        ASSERT_NE(window, nullptr);
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_EQ(QFileInfo(window->page()).fileName(), QString::fromUtf8(c.shown));
+        EXPECT_EQ(window->browser().toPlainText(), "Quick-start");
+    } else {
+        EXPECT_TRUE(window == nullptr || !window->isVisible());
     }
 }
 
@@ -210,8 +233,93 @@ INSTANTIATE_TEST_SUITE_P(
                  2,
                  "Quick-start Velmor R-KX (ENG).pdf",
                  {},
-                 "Quick-start Velmor R-KX (ENG).pdf"}),
+                 "Quick-start Velmor R-KX (ENG).pdf"},
+        HelpCase{"no_viewer_shows_the_page",
+                 1,
+                 "Quick-start Velmor R-KX (ENG).pdf",
+                 {},
+                 "Quick-start Velmor R-KX (ENG).pdf",
+                 false,
+                 "Quick-start Velmor R-KX (ENG).html",
+                 "Quick-start Velmor R-KX (ENG).html"},
+        HelpCase{"no_viewer_dutch_page",
+                 3,
+                 "Quick-start Velmor R-KX (NL).pdf",
+                 {},
+                 "Quick-start Velmor R-KX (NL).pdf",
+                 false,
+                 "Quick-start Velmor R-KX (NL).html",
+                 "Quick-start Velmor R-KX (NL).html"},
+        HelpCase{"no_viewer_no_language_file",
+                 std::nullopt,
+                 "Quick-start Velmor R-KX (ENG).pdf",
+                 {"Can't find: Language.ini"},
+                 "Quick-start Velmor R-KX (ENG).pdf",
+                 false,
+                 "Quick-start Velmor R-KX (ENG).html",
+                 "Quick-start Velmor R-KX (ENG).html"},
+        HelpCase{"no_viewer_no_page",
+                 1,
+                 "Quick-start Velmor R-KX (ENG).pdf",
+                 {"Can't find:  Quick-start Velmor R-KX (ENG).html"},
+                 "Quick-start Velmor R-KX (ENG).pdf",
+                 false},
+        HelpCase{"no_viewer_only_the_other_language_page",
+                 3,
+                 "Quick-start Velmor R-KX (NL).pdf",
+                 {"Can't find:  Quick-start Velmor R-KX (NL).html"},
+                 "Quick-start Velmor R-KX (NL).pdf",
+                 false,
+                 "Quick-start Velmor R-KX (ENG).html"},
+        HelpCase{"missing_document_is_reported_even_with_its_page",
+                 1,
+                 "",
+                 {"Can't find:  Quick-start Velmor R-KX (ENG).pdf"},
+                 "",
+                 false,
+                 "Quick-start Velmor R-KX (ENG).html"},
+        HelpCase{"viewer_leaves_the_page_alone",
+                 1,
+                 "Quick-start Velmor R-KX (ENG).pdf",
+                 {},
+                 "Quick-start Velmor R-KX (ENG).pdf",
+                 true,
+                 "Quick-start Velmor R-KX (ENG).html"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// An installed program keeps its pages in the shared-data folder beside its own bin folder.
+TEST(QuickStartPageLookupTest, BesideTheProgramFirstThenTheSharedDataFolder) {
+    const auto root = std::filesystem::temp_directory_path() /
+                      ("rkx-quickstart-lookup-" +
+                       std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+    std::filesystem::remove_all(root);
+    std::filesystem::create_directories(root / "bin");
+    std::filesystem::create_directories(root / "share" / "rkx-service");
+    const QString bin = QString::fromStdString((root / "bin").string()) + "/";
+    const QStringList folders = QuickStartFolders(bin);
+    const QString english = QuickStartPageName(language_ini::kHelpEnglish);
+    const QString dutch = QuickStartPageName(language_ini::kHelpDutch);
+    EXPECT_EQ(english, "Quick-start Velmor R-KX (ENG).html");
+    EXPECT_EQ(dutch, "Quick-start Velmor R-KX (NL).html");
+
+    EXPECT_EQ(FindQuickStartPage(folders, english), QString());
+    const auto shared = root / "share" / "rkx-service" / english.toStdString();
+    std::ofstream(shared) << "<p>shared</p>";
+    EXPECT_EQ(FindQuickStartPage(folders, english).toStdString(), shared.string());
+    const auto beside = root / "bin" / english.toStdString();
+    std::ofstream(beside) << "<p>beside</p>";
+    EXPECT_EQ(FindQuickStartPage(folders, english).toStdString(), beside.string());
+    EXPECT_EQ(FindQuickStartPage(folders, dutch), QString()) << "no other language instead";
+    std::filesystem::remove_all(root);
+}
+
+TEST(QuickStartPageLookupTest, TheBuildPlacesBothPagesBesideTheProgram) {
+    const QStringList folders = QuickStartFolders(QStringLiteral(RKX_PROGRAM_FOLDER "/"));
+    for (const std::string_view document : {language_ini::kHelpEnglish, language_ini::kHelpDutch}) {
+        EXPECT_FALSE(FindQuickStartPage(folders, QuickStartPageName(document)).isEmpty())
+            << document;
+    }
+}
 
 TEST(HelpFromShortcutsTest, F1InTheShortcutsWindowOpensTheSameDocument) {
     GuiRigOptions options;

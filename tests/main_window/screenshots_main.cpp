@@ -4,15 +4,20 @@
 #include <QDateTime>
 #include <QDir>
 #include <QPixmap>
+#include <QPushButton>
 #include <iostream>
 
+#include "main_window/access_panel.h"
 #include "main_window/compare_panel.h"
 #include "main_window/live_log_control.h"
 #include "main_window/main_window.h"
+#include "main_window/options_panel.h"
+#include "main_window/password_panel.h"
 #include "settings/preset_table.h"
 #include "support/gui_rig.h"
 #include "windows/input_mode_info_window.h"
 #include "windows/preset_window.h"
+#include "windows/quickstart_window.h"
 #include "windows/shortcuts_window.h"
 #include "windows/splash_dialog.h"
 #include "windows/trend_window.h"
@@ -114,6 +119,19 @@ int main(int argc, char** argv) {
     rig.device.setStatusBits(0x000F);
     rig.run(300);
     Save(w, "main-power-notice");
+    // The panels the operator opens lie over the notice and keep their clicks.
+    e.OpenPumpTest();
+    Save(w, "main-power-notice-pump-test");
+    e.ClosePumpTest();
+    rig.run(300);
+    e.OpenOptions();
+    w.optionsPanel().accessButton().click();
+    Save(w, "main-power-notice-password");
+    e.SetPasswordEntry("0000000000");
+    e.SubmitPassword();
+    rig.run(50);
+    Save(w, "main-power-notice-access");
+    w.accessPanel().cancelButton().click();
     rig.device.setStatusBits(0x0003);
     rig.run(300);
 
@@ -161,5 +179,14 @@ int main(int argc, char** argv) {
     rkx::PresetWindow presets;
     presets.setTable(SamplePresets());
     Save(presets, "preset-table");
+
+    // F1 on a desktop without a PDF viewer, from the page the build left beside the program.
+    if (w.showQuickStart(QCoreApplication::applicationDirPath() +
+                         QStringLiteral("/Quick-start Velmor R-KX (ENG).html"))) {
+        Save(*w.quickStartWindow(), "quickstart-window");
+    } else {
+        std::cerr << "cannot show the quick-start page\n";
+        ++failures;
+    }
     return failures == 0 ? 0 : 1;
 }

@@ -42,7 +42,10 @@ GuiRig::GuiRig(GuiRigOptions options) : appFolder(FreshFolder()), device(options
 
     window = std::make_unique<MainWindow>(
         *engine, MainWindowOptions{QString::fromStdString(startup.appFolder), false});
-    window->launchDocument = [this](const QUrl& url) { launched.push_back(url); };
+    window->launchDocument = [this](const QUrl& url) {
+        launched.push_back(url);
+        return desktopHasViewer;
+    };
     info = std::make_unique<InputModeInfoWindow>();
     shortcuts = std::make_unique<ShortcutsWindow>();
     presets = std::make_unique<PresetWindow>();

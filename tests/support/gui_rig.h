@@ -50,7 +50,8 @@ class GuiRig {
     std::unique_ptr<InputModeInfoWindow> info;
     std::unique_ptr<ShortcutsWindow> shortcuts;
     std::unique_ptr<PresetWindow> presets;
-    std::vector<QUrl> launched;  // documents handed to the desktop
+    std::vector<QUrl> launched;    // documents handed to the desktop
+    bool desktopHasViewer = true;  // false: the desktop cannot open what it is handed
 };
 
 }  // namespace rkx::test
