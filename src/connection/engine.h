@@ -11,6 +11,7 @@
 #include "connection/access_control.h"
 #include "connection/dialogs.h"
 #include "connection/messages.h"
+#include "connection/options_control.h"
 #include "connection/pump_test.h"
 #include "connection/screen_model.h"
 #include "connection/steps.h"
@@ -32,6 +33,7 @@ struct StartupOptions {
     std::string appFolder;               // with a trailing separator
     char decimalSeparator = '.';         // the locale's, for value texts
     std::string portOverride;            // a port given for this run only (demo, --port)
+    bool readPresetTable = false;        // the desktop program's CAN preset list
 };
 
 // The automatic port search walks this list. On Windows it is COM1..COM10; on Linux the
@@ -76,7 +78,10 @@ enum class Key { F1, F2, F3, F4, F5, F6, F7, F10, S, P, L, H, Other };
 // Key-table actions that only the view can carry out (file dialogs, help, windows).
 enum class ViewCommand { None, OpenHelp, OpenFile, SaveFile, ShowShortcuts, ShowTrend };
 
-class Engine : private LinkListener, private PumpTest::Host, private AccessControl::Host {
+class Engine : private LinkListener,
+               private PumpTest::Host,
+               private AccessControl::Host,
+               private OptionsControl::Host {
   public:
     Engine(SerialPort& port, TimerService& timers, Dialogs& dialogs, StartupOptions options);
 
@@ -119,7 +124,7 @@ class Engine : private LinkListener, private PumpTest::Host, private AccessContr
     // Gating of the main window's commands.
     void SetFunctionButtons(bool enable) override;
     void SetOptionsButtons(bool visible) override;
-    void SetOptionsOkCaption();
+    void SetOptionsOkCaption() override;
     void ApplyAccessLevel();
 
     // Port selection dialog.
@@ -173,8 +178,7 @@ class Engine : private LinkListener, private PumpTest::Host, private AccessContr
     void SaveMappingFile(const std::string& path);
 
     // CAN presets: the table read once at start, the preset list and the Mode lists.
-    void FillPresetList();
-    const PresetTable& presetTable() const { return presets_; }
+    const PresetTable& presetTable() const { return optionsControl_.presetTable(); }
     // The preset window edits the table's cells; another table replaces it for this run.
     bool SetPresetCell(int column, int row, const std::string& text);
     void UsePresetTable(PresetTable table);
@@ -200,7 +204,7 @@ class Engine : private LinkListener, private PumpTest::Host, private AccessContr
     // The password entry as typed (already upper case); kept only for the running dialogue.
     void SetPasswordEntry(const std::string& text);
 
-    bool online() const { return online_; }
+    bool online() const override { return online_; }
     const ControllerIdentity& identity() const { return identity_; }
 
     // Shows a box; every box of the tool goes through here.
@@ -290,6 +294,8 @@ class Engine : private LinkListener, private PumpTest::Host, private AccessContr
     void StopLivePoll() override;
     void ReturnToPolling() override;
     void AccessGranted() override;
+    // What the options panel asks of the link.
+    void SendSettings() override;
     void RefreshCommErrors();
     void ShowSearchExhausted();
     void Changed();
@@ -307,7 +313,8 @@ class Engine : private LinkListener, private PumpTest::Host, private AccessContr
     PumpTest pumpTest_{*this, timers_, screen_.pumpTest};
     AccessControl access_{*this, screen_};
     ControllerSettings settings_;
-    SettingsSnapshot snapshot_{};
+    OptionsControl optionsControl_{*this, screen_.options, screen_.can, settings_,
+                                   options_.appFolder};
     StepVars steps_;
     PortList portList_;
     int portSearchIndex_ = 0;
@@ -315,7 +322,6 @@ class Engine : private LinkListener, private PumpTest::Host, private AccessContr
     bool online_ = true;
     ControllerIdentity identity_;
     bool portVanishedHandled_ = false;
-    PresetTable presets_;
     CompareVars compare_;
 };
 
