@@ -33,7 +33,7 @@ struct StartupOptions {
     std::string appFolder;               // with a trailing separator
     char decimalSeparator = '.';         // the locale's, for value texts
     std::string portOverride;            // a port given for this run only (demo, --port)
-    bool readPresetTable = false;        // the desktop program's CAN preset list
+    bool readPresetTable = false;        // Start reads the CAN preset table (desktop program)
 };
 
 // The automatic port search walks this list. On Windows it is COM1..COM10; on Linux the
