@@ -24,6 +24,7 @@ StartupOptions MakeStartupOptions(const CommandLine& line, const QString& appFol
     options.decimalSeparator = point.isEmpty() ? '.' : point.at(0).toLatin1();
     if (options.decimalSeparator == 0) options.decimalSeparator = '.';
     options.portOverride = port;
+    options.readPresetTable = true;
     return options;
 }
 

@@ -26,6 +26,9 @@ void Engine::Start() {
     screen_.progress.visible = true;
     steps_.LinkStep = LinkStep::IdentifyInterface;
     screen_.windowTitle = "Velmor Fuel pump controller R-KX " + std::string(kProgramVersion);
+    // Before the link step is armed: a modal box about the table runs the window's message
+    // loop, and a connection started behind it would send while the operator reads it.
+    if (options_.readPresetTable) optionsControl_.FillPresetList();
     timers_.setEnabled(TimerId::LinkStep, options_.autoConnect);
     Changed();
 }

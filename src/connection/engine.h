@@ -13,6 +13,7 @@
 #include "connection/dialogs.h"
 #include "connection/handshake.h"
 #include "connection/messages.h"
+#include "connection/options_control.h"
 #include "connection/pump_test.h"
 #include "connection/screen_model.h"
 #include "connection/steps.h"
@@ -35,6 +36,7 @@ struct StartupOptions {
     std::string appFolder;               // with a trailing separator
     char decimalSeparator = '.';         // the locale's, for value texts
     std::string portOverride;            // a port given for this run only (demo, --port)
+    bool readPresetTable = false;        // Start reads the CAN preset table (desktop program)
 };
 
 // The automatic port search walks this list. On Windows it is COM1..COM10; on Linux the
@@ -66,7 +68,8 @@ class Engine : private LinkListener,
                private PumpTest::Host,
                private AccessControl::Host,
                private TransferSequence::Host,
-               private Handshake::Host {
+               private Handshake::Host,
+               private OptionsControl::Host {
   public:
     Engine(SerialPort& port, TimerService& timers, Dialogs& dialogs, StartupOptions options);
 
@@ -110,7 +113,7 @@ class Engine : private LinkListener,
     // Gating of the main window's commands.
     void SetFunctionButtons(bool enable) override;
     void SetOptionsButtons(bool visible) override;
-    void SetOptionsOkCaption();
+    void SetOptionsOkCaption() override;
     void ApplyAccessLevel();
 
     // Port selection dialog.
@@ -164,8 +167,7 @@ class Engine : private LinkListener,
     void SaveMappingFile(const std::string& path);
 
     // CAN presets: the table read once at start, the preset list and the Mode lists.
-    void FillPresetList();
-    const PresetTable& presetTable() const { return presets_; }
+    const PresetTable& presetTable() const { return optionsControl_.presetTable(); }
     // The preset window edits the table's cells; another table replaces it for this run.
     bool SetPresetCell(int column, int row, const std::string& text);
     void UsePresetTable(PresetTable table);
@@ -191,7 +193,7 @@ class Engine : private LinkListener,
     // The password entry as typed (already upper case); kept only for the running dialogue.
     void SetPasswordEntry(const std::string& text);
 
-    bool online() const { return online_; }
+    bool online() const override { return online_; }
     const ControllerIdentity& identity() const { return identity_; }
 
     // Shows a box; every box of the tool goes through here.
@@ -278,6 +280,8 @@ class Engine : private LinkListener,
     void StopLivePoll() override;
     void ReturnToPolling() override;
     void AccessGranted() override;
+    // What the options panel asks of the link.
+    void SendSettings() override;
     void RefreshCommErrors();
     void ShowSearchExhausted();
     void Changed();
@@ -295,7 +299,8 @@ class Engine : private LinkListener,
     PumpTest pumpTest_{*this, timers_, screen_.pumpTest};
     AccessControl access_{*this, screen_};
     ControllerSettings settings_;
-    SettingsSnapshot snapshot_{};
+    OptionsControl optionsControl_{*this, screen_.options, screen_.can, settings_,
+                                   options_.appFolder};
     StepVars steps_;
     TransferSequence transfer_{*this, link_, timers_, settings_, screen_.progress};
     Handshake handshake_{*this, link_, transfer_};
@@ -305,7 +310,6 @@ class Engine : private LinkListener,
     bool online_ = true;
     ControllerIdentity identity_;
     bool portVanishedHandled_ = false;
-    PresetTable presets_;
     Comparison compare_{screen_.compare};
 };
 

@@ -476,9 +476,8 @@ void MainWindow::showEvent(QShowEvent* event) {
     scale_->setSavedPpi(density.ppi);
     scale_->apply(density.ppi);
     dashboard_->setCaptionDensity(DashboardFontDensity(scale_->ppi(), MonitorPpi(this)));
+    // Start reads the preset table into the preset list; its window shows the same table.
     engine_.Start();
-    // Once, at the first showing: the preset table fills the preset list and its window.
-    engine_.FillPresetList();
     if (presets_) presets_->setTable(engine_.presetTable());
     // The port list may have been set after the window was built.
     portDialog_->setPortList(engine_.portList());

@@ -99,6 +99,7 @@ std::string PresetLine(const std::string& name, const std::string& mode, int id,
 TEST(Presets, StartUpAppliesTheFirstRowAndAChoiceAppliesItsRow) {
     HarnessOptions o;
     o.autoConnect = false;
+    o.readPresetTable = true;
     EngineHarness h(o);
     {
         std::ofstream f(h.appFolder / "Can_preset_RKX.mmu");
@@ -106,7 +107,6 @@ TEST(Presets, StartUpAppliesTheFirstRowAndAChoiceAppliesItsRow) {
           << PresetLine("Polo", "M=", 200) << PresetLine("Bad", "Signal", 300);
     }
     h.start();
-    h.engine->FillPresetList();
     EXPECT_EQ(h.screen().can.presetNames, (std::vector<std::string>{"Golf", "Polo", "Bad"}));
     EXPECT_EQ(h.engine->settings().RpmCan.Id, 100);
     EXPECT_EQ(h.engine->settings().InjCan.flag_Type, 1);
@@ -130,9 +130,10 @@ TEST(Presets, StartUpAppliesTheFirstRowAndAChoiceAppliesItsRow) {
 }
 
 TEST(Presets, MissingTableIsReportedAndStartUpGoesOn) {
-    EngineHarness h;
+    HarnessOptions o;
+    o.readPresetTable = true;
+    EngineHarness h(o);
     h.start();
-    h.engine->FillPresetList();
     EXPECT_EQ(h.boxTexts(), std::vector<std::string>{"Error on reading file Can_preset_RKX.mmu"});
     EXPECT_TRUE(h.screen().can.presetNames.empty());
     h.run(kConnectUploadMs);

@@ -28,6 +28,7 @@ EngineHarness::EngineHarness(HarnessOptions options)
     startup.arguments = options.arguments;
     startup.appFolder = appFolder.string() + "/";
     startup.portOverride = options.portOverride;
+    startup.readPresetTable = options.readPresetTable;
     engine = std::make_unique<Engine>(port, timers, options.dialogs ? *options.dialogs : dialogs,
                                       startup);
     PortList list;

@@ -22,6 +22,7 @@ struct HarnessOptions {
     sim::DeviceConfig device;
     Dialogs* dialogs = nullptr;  // instead of the recording fake
     std::string portOverride;
+    bool readPresetTable = false;  // start reads the CAN preset table, as the desktop program
 };
 
 class EngineHarness {

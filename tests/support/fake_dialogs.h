@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@ class FakeDialogs : public Dialogs {
   public:
     BoxAnswer showBox(BoxKind kind, const Message& message, BoxButtons buttons) override {
         shown.push_back({kind, message.text, buttons, message.id});
+        if (whileShown) whileShown(shown.back());
         if (!answers.empty()) {
             const BoxAnswer a = answers.front();
             answers.pop_front();
@@ -38,6 +40,9 @@ class FakeDialogs : public Dialogs {
 
     std::vector<ShownBox> shown;
     std::deque<BoxAnswer> answers;
+    // Runs while a box is up, before it is answered. A real box is modal: its message loop
+    // keeps delivering timer ticks and port bytes, so a test may let time pass here.
+    std::function<void(const ShownBox&)> whileShown;
 };
 
 }  // namespace rkx::test

@@ -33,6 +33,7 @@ GuiRig::GuiRig(GuiRigOptions options) : appFolder(FreshFolder()), device(options
     startup.autoConnect = options.autoConnect;
     startup.arguments = options.arguments;
     startup.appFolder = appFolder.string() + "/";
+    startup.readPresetTable = true;  // as the desktop program does
     engine = std::make_unique<Engine>(port, timers, dialogs, startup);
     PortList list;
     for (int i = 1; i <= 10; ++i) list.push_back("COM" + std::to_string(i));

@@ -1,0 +1,79 @@
+// The options panel: the settings editor with its CAN sub-panel and the scaling group, and
+// the CAN preset table that fills the three CAN signals. Cancel puts back every setting the
+// panel found when it opened; confirming while online sends them to the controller.
+#pragma once
+
+#include <string>
+#include <utility>
+
+#include "connection/dialogs.h"
+#include "connection/screen_model.h"
+#include "settings/controller_settings.h"
+#include "settings/preset_table.h"
+
+namespace rkx {
+
+class OptionsControl {
+  public:
+    // What the panel needs of the rest of the connection.
+    class Host {
+      public:
+        virtual ~Host() = default;
+        virtual bool online() const = 0;
+        virtual void SetFunctionButtons(bool enable) = 0;
+        virtual void SetOptionsButtons(bool visible) = 0;
+        virtual void SetOptionsOkCaption() = 0;
+        // Writes the settings in the editor to the controller, word by word.
+        virtual void SendSettings() = 0;
+        virtual void ResumePolling() = 0;
+        virtual BoxAnswer ShowBox(BoxKind kind, const Message& message,
+                                  BoxButtons buttons = BoxButtons::Ok) = 0;
+    };
+
+    // `appFolder` holds the preset table and sc.ini, with a trailing separator.
+    OptionsControl(Host& host, OptionsPanelModel& panel, CanPanelModel& can,
+                   ControllerSettings& settings, std::string appFolder)
+        : host_(host),
+          panel_(panel),
+          can_(can),
+          settings_(settings),
+          appFolder_(std::move(appFolder)) {}
+
+    void Open();
+    void Confirm();
+    void Cancel();
+
+    void OpenCanSettings();
+    void CloseCanSettings();
+    void SelectLoadInput(int selectedIndex);
+
+    void OpenScaling(int currentPpi);
+    void CloseScaling();
+    void RevertScaling(int savedPpi);
+    bool SaveScaling(int ppi);
+
+    // Reads the preset table and applies its first row; a table that cannot be read is
+    // reported and leaves the list empty.
+    void FillPresetList();
+    void SelectPreset(int selectedIndex);
+    void RefreshModeControls(int signal);
+    // A press on a Mode list brings its drop-down button back; true when it was hidden.
+    bool ModeListPressed(int signal);
+    bool SetPresetCell(int column, int row, const std::string& text);
+    void UsePresetTable(PresetTable table) { presets_ = std::move(table); }
+    const PresetTable& presetTable() const { return presets_; }
+
+  private:
+    void ShowScalingFrom(int ppi);
+
+    Host& host_;
+    OptionsPanelModel& panel_;
+    CanPanelModel& can_;
+    ControllerSettings& settings_;
+    const std::string appFolder_;
+    // Every setting as the panel found it when it opened, for Cancel.
+    SettingsSnapshot snapshot_{};
+    PresetTable presets_;
+};
+
+}  // namespace rkx
