@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <sstream>
 
 #include "settings/mapping_file.h"
 
@@ -154,6 +155,9 @@ BoxAnswer CliDialogs::showBox(BoxKind kind, const Message& message, BoxButtons b
                         : kind == BoxKind::Warning ? "warning"
                                                    : "note";
     err_ << label << ": " << OneLine(message.text) << '\n';
+    // The details keep their lines: a command to copy stands on a line of its own.
+    std::istringstream detail(message.detail);
+    for (std::string line; std::getline(detail, line);) err_ << "  " << line << '\n';
     const auto rule = std::ranges::find(kBoxRules, message.id, &BoxRule::id);
     const std::optional<int> code =
         rule != kBoxRules.end() ? std::optional<int>(rule->code) : std::nullopt;
@@ -319,7 +323,8 @@ void Session::tick(std::chrono::milliseconds elapsed) {
         return;
     }
     const auto& progress = engine_.screen().progress;
-    if (progress.visible && progress.maximum > 0) {
+    // No gauge for a port that never opened: nothing is being transferred.
+    if (progress.visible && progress.maximum > 0 && engine_.link().isOpen()) {
         const int percent = std::min(100, progress.progress * 100 / progress.maximum);
         if (percent / 10 != lastProgress_ / 10 || lastProgress_ < 0) {
             err_ << progress.caption << ' ' << percent << " %\n";

@@ -11,6 +11,7 @@
 #include "connection/access_control.h"
 #include "connection/dialogs.h"
 #include "connection/messages.h"
+#include "connection/port_selection.h"
 #include "connection/pump_test.h"
 #include "connection/screen_model.h"
 #include "connection/steps.h"
@@ -33,10 +34,6 @@ struct StartupOptions {
     char decimalSeparator = '.';         // the locale's, for value texts
     std::string portOverride;            // a port given for this run only (demo, --port)
 };
-
-// The automatic port search walks this list. On Windows it is COM1..COM10; on Linux the
-// desktop program fills it from the ports the system reports.
-using PortList = std::vector<std::string>;
 
 struct StepVars {  // link state machine, transfer sequencer, recovery
     rkx::LinkStep LinkStep = rkx::LinkStep::IdentifyInterface;
@@ -76,7 +73,10 @@ enum class Key { F1, F2, F3, F4, F5, F6, F7, F10, S, P, L, H, Other };
 // Key-table actions that only the view can carry out (file dialogs, help, windows).
 enum class ViewCommand { None, OpenHelp, OpenFile, SaveFile, ShowShortcuts, ShowTrend };
 
-class Engine : private LinkListener, private PumpTest::Host, private AccessControl::Host {
+class Engine : private LinkListener,
+               private PumpTest::Host,
+               private AccessControl::Host,
+               private PortSelection::Host {
   public:
     Engine(SerialPort& port, TimerService& timers, Dialogs& dialogs, StartupOptions options);
 
@@ -86,8 +86,8 @@ class Engine : private LinkListener, private PumpTest::Host, private AccessContr
     const ControllerSettings& settings() const { return settings_; }
     const Link& link() const { return link_; }
     const StepVars& steps() const { return steps_; }
-    void setPortList(PortList ports) { portList_ = std::move(ports); }
-    const PortList& portList() const { return portList_; }
+    void setPortList(PortList ports) { ports_.setList(std::move(ports)); }
+    const PortList& portList() const { return ports_.list(); }
 
     // Called after every state change that the view should draw.
     std::function<void()> onScreenChanged;
@@ -209,12 +209,15 @@ class Engine : private LinkListener, private PumpTest::Host, private AccessContr
 
   private:
     // Link state machine and the helpers the sequences share.
-    void ArmLinkStep(LinkStep step);
+    void ArmLinkStep(LinkStep step) override;
     void StopPolling();
     void StopTransferSteps();
     void AbandonTransfer();
     void TakeLinkForPanel();
     void HaltLink();
+    // What the port selection asks of the link.
+    void TakeLinkForSearch() override;
+    void DropLinkAfterOpenFailure() override;
     bool LinkSequenceRunning() const;
     bool TransferStepPending() const;
     void ResumePolling() override;
@@ -224,7 +227,6 @@ class Engine : private LinkListener, private PumpTest::Host, private AccessContr
 
     // Senders.
     void SendIdentifyInterface();
-    void SendSearchProbe();
     void SendIdentifyForUpload();
     void SendIdentifyForDownload();
     void SendSerialRequest();
@@ -241,9 +243,6 @@ class Engine : private LinkListener, private PumpTest::Host, private AccessContr
     void SendPasswordCheck(const std::string& padded) override;
     void SendNewPassword(const std::string& padded) override;
 
-    // Start-up.
-    void LoadPortSetting();
-
     // What the link reports.
     void onReply(Tag tag) override;
     void onBlockBytes(std::size_t count) override;
@@ -256,7 +255,6 @@ class Engine : private LinkListener, private PumpTest::Host, private AccessContr
     // Link steps and replies.
     void ExecuteLinkStep();
     void HandleInterfaceIdentification();
-    void HandleSearchProbeReply();
     void HandleUploadIdentification();
     void HandleDownloadIdentification();
     void HandleAccessReply(int word, Tag tag);
@@ -283,15 +281,14 @@ class Engine : private LinkListener, private PumpTest::Host, private AccessContr
     void ToggleOnline();
     // The branches of a dashboard-only or no-access level; false at full access.
     bool ApplyRestrictedAccess();
-    bool OpenPort();
+    bool OpenPort() override;
     bool OpenPortOrReport();
     bool OnlineWithPortOpen() const override { return online() && link_.isOpen(); }
     // What the access controller asks of the link.
     void StopLivePoll() override;
     void ReturnToPolling() override;
     void AccessGranted() override;
-    void RefreshCommErrors();
-    void ShowSearchExhausted();
+    void RefreshCommErrors() override;
     void Changed();
     void SetEditorVersion(const std::string& version);
     void SetSerialNumber(const std::string& serial);
@@ -309,8 +306,7 @@ class Engine : private LinkListener, private PumpTest::Host, private AccessContr
     ControllerSettings settings_;
     SettingsSnapshot snapshot_{};
     StepVars steps_;
-    PortList portList_;
-    int portSearchIndex_ = 0;
+    PortSelection ports_{*this, link_, screen_, options_.appFolder};
     // Starts online, before any port is open, so that the first connect may send.
     bool online_ = true;
     ControllerIdentity identity_;
