@@ -263,9 +263,9 @@ void Session::onEvent(EngineEvent event) {
         case EngineEvent::WentOffline:
             // Opening the mapping file takes the link offline on purpose, before the
             // transfer starts.
-            if (transferStarted_) {
-                end(dialogs_.failure().value_or(kCommFailure), "the link went offline");
-            }
+            // The box that says why comes right after, in the same event; the run ends
+            // at the next tick, below it.
+            if (transferStarted_) wentOffline_ = true;
             break;
     }
 }
@@ -318,6 +318,10 @@ void Session::onLiveData(const LiveData& data) {
 void Session::tick(std::chrono::milliseconds elapsed) {
     lastElapsed_ = elapsed;
     if (done_) return;
+    if (wentOffline_) {
+        end(dialogs_.failure().value_or(kCommFailure), "the link went offline");
+        return;
+    }
     if (dialogs_.stopped()) {
         end(*dialogs_.failure(), "stopped");
         return;

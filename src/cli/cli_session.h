@@ -90,6 +90,7 @@ class Session {
     bool done_ = false;
     bool connected_ = false;
     bool transferStarted_ = false;
+    bool wentOffline_ = false;
     int lastProgress_ = -1;
     long liveRows_ = 0;
     std::chrono::milliseconds monitorStart_{-1};
