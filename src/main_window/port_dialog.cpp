@@ -100,6 +100,7 @@ void PortDialog::setPorts(const std::vector<PortDetails>& ports) {
     }
     manualList_->view()->setMinimumWidth(manualList_->view()->sizeHintForColumn(0) + 24);
     manualList_->setCurrentIndex(0);
+    if (!ports.empty()) manualList_->setEditText(QString::fromStdString(ports.front().path));
 }
 
 void PortDialog::refresh(const ScreenModel& screen) {

@@ -60,6 +60,29 @@ TEST_F(PortDialogTest, OpensWithTheFocusOnCancel) {
     EXPECT_EQ(dialog().manualList().itemText(9), "COM10");
 }
 
+TEST_F(PortDialogTest, ManualListDescribesEachPortAndTheFieldTakesItsDeviceName) {
+    rig.start();
+    open();
+    dialog().setPorts({
+        {"/dev/ttyUSB0", "FT232R USB UART", "FTDI", "A50285BI",
+         "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0"},
+        {"/dev/ttyS0", "", "", "", ""},
+    });
+    QComboBox& list = dialog().manualList();
+    ASSERT_EQ(list.count(), 2);
+    EXPECT_EQ(list.itemText(0),
+              "/dev/ttyUSB0  FT232R USB UART, FTDI, serial A50285BI, "
+              "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0");
+    EXPECT_EQ(list.itemText(1), "/dev/ttyS0");
+    EXPECT_EQ(list.currentText(), "/dev/ttyUSB0");
+    dialog().manualSelectButton().click();
+    list.setCurrentIndex(1);
+    list.setCurrentIndex(0);
+    dialog().manualOkButton().click();
+    EXPECT_EQ(dialog().edit().text(), "/dev/ttyUSB0");
+    EXPECT_EQ(rig.screen().portDialog.editCommport, "/dev/ttyUSB0");
+}
+
 TEST_F(PortDialogTest, CommErrorsLabelOpensItToo) {
     rig.start();
     rkx::test::PressMouse(&rig.window->commErrorsLabel(), Qt::LeftButton);

@@ -1,4 +1,3 @@
-#include "support/qt_input.h"
 #include "platform/qt_dialogs.h"
 
 #include <gtest/gtest.h>
@@ -7,6 +6,7 @@
 #include <QTest>
 
 #include "platform/qt_test_app.h"
+#include "support/qt_input.h"
 
 namespace rkx {
 namespace {
@@ -32,7 +32,8 @@ BoxAnswer RunBox(BoxKind kind, BoxButtons buttons, std::function<void(RecordingM
         QMetaObject::invokeMethod(
             &box, [&box, answer] { answer(box); }, Qt::QueuedConnection);
     };
-    return dialogs.showBox(kind, Message{MessageId::MappingFileUnreadable, "Error on reading file"}, buttons);
+    return dialogs.showBox(kind, Message{MessageId::MappingFileUnreadable, "Error on reading file"},
+                           buttons);
 }
 
 void Click(RecordingMessageBox& box, QMessageBox::StandardButton which) {
@@ -87,6 +88,29 @@ TEST(QtDialogsTest, KindGivesIconAndTitle) {
         EXPECT_EQ(icon, expectedIcon);
         EXPECT_EQ(title, QString::fromLatin1(expectedTitle));
     }
+}
+
+TEST(QtDialogsTest, DetailGoesUnderTheMainTextWhichStaysAsItIs) {
+    test::QtTestApp();
+    QtDialogs dialogs;
+    QString text, informative;
+    dialogs.onBoxShown = [&](RecordingMessageBox& box) {
+        text = box.text();
+        informative = box.informativeText();
+        QMetaObject::invokeMethod(
+            &box, [&box] { Click(box, QMessageBox::Ok); }, Qt::QueuedConnection);
+    };
+    dialogs.showBox(
+        BoxKind::Error,
+        Message{MessageId::PortNotAvailable, "COM port not available or USB cable not connected",
+                "/dev/ttyUSB0: permission denied.\n    sudo usermod -aG dialout $USER"},
+        BoxButtons::Ok);
+    EXPECT_EQ(text, "COM port not available or USB cable not connected");
+    EXPECT_EQ(informative, "/dev/ttyUSB0: permission denied.\n    sudo usermod -aG dialout $USER");
+
+    dialogs.showBox(BoxKind::Plain, Message{MessageId::HelpNotFound, "no detail"}, BoxButtons::Ok);
+    EXPECT_TRUE(informative.isEmpty()) << "no detail, no informative text";
+    EXPECT_EQ(text, "no detail");
 }
 
 }  // namespace
