@@ -60,6 +60,7 @@ ServiceProgram::ServiceProgram(const CommandLine& line, const QString& appFolder
     // input-mode information, the shortcuts and the preset table windows.
     main_ = std::make_unique<MainWindow>(*engine_, MainWindowOptions{appFolder, line.showSplash});
     dialogs_.setParent(main_.get());
+    main_->listPorts = SystemPortList;
     info_ = std::make_unique<InputModeInfoWindow>();
     shortcuts_ = std::make_unique<ShortcutsWindow>();
     presets_ = std::make_unique<PresetWindow>();

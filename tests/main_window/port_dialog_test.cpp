@@ -83,6 +83,20 @@ TEST_F(PortDialogTest, ManualListDescribesEachPortAndTheFieldTakesItsDeviceName)
     EXPECT_EQ(rig.screen().portDialog.editCommport, "/dev/ttyUSB0");
 }
 
+TEST_F(PortDialogTest, OpeningAsksForThePortsThereAreNow) {
+    rig.start();
+    PortList now = {"/dev/ttyUSB0"};
+    rig.window->listPorts = [&now] { return now; };
+    open();
+    EXPECT_EQ(rig.engine->portList(), now);
+    EXPECT_EQ(dialog().manualList().count(), 1);
+    rig.engine->CancelPortDialog();
+    now.push_back("/dev/ttyACM0");  // plugged in meanwhile
+    rkx::test::PressMouse(&rig.window->commErrorsLabel(), Qt::LeftButton);
+    EXPECT_EQ(rig.engine->portList(), now);
+    EXPECT_EQ(dialog().manualList().count(), 2);
+}
+
 TEST_F(PortDialogTest, CommErrorsLabelOpensItToo) {
     rig.start();
     rkx::test::PressMouse(&rig.window->commErrorsLabel(), Qt::LeftButton);
