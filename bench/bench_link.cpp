@@ -22,6 +22,7 @@ class EchoPort : public SerialPort {
     void close() override { open_ = false; }
     bool isOpen() const override { return open_; }
     std::string errorText() const override { return {}; }
+    OpenFailure openFailure() const override { return OpenFailure::None; }
     void purge() override { input_.clear(); }
     void beginUpdate() override {}
     void endUpdate() override {}

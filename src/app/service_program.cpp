@@ -1,6 +1,7 @@
 #include "app/service_program.h"
 
 #include <QLocale>
+#include <algorithm>
 #include <filesystem>
 
 #include "main_window/main_window.h"
@@ -36,10 +37,11 @@ std::string PortForThisRun(const CommandLine& line, const std::string& simulator
     if (!simulatorPort.empty()) return simulatorPort;
 #ifndef Q_OS_WIN
     const auto comIni = std::filesystem::path(appFolder.toStdString()) / com_ini::kFileName;
-    if (line.portSwitch > 0 && static_cast<std::size_t>(line.portSwitch) <= ports.size() &&
-        !ReadComIni(comIni).ok()) {
-        return ports[static_cast<std::size_t>(line.portSwitch) - 1];
-    }
+    if (ReadComIni(comIni).ok()) return {};
+    // "COM1", the port without file or switch, means nothing here: the first port that
+    // exists takes its place, as "-1" would pick it.
+    const auto entry = static_cast<std::size_t>(std::max(line.portSwitch, 1));
+    if (entry <= ports.size()) return ports[entry - 1];
 #else
     (void)appFolder;
     (void)ports;
@@ -59,6 +61,7 @@ ServiceProgram::ServiceProgram(const CommandLine& line, const QString& appFolder
     // input-mode information, the shortcuts and the preset table windows.
     main_ = std::make_unique<MainWindow>(*engine_, MainWindowOptions{appFolder, line.showSplash});
     dialogs_.setParent(main_.get());
+    main_->listPorts = SystemPortList;
     info_ = std::make_unique<InputModeInfoWindow>();
     shortcuts_ = std::make_unique<ShortcutsWindow>();
     presets_ = std::make_unique<PresetWindow>();

@@ -49,8 +49,9 @@ class ServiceProgram final : public QObject {
     std::unique_ptr<PresetWindow> presets_;
 };
 
-// The port for this run: --port, else the simulator's, else on Linux the list entry a
-// "-1".."-9" switch picks when com.ini cannot be read (the switch means "COMn" on Windows).
+// The port for this run: --port, else the simulator's, else on Linux, when com.ini cannot be
+// read, the list entry a "-1".."-9" switch picks, or without one the first entry (the switch
+// means "COMn" on Windows, and no switch "COM1").
 std::string PortForThisRun(const CommandLine& line, const std::string& simulatorPort,
                            const QString& appFolder, const PortList& ports);
 

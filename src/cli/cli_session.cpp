@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <sstream>
 
 #include "settings/mapping_file.h"
 
@@ -182,6 +183,9 @@ BoxAnswer CliDialogs::showBox(BoxKind kind, const Message& message, BoxButtons b
                         : kind == BoxKind::Warning ? "warning"
                                                    : "note";
     err_ << label << ": " << OneLine(message.text) << '\n';
+    // The details keep their lines: a command to copy stands on a line of its own.
+    std::istringstream detail(message.detail);
+    for (std::string line; std::getline(detail, line);) err_ << "  " << line << '\n';
     const auto rule = std::ranges::find(kBoxRules, message.id, &BoxRule::id);
     const std::optional<int> code =
         rule != kBoxRules.end() ? std::optional<int>(rule->code) : std::nullopt;
@@ -297,9 +301,9 @@ void Session::onEvent(EngineEvent event) {
         case EngineEvent::WentOffline:
             // Opening the mapping file takes the link offline on purpose, before the
             // transfer starts.
-            if (transferStarted_) {
-                end(dialogs_.failure().value_or(kCommFailure), "the link went offline");
-            }
+            // The box that says why comes right after, in the same event; the run ends
+            // at the next tick, below it.
+            if (transferStarted_) wentOffline_ = true;
             break;
     }
 }
@@ -362,12 +366,17 @@ void Session::onLiveData(const LiveData& data) {
 void Session::tick(std::chrono::milliseconds elapsed) {
     lastElapsed_ = elapsed;
     if (done_) return;
+    if (wentOffline_) {
+        end(dialogs_.failure().value_or(kCommFailure), "the link went offline");
+        return;
+    }
     if (dialogs_.stopped()) {
         end(*dialogs_.failure(), "stopped");
         return;
     }
     const auto& progress = engine_.screen().progress;
-    if (progress.visible && progress.maximum > 0) {
+    // No gauge for a port that never opened: nothing is being transferred.
+    if (progress.visible && progress.maximum > 0 && engine_.link().isOpen()) {
         const int percent = std::min(100, progress.progress * 100 / progress.maximum);
         if (percent / 10 != lastProgress_ / 10 || lastProgress_ < 0) {
             err_ << progress.caption << ' ' << percent << " %\n";

@@ -99,6 +99,7 @@ class Session {
     bool done_ = false;
     bool connected_ = false;
     bool transferStarted_ = false;
+    bool wentOffline_ = false;
     int lastProgress_ = -1;
     std::string lastCaption_;
     long liveRows_ = 0;

@@ -49,15 +49,18 @@ enum class MessageId {
     MappingFileCheckFailed,
     PortSettingMissing,
     PortSettingNotSaved,
+    PortNameTooLong,
     ScalingNotSaved,
     HelpNotFound,
     LiveLogFailed,
 };
 
-// What a box says: its meaning and its exact text.
+// What a box says: its meaning, its exact text and, under it, the details that explain it
+// (a port's name and the system's reason); empty when there are none.
 struct Message {
     MessageId id;
     std::string text;
+    std::string detail = {};
 };
 
 class Dialogs {

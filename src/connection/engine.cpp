@@ -15,7 +15,7 @@ Engine::Engine(SerialPort& port, TimerService& timers, Dialogs& dialogs, Startup
 }
 
 void Engine::Start() {
-    LoadPortSetting();
+    ports_.LoadPortSetting(options_.arguments, options_.portOverride);
     SetEditorVersion(SoftwareVersion());
     SetValuesLive(false);
     settings_.Load_input = 0;

@@ -14,6 +14,7 @@
 #include "connection/handshake.h"
 #include "connection/messages.h"
 #include "connection/options_control.h"
+#include "connection/port_selection.h"
 #include "connection/pump_test.h"
 #include "connection/screen_model.h"
 #include "connection/steps.h"
@@ -38,10 +39,6 @@ struct StartupOptions {
     std::string portOverride;            // a port given for this run only (demo, --port)
     bool readPresetTable = false;        // Start reads the CAN preset table (desktop program)
 };
-
-// The automatic port search walks this list. On Windows it is COM1..COM10; on Linux the
-// desktop program fills it from the ports the system reports.
-using PortList = std::vector<std::string>;
 
 struct StepVars {  // the one-shot link step
     rkx::LinkStep LinkStep = rkx::LinkStep::IdentifyInterface;
@@ -69,7 +66,8 @@ class Engine : private LinkListener,
                private AccessControl::Host,
                private TransferSequence::Host,
                private Handshake::Host,
-               private OptionsControl::Host {
+               private OptionsControl::Host,
+               private PortSelection::Host {
   public:
     Engine(SerialPort& port, TimerService& timers, Dialogs& dialogs, StartupOptions options);
 
@@ -80,8 +78,8 @@ class Engine : private LinkListener,
     const Link& link() const { return link_; }
     const StepVars& steps() const { return steps_; }
     const TransferSequence& transfer() const { return transfer_; }
-    void setPortList(PortList ports) { portList_ = std::move(ports); }
-    const PortList& portList() const { return portList_; }
+    void setPortList(PortList ports) { ports_.setList(std::move(ports)); }
+    const PortList& portList() const { return ports_.list(); }
 
     // Called after every state change that the view should draw.
     std::function<void()> onScreenChanged;
@@ -207,6 +205,9 @@ class Engine : private LinkListener,
     void AbandonTransfer();
     void TakeLinkForPanel();
     void HaltLink();
+    // What the port selection asks of the link.
+    void TakeLinkForSearch() override;
+    void DropLinkAfterOpenFailure() override;
     bool LinkSequenceRunning() const;
     void ResumePolling() override;
     void SetOnline(bool on) override;
@@ -220,7 +221,6 @@ class Engine : private LinkListener,
 
     // Senders.
     void SendIdentifyInterface();
-    void SendSearchProbe();
     void SendIdentifyForUpload();
     void SendIdentifyForDownload();
     void SendSerialRequest() override;
@@ -237,9 +237,6 @@ class Engine : private LinkListener,
     void SendPasswordCheck(const std::string& padded) override;
     void SendNewPassword(const std::string& padded) override;
 
-    // Start-up.
-    void LoadPortSetting();
-
     // What the link reports.
     void onReply(Tag tag) override;
     void onBlockBytes(std::size_t count) override;
@@ -251,7 +248,6 @@ class Engine : private LinkListener,
 
     // Link steps and replies.
     void ExecuteLinkStep();
-    void HandleSearchProbeReply();
     void HandleAccessReply(int word, Tag tag);
 
     // Transfers.
@@ -273,7 +269,7 @@ class Engine : private LinkListener,
     void ToggleOnline();
     // The branches of a dashboard-only or no-access level; false at full access.
     bool ApplyRestrictedAccess();
-    bool OpenPort();
+    bool OpenPort() override;
     bool OpenPortOrReport();
     bool OnlineWithPortOpen() const override { return online() && link_.isOpen(); }
     // What the access controller asks of the link.
@@ -282,8 +278,7 @@ class Engine : private LinkListener,
     void AccessGranted() override;
     // What the options panel asks of the link.
     void SendSettings() override;
-    void RefreshCommErrors();
-    void ShowSearchExhausted();
+    void RefreshCommErrors() override;
     void Changed();
     void SetEditorVersion(const std::string& version);
     void SetSerialNumber(const std::string& serial);
@@ -304,8 +299,7 @@ class Engine : private LinkListener,
     StepVars steps_;
     TransferSequence transfer_{*this, link_, timers_, settings_, screen_.progress};
     Handshake handshake_{*this, link_, transfer_};
-    PortList portList_;
-    int portSearchIndex_ = 0;
+    PortSelection ports_{*this, link_, screen_, options_.appFolder};
     // Starts online, before any port is open, so that the first connect may send.
     bool online_ = true;
     ControllerIdentity identity_;

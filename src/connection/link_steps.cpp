@@ -39,8 +39,7 @@ void Engine::ExecuteLinkStep() {
             if (OnlineWithPortOpen()) timers_.setEnabled(TimerId::LivePoll, true);
             break;
         case LinkStep::ProbeNextPort:
-            link_.close();
-            SendSearchProbe();
+            ports_.ProbeStep();
             break;
         case LinkStep::IdentifyForUpload:
             SendIdentifyForUpload();

@@ -93,6 +93,9 @@ inline constexpr FixedMessage kSavePortFirst{
     "Please click on the auto search button\r\nor select manually the COM port !!!"};
 inline constexpr FixedMessage kComIniWriteError{MessageId::PortSettingNotSaved,
                                                 "Write Error File: com.ini"};
+// com.ini keeps 20 characters of a name; a cut name would open another port or none.
+inline constexpr FixedMessage kPortNameTooLong{
+    MessageId::PortNameTooLong, "The port name is too long to be saved (at most 20 characters)"};
 inline constexpr FixedMessage kScIniWriteError{MessageId::ScalingNotSaved,
                                                "Write Error File: sc.ini"};
 

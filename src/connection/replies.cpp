@@ -12,7 +12,7 @@ void Engine::onReply(Tag tag) {
             handshake_.OnInterfaceVersion(ReplyText(rx));
             break;
         case tag::kSearchProbe:
-            HandleSearchProbeReply();
+            ports_.OnProbeReply();
             break;
         case tag::kSetup1:
         case tag::kSetup2:
@@ -74,16 +74,6 @@ void Engine::onReply(Tag tag) {
         default:
             break;
     }
-}
-
-void Engine::HandleSearchProbeReply() {
-    if (!IsCanInterfaceVersion(ReplyText(link_.reply()))) return;  // the search stops on this port
-    link_.clearReply();
-    const auto index = static_cast<std::size_t>(portSearchIndex_);
-    const std::string found = index < portList_.size() ? portList_[index] : link_.aimedPortName();
-    screen_.portDialog.editCommport = found;
-    screen_.functions.comport.caption = found;
-    screen_.portDialog.searchingVisible = false;
 }
 
 void Engine::ControllerVersionRead(const std::string& version) {

@@ -28,7 +28,8 @@ bool Engine::OpenPortOrReport() {
     link_.aimPortAtPortInUse();
     if (OpenPort()) return true;
     // Nothing is sent and no time-out armed; the operator sees why.
-    ShowBox(BoxKind::Error, Message{MessageId::PortOpenFailed, link_.openError()});
+    ShowBox(BoxKind::Error,
+            ports_.OpenFailureMessage(Message{MessageId::PortOpenFailed, link_.openError()}));
     return false;
 }
 
@@ -52,45 +53,11 @@ void Engine::SendIdentifyInterface() {
             return;
         }
         SetOnline(false);
-        ShowBox(BoxKind::Error, msg::kPortNotAvailable);
+        ShowBox(BoxKind::Error, ports_.OpenFailureMessage(msg::kPortNotAvailable));
         return;
     }
     link_.resetLine(Parity::Space);
     link_.send(tag::kIdentifyInterface, IdentifyFrame());
-}
-
-void Engine::SendSearchProbe() {
-    if (!link_.isOpen()) {
-        const auto index = static_cast<std::size_t>(portSearchIndex_);
-        bool opened = false;
-        if (index < portList_.size()) {
-            link_.aimPortAt(portList_[index]);
-            opened = OpenPort();
-        }
-        if (!opened) {
-            StopPolling();
-            timers_.setEnabled(TimerId::WritePacing, false);
-            timers_.setEnabled(TimerId::LinkStep, false);
-            SetOnline(false);
-            steps_.LinkStep = LinkStep::ProbeNextPort;
-            portSearchIndex_ += 1;
-            if (portSearchIndex_ <= static_cast<int>(portList_.size())) {
-                timers_.setEnabled(TimerId::LinkStep, true);
-            } else {
-                ShowSearchExhausted();
-            }
-            return;
-        }
-        link_.purge();
-    }
-    link_.unmute();
-    link_.setParity(Parity::Space);
-    link_.send(tag::kSearchProbe, IdentifyFrame());
-}
-
-void Engine::ShowSearchExhausted() {
-    screen_.portDialog.searchingVisible = false;
-    ShowBox(BoxKind::Warning, msg::kNoPortFound);
 }
 
 void Engine::SendIdentifyForUpload() {
@@ -101,7 +68,7 @@ void Engine::SendIdentifyForUpload() {
             timers_.setEnabled(TimerId::WritePacing, false);
             timers_.setEnabled(TimerId::LinkStep, false);
             SetOnline(false);
-            ShowBox(BoxKind::Error, msg::kPortNotAvailableUpload);
+            ShowBox(BoxKind::Error, ports_.OpenFailureMessage(msg::kPortNotAvailableUpload));
             return;
         }
     }

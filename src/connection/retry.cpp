@@ -78,11 +78,9 @@ void Engine::onLinkLost(Tag lastTag) {
     StopPolling();
     transfer_.Stop();
     SetOnline(false);
-    if (lastTag == tag::kSearchProbe) {
-        link_.close();
-        portSearchIndex_ += 1;
-        SendSearchProbe();
-    }
+    if (lastTag == tag::kSearchProbe) ports_.OnProbeLost();
+    // The port opened but the interface never answered: as good as no port at all.
+    if (lastTag == tag::kIdentifyInterface) ShowBox(BoxKind::Error, ports_.NoReplyMessage());
 }
 
 void Engine::onBlockBytes(std::size_t count) {
@@ -92,7 +90,7 @@ void Engine::onBlockBytes(std::size_t count) {
 void Engine::onResend(Tag tag) {
     switch (tag) {
         case tag::kSearchProbe:
-            SendSearchProbe();
+            ports_.Probe();
             break;
         case tag::kIdentifyInterface:
             SendIdentifyInterface();

@@ -56,6 +56,7 @@ class Link {
     void close();
     bool isOpen() const { return port_.isOpen(); }
     std::string openError() const { return port_.errorText(); }
+    OpenFailure openFailure() const { return port_.openFailure(); }
     void purge() { port_.purge(); }
     void setParity(Parity parity) { port_.setParity(parity); }
     // Purges and sets `parity` in one update of the port's settings.

@@ -8,6 +8,16 @@
 
 namespace rkx {
 
+// Why the last open failed, as far as the system tells. The engine turns it into advice
+// for the operator; the system's own wording comes with it in errorText().
+enum class OpenFailure {
+    None,              // the last open succeeded, or none was tried
+    PermissionDenied,  // the device exists but this user may not open it
+    NoSuchDevice,      // no device under that name (unplugged, mistyped)
+    Busy,              // another program holds the port
+    Other,
+};
+
 class SerialPort {
   public:
     virtual ~SerialPort() = default;
@@ -17,11 +27,13 @@ class SerialPort {
     virtual void setName(const std::string& name) = 0;
     virtual std::string name() const = 0;
 
-    // Opening an open port does nothing. On failure returns false; errorText() says why.
+    // Opening an open port does nothing. On failure returns false; openFailure() and
+    // errorText() say why.
     virtual bool open() = 0;
     virtual void close() = 0;
     virtual bool isOpen() const = 0;
     virtual std::string errorText() const = 0;
+    virtual OpenFailure openFailure() const = 0;
 
     // Discards everything received and not yet read and everything not yet sent.
     virtual void purge() = 0;

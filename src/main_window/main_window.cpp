@@ -297,10 +297,18 @@ void MainWindow::buildFunctionColumn() {
             [this] { act([this] { engine_.OpenPumpTest(); }); });
     connect(f7_, &QAbstractButton::clicked, this,
             [this] { act([this] { engine_.OpenUpDownMenu(); }); });
-    connect(port_, &QAbstractButton::clicked, this,
-            [this] { act([this] { engine_.OpenPortDialog(); }); });
-    connect(commErrors_, &ClickableLabel::clicked, this,
-            [this] { act([this] { engine_.OpenPortDialog(); }); });
+    const auto openPortDialog = [this] {
+        act([this] {
+            // Not under a search that is walking the list.
+            if (listPorts && !engine_.screen().portDialog.visible) {
+                engine_.setPortList(listPorts());
+                portDialog_->setPortList(engine_.portList());
+            }
+            engine_.OpenPortDialog();
+        });
+    };
+    connect(port_, &QAbstractButton::clicked, this, openPortDialog);
+    connect(commErrors_, &ClickableLabel::clicked, this, openPortDialog);
     connect(mmu_, &QPushButton::clicked, this, [this] { showPresetWindow(); });
 }
 

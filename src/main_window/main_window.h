@@ -74,6 +74,9 @@ class MainWindow final : public QWidget {
 
     // The file dialogs of F2 and F3; an empty answer means cancelled. Tests answer here.
     std::function<QString(FileChoice)> chooseFile;
+    // The serial ports there are now, asked each time the port dialog opens so that an
+    // adapter plugged in after start is offered; unset, the engine's list stays as given.
+    std::function<PortList()> listPorts;
     // Opens documents and the device-list batch file.
     DocumentLauncher launchDocument = DesktopLauncher();
     // Where F1 looks for the quick-start page when the desktop cannot show the PDF; from

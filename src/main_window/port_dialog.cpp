@@ -1,5 +1,6 @@
 #include "main_window/port_dialog.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QFrame>
 #include <QLabel>
@@ -65,6 +66,12 @@ PortDialog::PortDialog(Engine& engine, QWidget* parent)
     // On Linux a device path that the list does not offer can be typed in.
     manualList_->setEditable(true);
     manualList_->setGeometry(13, 11, 188, 24);
+    // The entries carry descriptions and by-id names; the open list is as wide as they are.
+    manualList_->view()->setTextElideMode(Qt::ElideNone);
+    // The field keeps the bare device name, which is what Save stores.
+    connect(manualList_, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (index >= 0) manualList_->setEditText(manualList_->itemData(index).toString());
+    });
     manualOk_ = new QPushButton(QStringLiteral("&Ok"), manualPanel_);
     manualOk_->setObjectName(QStringLiteral("Button2"));
     manualOk_->setGeometry(213, 11, 94, 24);
@@ -82,9 +89,18 @@ PortDialog::PortDialog(Engine& engine, QWidget* parent)
 }
 
 void PortDialog::setPortList(const PortList& ports) {
+    setPorts(DescribePorts(ports));
+}
+
+void PortDialog::setPorts(const std::vector<PortDetails>& ports) {
     manualList_->clear();
-    for (const std::string& port : ports) manualList_->addItem(QString::fromStdString(port));
+    for (const PortDetails& port : ports) {
+        manualList_->addItem(QString::fromStdString(PortLabel(port)),
+                             QString::fromStdString(port.path));
+    }
+    manualList_->view()->setMinimumWidth(manualList_->view()->sizeHintForColumn(0) + 24);
     manualList_->setCurrentIndex(0);
+    if (!ports.empty()) manualList_->setEditText(QString::fromStdString(ports.front().path));
 }
 
 void PortDialog::refresh(const ScreenModel& screen) {

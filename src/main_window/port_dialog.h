@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "connection/engine.h"
+#include "platform/port_list.h"
 
 class QComboBox;
 class QFrame;
@@ -22,8 +23,9 @@ class PortDialog final : public QGroupBox {
 
     PortDialog(Engine& engine, QWidget* parent = nullptr);
 
-    // The manual list's entries.
+    // The manual list's entries, each shown with what the system knows of it.
     void setPortList(const PortList& ports);
+    void setPorts(const std::vector<PortDetails>& ports);
     void refresh(const ScreenModel& screen);
 
     // "Open device manager": the window opens the batch file and reports a missing one.

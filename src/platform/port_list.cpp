@@ -2,6 +2,7 @@
 
 #include <QSerialPortInfo>
 #include <algorithm>
+#include <system_error>
 
 namespace rkx {
 
@@ -27,14 +28,6 @@ PortList BuildLinuxPortList(const std::vector<ReportedPort>& reported) {
             if (list.size() < kPortListSize) list.push_back(port.path);
         }
     }
-    // Adapters plugged in after start get these names; alternate both kinds so that each
-    // has its first few candidates in the list.
-    for (int n = 0; list.size() < kPortListSize; ++n) {
-        for (const char* stem : {"/dev/ttyUSB", "/dev/ttyACM"}) {
-            const std::string path = stem + std::to_string(n);
-            if (list.size() < kPortListSize && !Listed(list, path)) list.push_back(path);
-        }
-    }
     return list;
 }
 
@@ -55,6 +48,52 @@ PortList SystemPortList() {
     }
     return BuildLinuxPortList(reported);
 #endif
+}
+
+std::map<std::string, std::string> StableNames(const std::filesystem::path& folder) {
+    std::map<std::string, std::string> names;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec)) {
+        if (!entry.is_symlink(ec)) continue;
+        const auto target = std::filesystem::canonical(entry.path(), ec);
+        if (ec) continue;  // a link to an adapter that has just gone
+        names.emplace(target.string(), entry.path().string());
+    }
+    return names;
+}
+
+std::string PortLabel(const PortDetails& port) {
+    std::string about;
+    const auto add = [&about](const std::string& part) {
+        if (part.empty()) return;
+        if (!about.empty()) about += ", ";
+        about += part;
+    };
+    add(port.description);
+    add(port.manufacturer);
+    if (!port.serialNumber.empty()) add("serial " + port.serialNumber);
+    add(port.byId);
+    return about.empty() ? port.path : port.path + "  " + about;
+}
+
+std::vector<PortDetails> DescribePorts(const PortList& ports) {
+    const auto stable = StableNames();
+    const auto infos = QSerialPortInfo::availablePorts();
+    std::vector<PortDetails> out;
+    for (const std::string& path : ports) {
+        PortDetails details{path, {}, {}, {}, {}};
+        for (const QSerialPortInfo& info : infos) {
+            if (info.systemLocation().toStdString() != path &&
+                info.portName().toStdString() != path)
+                continue;
+            details.description = info.description().toStdString();
+            details.manufacturer = info.manufacturer().toStdString();
+            details.serialNumber = info.serialNumber().toStdString();
+        }
+        if (const auto it = stable.find(path); it != stable.end()) details.byId = it->second;
+        out.push_back(std::move(details));
+    }
+    return out;
 }
 
 }  // namespace rkx

@@ -88,6 +88,8 @@ BoxAnswer QtDialogs::showBox(BoxKind kind, const Message& message, BoxButtons bu
     RecordingMessageBox box(IconFor(kind), BoxTitle(kind), BoxText(message.text),
                             ButtonsFor(buttons), parent_);
     box.setTextFormat(Qt::PlainText);
+    // The main text stays word for word; the port's name and the system's reason go under it.
+    if (!message.detail.empty()) box.setInformativeText(BoxText(message.detail));
     if (buttons == BoxButtons::CancelIgnore) box.setDefaultButton(QMessageBox::Cancel);
     if (buttons == BoxButtons::YesNo) box.setDefaultButton(QMessageBox::Yes);
     if (onBoxShown) onBoxShown(box);

@@ -2,7 +2,41 @@
 
 #include <QMetaObject>
 
+#ifndef Q_OS_WIN
+#include <unistd.h>
+#endif
+
 namespace rkx {
+
+OpenFailure OpenFailureOf(QSerialPort::SerialPortError error, bool deviceAccessible) {
+    switch (error) {
+        case QSerialPort::NoError:
+            return OpenFailure::None;
+        case QSerialPort::PermissionError:
+            return deviceAccessible ? OpenFailure::Busy : OpenFailure::PermissionDenied;
+        case QSerialPort::DeviceNotFoundError:
+            return OpenFailure::NoSuchDevice;
+        case QSerialPort::OpenError:
+            return OpenFailure::Busy;
+        default:
+            return OpenFailure::Other;
+    }
+}
+
+namespace {
+
+// Whether this user may read and write the device file. Windows reports a port held by
+// another program as access denied, and has no device files to ask.
+bool DeviceAccessible(const std::string& path) {
+#ifdef Q_OS_WIN
+    (void)path;
+    return true;
+#else
+    return ::access(path.c_str(), R_OK | W_OK) == 0;
+#endif
+}
+
+}  // namespace
 
 QtSerialPort::QtSerialPort(QObject* parent) : QObject(parent) {
     connect(&port_, &QSerialPort::readyRead, this, [this] {
@@ -36,8 +70,11 @@ bool QtSerialPort::open() {
         configure();
         vanishReported_ = false;
         errorText_.clear();
+        openFailure_ = OpenFailure::None;
     } else {
         errorText_ = port_.errorString().toStdString();
+        const QSerialPort::SerialPortError error = port_.error();
+        openFailure_ = OpenFailureOf(error, DeviceAccessible(name_));
     }
     port_.clearError();
     configuring_ = false;

@@ -12,6 +12,11 @@
 
 namespace rkx {
 
+// What QSerialPort's error after a failed open means for the operator. QSerialPort reports
+// a port locked or held exclusively by another program as a permission error too; only
+// whether this user may read and write the device tells the two apart.
+OpenFailure OpenFailureOf(QSerialPort::SerialPortError error, bool deviceAccessible);
+
 class QtSerialPort final : public QObject, public SerialPort {
     Q_OBJECT
   public:
@@ -31,6 +36,7 @@ class QtSerialPort final : public QObject, public SerialPort {
     void close() override;
     bool isOpen() const override { return port_.isOpen(); }
     std::string errorText() const override { return errorText_; }
+    OpenFailure openFailure() const override { return openFailure_; }
 
     void purge() override;
 
@@ -52,6 +58,7 @@ class QtSerialPort final : public QObject, public SerialPort {
     QSerialPort port_;
     std::string name_;
     std::string errorText_;
+    OpenFailure openFailure_ = OpenFailure::None;
     Parity parity_ = Parity::Space;
     int updateDepth_ = 0;
     bool parityPending_ = false;

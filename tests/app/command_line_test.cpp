@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QTemporaryDir>
+#include <filesystem>
+
 #include "app/service_program.h"
 #include "main_window/key_map.h"
+#include "settings/small_files.h"
 
 namespace rkx {
 namespace {
@@ -110,8 +114,22 @@ TEST(PortForThisRunTest, GivenPortThenSimulatorThenSwitchEntry) {
 #ifndef Q_OS_WIN
     EXPECT_EQ(PortForThisRun(ParseCommandLine({"-2"}), "", noFolder, ports), "/dev/ttyACM0");
     EXPECT_EQ(PortForThisRun(ParseCommandLine({"-9"}), "", noFolder, ports), "") << "no entry nine";
-#endif
+    EXPECT_EQ(PortForThisRun(ParseCommandLine({}), "", noFolder, ports), "/dev/ttyUSB0")
+        << "no switch: the first port that exists, as -1";
+    EXPECT_EQ(PortForThisRun(ParseCommandLine({}), "", noFolder, {}), "") << "no ports at all";
+#else
     EXPECT_EQ(PortForThisRun(ParseCommandLine({}), "", noFolder, ports), "");
+#endif
+}
+
+TEST(PortForThisRunTest, ReadableComIniWinsOverSwitchAndList) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(
+        WriteComIni(std::filesystem::path(folder.path().toStdString()) / "com.ini", "/dev/ttyS4"));
+    const QString appFolder = folder.path() + "/";
+    const PortList ports = {"/dev/ttyUSB0", "/dev/ttyACM0"};
+    EXPECT_EQ(PortForThisRun(ParseCommandLine({}), "", appFolder, ports), "");
+    EXPECT_EQ(PortForThisRun(ParseCommandLine({"-2"}), "", appFolder, ports), "");
 }
 
 TEST(KeyTableKeyTest, FunctionKeysAnyModifiersLettersOnlyWithAlt) {

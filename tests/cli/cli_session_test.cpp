@@ -151,10 +151,30 @@ TEST_F(CliJob, SilentControllerIsACommunicationFailure) {
     EXPECT_FALSE(std::filesystem::exists(file("x.Rkx")));
 }
 
-TEST_F(CliJob, MissingPortIsACommunicationFailure) {
-    const int code = run({"lock"}, {}, [](EngineHarness& h) { h.port.detach("COM3"); });
-    EXPECT_EQ(code, cli::kCommFailure);
-    EXPECT_NE(err.str().find("COM port not available"), std::string::npos) << err.str();
+TEST_F(CliJob, PortThatNeverOpensSaysWhyAndShowsNoProgress) {
+    struct Case {
+        std::function<void(EngineHarness&)> breakPort;
+        const char* reason;
+        bool opens;
+    } cases[] = {
+        {[](EngineHarness& h) { h.port.detach("COM3"); }, "  COM3: no such device", false},
+        {[](EngineHarness& h) { h.port.refuseOpen("COM3", OpenFailure::PermissionDenied); },
+         "  COM3: permission denied", false},
+        {[](EngineHarness& h) { h.port.refuseOpen("COM3", OpenFailure::Busy); }, "  COM3: busy",
+         false},
+        {[](EngineHarness& h) { h.port.attach("COM3", nullptr); }, "  COM3: no reply", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.reason);
+        err.str("");
+        EXPECT_EQ(run({"upload", file("never.Rkx")}, {}, c.breakPort), cli::kCommFailure);
+        EXPECT_NE(err.str().find("error: COM port not available or USB cable not connected\n"),
+                  std::string::npos)
+            << err.str();
+        EXPECT_NE(err.str().find(c.reason), std::string::npos) << err.str();
+        EXPECT_FALSE(std::filesystem::exists(file("never.Rkx")));
+        if (!c.opens) EXPECT_EQ(err.str().find("Up_loading"), std::string::npos) << err.str();
+    }
 }
 
 TEST_F(CliJob, NewerControllerIsRefusedUnlessForced) {

@@ -20,6 +20,9 @@ class ScriptedPort : public SerialPort {
     void close() override { open_ = false; }
     bool isOpen() const override { return open_; }
     std::string errorText() const override { return "no such port"; }
+    OpenFailure openFailure() const override {
+        return open_ ? OpenFailure::None : OpenFailure::NoSuchDevice;
+    }
     void purge() override {
         input.clear();
         ++purges;

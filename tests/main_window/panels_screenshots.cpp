@@ -1,9 +1,12 @@
 // rkx-panel-screenshots OUTDIR: the operator panels (options, CAN settings, password, access
 // level, pump test during a flow test, scaling) at 96 and at 144 PPI, as PNG files.
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QMessageBox>
+#include <QMetaObject>
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
@@ -11,14 +14,18 @@
 #include <fstream>
 #include <iostream>
 
+#include "connection/messages.h"
+#include "connection/port_selection.h"
 #include "main_window/access_panel.h"
 #include "main_window/can_settings_panel.h"
-#include "support/gui_rig.h"
 #include "main_window/options_panel.h"
 #include "main_window/password_panel.h"
+#include "main_window/port_dialog.h"
 #include "main_window/pump_test_controls.h"
 #include "main_window/pump_test_panel.h"
 #include "main_window/scaling_group.h"
+#include "platform/qt_dialogs.h"
+#include "support/gui_rig.h"
 #include "support/qt_input.h"
 
 namespace {
@@ -91,6 +98,70 @@ void Render(int ppi) {
     }
 }
 
+// The port errors as the operator meets them, and the manual port list open.
+void RenderPorts() {
+    rkx::QtDialogs dialogs;
+    QString name;
+    dialogs.onBoxShown = [&](rkx::RecordingMessageBox& box) {
+        QMetaObject::invokeMethod(
+            &box,
+            [&box, &name] {
+                Save(box, name);
+                box.button(QMessageBox::Ok)->click();
+            },
+            Qt::QueuedConnection);
+    };
+    const auto show = [&](const char* file, rkx::BoxKind kind, rkx::Message message) {
+        name = QString::fromLatin1(file);
+        dialogs.showBox(kind, message, rkx::BoxButtons::Ok);
+    };
+    const auto portError = [](rkx::PortProblem problem, const std::string& system) {
+        rkx::Message m = rkx::msg::kPortNotAvailable;
+        m.detail = rkx::PortProblemDetail("/dev/ttyUSB0", problem, system);
+        return m;
+    };
+    using rkx::BoxKind;
+    using rkx::PortProblem;
+    show("port-error-permission", BoxKind::Error,
+         portError(PortProblem::PermissionDenied, "Permission denied"));
+    show("port-error-no-device", BoxKind::Error,
+         portError(PortProblem::NoSuchDevice, "No such file or directory"));
+    show("port-error-busy", BoxKind::Error,
+         portError(PortProblem::Busy, "Permission error while locking the device"));
+    show("port-error-no-reply", BoxKind::Error, portError(PortProblem::NoReply, ""));
+    rkx::Message exhausted = rkx::msg::kNoPortFound;
+    exhausted.detail = "/dev/ttyUSB0: " + rkx::PortProblemWords(PortProblem::PermissionDenied) +
+                       "\n/dev/ttyACM0: " + rkx::PortProblemWords(PortProblem::NoReply) + "\n" +
+                       std::string(rkx::kDialoutAdvice);
+    show("port-search-exhausted", BoxKind::Warning, exhausted);
+    rkx::Message tooLong = rkx::msg::kPortNameTooLong;
+    tooLong.detail =
+        "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0\nChoose its short name "
+        "instead: /dev/ttyUSB0";
+    show("port-name-too-long", BoxKind::Warning, tooLong);
+
+    using rkx::test::GuiRig;
+    GuiRig rig;
+    rig.start(2000);
+    rkx::MainWindow& w = *rig.window;
+    rkx::PortDialog& dialog = w.portDialog();
+    rig.engine->OpenPortDialog();
+    w.refresh();
+    dialog.setPorts({
+        {"/dev/ttyUSB0", "FT232R USB UART", "FTDI", "A50285BI",
+         "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0"},
+        {"/dev/ttyACM0", "CAN interface", "Velmor", "0001",
+         "/dev/serial/by-id/usb-Velmor_CAN_interface_0001-if00"},
+        {"/dev/ttyS0", "", "", "", ""},
+    });
+    dialog.manualSelectButton().click();
+    Save(w, "port-manual-list-closed");
+    dialog.manualList().showPopup();
+    QApplication::processEvents();
+    Save(*dialog.manualList().view()->window(), "port-manual-list-open");
+    dialog.manualList().hidePopup();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -99,5 +170,6 @@ int main(int argc, char** argv) {
     QDir().mkpath(outDir);
     Render(96);
     Render(144);
+    RenderPorts();
     return failures == 0 ? 0 : 1;
 }

@@ -65,6 +65,43 @@ TEST_F(PortDialogTest, OpensWithTheFocusOnCancel) {
     EXPECT_EQ(dialog().manualList().itemText(9), "COM10");
 }
 
+TEST_F(PortDialogTest, ManualListDescribesEachPortAndTheFieldTakesItsDeviceName) {
+    rig.start();
+    open();
+    dialog().setPorts({
+        {"/dev/ttyUSB0", "FT232R USB UART", "FTDI", "A50285BI",
+         "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0"},
+        {"/dev/ttyS0", "", "", "", ""},
+    });
+    QComboBox& list = dialog().manualList();
+    ASSERT_EQ(list.count(), 2);
+    EXPECT_EQ(list.itemText(0),
+              "/dev/ttyUSB0  FT232R USB UART, FTDI, serial A50285BI, "
+              "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0");
+    EXPECT_EQ(list.itemText(1), "/dev/ttyS0");
+    EXPECT_EQ(list.currentText(), "/dev/ttyUSB0");
+    dialog().manualSelectButton().click();
+    list.setCurrentIndex(1);
+    list.setCurrentIndex(0);
+    dialog().manualOkButton().click();
+    EXPECT_EQ(dialog().edit().text(), "/dev/ttyUSB0");
+    EXPECT_EQ(rig.screen().portDialog.editCommport, "/dev/ttyUSB0");
+}
+
+TEST_F(PortDialogTest, OpeningAsksForThePortsThereAreNow) {
+    rig.start();
+    PortList now = {"/dev/ttyUSB0"};
+    rig.window->listPorts = [&now] { return now; };
+    open();
+    EXPECT_EQ(rig.engine->portList(), now);
+    EXPECT_EQ(dialog().manualList().count(), 1);
+    rig.engine->CancelPortDialog();
+    now.push_back("/dev/ttyACM0");  // plugged in meanwhile
+    rkx::test::PressMouse(&rig.window->commErrorsLabel(), Qt::LeftButton);
+    EXPECT_EQ(rig.engine->portList(), now);
+    EXPECT_EQ(dialog().manualList().count(), 2);
+}
+
 TEST_F(PortDialogTest, CommErrorsLabelOpensItToo) {
     rig.start();
     rkx::test::PressMouse(&rig.window->commErrorsLabel(), Qt::LeftButton);

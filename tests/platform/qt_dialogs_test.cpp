@@ -105,5 +105,28 @@ TEST(QtDialogsTest, KindGivesIconAndTitle) {
     }
 }
 
+TEST(QtDialogsTest, DetailGoesUnderTheMainTextWhichStaysAsItIs) {
+    test::QtTestApp();
+    QtDialogs dialogs;
+    QString text, informative;
+    dialogs.onBoxShown = [&](RecordingMessageBox& box) {
+        text = box.text();
+        informative = box.informativeText();
+        QMetaObject::invokeMethod(
+            &box, [&box] { Click(box, QMessageBox::Ok); }, Qt::QueuedConnection);
+    };
+    dialogs.showBox(
+        BoxKind::Error,
+        Message{MessageId::PortNotAvailable, "COM port not available or USB cable not connected",
+                "/dev/ttyUSB0: permission denied.\n    sudo usermod -aG dialout $USER"},
+        BoxButtons::Ok);
+    EXPECT_EQ(text, "COM port not available or USB cable not connected");
+    EXPECT_EQ(informative, "/dev/ttyUSB0: permission denied.\n    sudo usermod -aG dialout $USER");
+
+    dialogs.showBox(BoxKind::Plain, Message{MessageId::HelpNotFound, "no detail"}, BoxButtons::Ok);
+    EXPECT_TRUE(informative.isEmpty()) << "no detail, no informative text";
+    EXPECT_EQ(text, "no detail");
+}
+
 }  // namespace
 }  // namespace rkx

@@ -14,13 +14,14 @@ struct ShownBox {
     std::string text;
     BoxButtons buttons;
     MessageId id;
+    std::string detail;
 };
 
 // Records every box; answers from a queue, else OK (Cancel for Cancel/Ignore questions).
 class FakeDialogs : public Dialogs {
   public:
     BoxAnswer showBox(BoxKind kind, const Message& message, BoxButtons buttons) override {
-        shown.push_back({kind, message.text, buttons, message.id});
+        shown.push_back({kind, message.text, buttons, message.id, message.detail});
         if (whileShown) whileShown(shown.back());
         if (!answers.empty()) {
             const BoxAnswer a = answers.front();

@@ -1,6 +1,26 @@
 #include "support/sim_port.h"
 
 namespace rkx::test {
+namespace {
+
+// What the system would say, in QSerialPort's words.
+std::string SystemText(OpenFailure why) {
+    switch (why) {
+        case OpenFailure::PermissionDenied:
+            return "Permission denied";
+        case OpenFailure::NoSuchDevice:
+            return "No such file or directory";
+        case OpenFailure::Busy:
+            return "Permission error while locking the device";
+        case OpenFailure::Other:
+            return "Unknown error";
+        case OpenFailure::None:
+            break;
+    }
+    return {};
+}
+
+}  // namespace
 
 void SimPort::attach(const std::string& portName, sim::DeviceModel* device) {
     devices_[portName] = device;
@@ -16,10 +36,18 @@ void SimPort::setName(const std::string& name) {
 
 bool SimPort::open() {
     if (open_) return true;
-    if (!devices_.contains(name_)) {
-        error_ = "Could not open " + name_ + ": No such file or directory";
+    if (const auto refused = refusals_.find(name_); refused != refusals_.end()) {
+        failure_ = refused->second;
+        error_ = SystemText(failure_);
         return false;
     }
+    if (!devices_.contains(name_)) {
+        failure_ = OpenFailure::NoSuchDevice;
+        error_ = SystemText(failure_);
+        return false;
+    }
+    failure_ = OpenFailure::None;
+    error_.clear();
     open_ = true;
     ++openCount;
     ++session_;

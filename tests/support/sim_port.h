@@ -29,6 +29,9 @@ class SimPort : public SerialPort {
     // A port name that opens and leads to `device` (nullptr: opens, nobody answers).
     void attach(const std::string& portName, sim::DeviceModel* device);
     void detach(const std::string& portName) { devices_.erase(portName); }
+    // The port exists but opening it fails for `why` (a detached name has no such device).
+    void refuseOpen(const std::string& portName, OpenFailure why) { refusals_[portName] = why; }
+    void allowOpen(const std::string& portName) { refusals_.erase(portName); }
 
     void setName(const std::string& name) override;
     std::string name() const override { return name_; }
@@ -36,6 +39,7 @@ class SimPort : public SerialPort {
     void close() override;
     bool isOpen() const override { return open_; }
     std::string errorText() const override { return error_; }
+    OpenFailure openFailure() const override { return failure_; }
     void purge() override { input_.clear(); }
     void beginUpdate() override { inUpdate_ = true; }
     void endUpdate() override;
@@ -64,6 +68,8 @@ class SimPort : public SerialPort {
     std::map<std::string, sim::DeviceModel*> devices_;
     std::string name_;
     std::string error_;
+    OpenFailure failure_ = OpenFailure::None;
+    std::map<std::string, OpenFailure> refusals_;
     bool open_ = false;
     bool inUpdate_ = false;
     Parity parity_ = Parity::Space;

@@ -1,0 +1,241 @@
+#include "connection/port_selection.h"
+
+#include <filesystem>
+#include <system_error>
+
+#include "settings/small_files.h"
+#include "settings/version.h"
+
+namespace rkx {
+
+PortProblem ProblemOf(OpenFailure failure) {
+    switch (failure) {
+        case OpenFailure::PermissionDenied:
+            return PortProblem::PermissionDenied;
+        case OpenFailure::NoSuchDevice:
+            return PortProblem::NoSuchDevice;
+        case OpenFailure::Busy:
+            return PortProblem::Busy;
+        case OpenFailure::None:
+        case OpenFailure::Other:
+            break;
+    }
+    return PortProblem::Other;
+}
+
+std::string PortProblemWords(PortProblem problem) {
+    switch (problem) {
+        case PortProblem::PermissionDenied:
+            return "permission denied";
+        case PortProblem::NoSuchDevice:
+            return "no such device";
+        case PortProblem::Busy:
+            return "busy, another program holds the port";
+        case PortProblem::NoReply:
+            return "no reply, the port opened but the interface did not answer";
+        case PortProblem::Other:
+            break;
+    }
+    return "cannot be opened";
+}
+
+std::string PortProblemDetail(const std::string& port, PortProblem problem,
+                              const std::string& systemText) {
+    const std::string name = port.empty() ? std::string("(no port name)") : port;
+    std::string detail = name + ": " + PortProblemWords(problem);
+    if (!systemText.empty()) detail += " (" + systemText + ")";
+    detail += ".";
+    switch (problem) {
+        case PortProblem::PermissionDenied:
+            return detail + "\n" + std::string(kDialoutAdvice);
+        case PortProblem::NoSuchDevice:
+            return detail + "\nPlug in the USB cable or choose another port.";
+        case PortProblem::Busy:
+            return detail + "\nClose that program and try again.";
+        case PortProblem::NoReply:
+            return detail +
+                   "\nCheck that the interface is on this port and the controller has "
+                   "power (12 V).";
+        case PortProblem::Other:
+            break;
+    }
+    return detail;
+}
+
+std::string KernelPortName(const std::string& port) {
+    std::error_code ec;
+    const std::filesystem::path path(port);
+    if (!std::filesystem::is_symlink(path, ec)) return port;
+    const std::filesystem::path target = std::filesystem::canonical(path, ec);
+    return ec ? port : target.string();
+}
+
+void PortSelection::LoadPortSetting(std::span<const std::string> arguments,
+                                    const std::string& portOverride) {
+    const auto file = ReadComIni(std::filesystem::path(appFolder_) / com_ini::kFileName);
+    const PortSetting setting = ResolvePortSetting(file, arguments);
+    link_.setPortName(setting.comPortName);
+    if (setting.editText) {
+        screen_.portDialog.editCommport = *setting.editText;
+        screen_.functions.comport.caption = *setting.editText;
+    }
+    if (!portOverride.empty()) {
+        // A port given for this run only: used and shown, never written to com.ini.
+        link_.setPortName(portOverride);
+        screen_.portDialog.editCommport = portOverride;
+        screen_.functions.comport.caption = portOverride;
+    }
+    host_.RefreshCommErrors();
+}
+
+void PortSelection::OpenDialog() {
+    host_.SetOptionsButtons(false);
+    screen_.portDialog.visible = true;
+}
+
+void PortSelection::StartSearch() {
+    host_.TakeLinkForSearch();
+    searchIndex_ = 0;
+    refused_.clear();
+    screen_.portDialog.searchingVisible = true;
+    host_.ArmLinkStep(LinkStep::ProbeNextPort);
+}
+
+void PortSelection::ShowManualList() {
+    screen_.portDialog.manualSelectVisible = true;
+}
+
+void PortSelection::TakeManualChoice(const std::string& port) {
+    screen_.portDialog.manualChoice = port;
+    screen_.portDialog.editCommport = port;
+    screen_.portDialog.manualSelectVisible = false;
+}
+
+void PortSelection::HideManualList() {
+    screen_.portDialog.manualSelectVisible = false;
+}
+
+void PortSelection::Save() {
+    auto& dialog = screen_.portDialog;
+    if (dialog.editCommport.empty()) {
+        host_.ShowBox(BoxKind::Warning, msg::kSavePortFirst);
+        return;
+    }
+    if (dialog.editCommport.size() > com_ini::kMaxText) {
+        // Cut to 20 characters the name would open another port, or none, at the next
+        // start; the overlay stays open for a shorter one.
+        Message tooLong = msg::kPortNameTooLong;
+        tooLong.detail = dialog.editCommport;
+        const std::string shortName = KernelPortName(dialog.editCommport);
+        if (shortName != dialog.editCommport && shortName.size() <= com_ini::kMaxText) {
+            tooLong.detail += "\nChoose its short name instead: " + shortName;
+        } else {
+            tooLong.detail += "\nChoose the port by its short name, such as /dev/ttyUSB0.";
+        }
+        host_.ShowBox(BoxKind::Warning, tooLong);
+        return;
+    }
+    bool openFailed = false;
+    if (WriteComIni(std::filesystem::path(appFolder_) / com_ini::kFileName, dialog.editCommport)) {
+        const bool wasOpen = link_.isOpen();
+        link_.setPortName(dialog.editCommport);
+        link_.aimPortAtPortInUse();
+        screen_.functions.comport.caption = dialog.editCommport;
+        // An open port is reopened under the new name at once; when that fails the link
+        // is gone, exactly as if the connect had failed.
+        openFailed = wasOpen && !link_.isOpen();
+    } else {
+        host_.ShowBox(BoxKind::Plain, msg::kComIniWriteError);
+    }
+    dialog.visible = false;
+    host_.SetOptionsButtons(true);
+    if (openFailed) {
+        host_.DropLinkAfterOpenFailure();
+        host_.RefreshCommErrors();
+        host_.ShowBox(BoxKind::Error, OpenFailureMessage(msg::kPortNotAvailable));
+    }
+}
+
+void PortSelection::Cancel() {
+    screen_.portDialog.editCommport = screen_.functions.comport.caption;
+    screen_.portDialog.visible = false;
+    host_.SetOptionsButtons(true);
+}
+
+void PortSelection::ProbeStep() {
+    link_.close();
+    Probe();
+}
+
+void PortSelection::Probe() {
+    if (!link_.isOpen()) {
+        const auto index = static_cast<std::size_t>(searchIndex_);
+        bool opened = false;
+        if (index < list_.size()) {
+            link_.aimPortAt(list_[index]);
+            opened = host_.OpenPort();
+            if (!opened) refused_.emplace_back(list_[index], ProblemOf(link_.openFailure()));
+        }
+        if (!opened) {
+            host_.DropLinkAfterOpenFailure();
+            searchIndex_ += 1;
+            if (searchIndex_ <= static_cast<int>(list_.size())) {
+                host_.ArmLinkStep(LinkStep::ProbeNextPort);
+            } else {
+                ShowSearchExhausted();
+            }
+            return;
+        }
+        link_.purge();
+    }
+    link_.unmute();
+    link_.setParity(Parity::Space);
+    link_.send(tag::kSearchProbe, IdentifyFrame());
+}
+
+void PortSelection::OnProbeReply() {
+    if (!IsCanInterfaceVersion(ReplyText(link_.reply()))) return;  // the search stops here
+    link_.clearReply();
+    const auto index = static_cast<std::size_t>(searchIndex_);
+    const std::string found = index < list_.size() ? list_[index] : link_.aimedPortName();
+    screen_.portDialog.editCommport = found;
+    screen_.functions.comport.caption = found;
+    screen_.portDialog.searchingVisible = false;
+}
+
+void PortSelection::OnProbeLost() {
+    const auto index = static_cast<std::size_t>(searchIndex_);
+    if (index < list_.size()) refused_.emplace_back(list_[index], PortProblem::NoReply);
+    link_.close();
+    searchIndex_ += 1;
+    Probe();
+}
+
+void PortSelection::ShowSearchExhausted() {
+    screen_.portDialog.searchingVisible = false;
+    Message warning = msg::kNoPortFound;
+    bool permission = false;
+    for (const auto& [port, problem] : refused_) {
+        warning.detail += port + ": " + PortProblemWords(problem) + "\n";
+        permission = permission || problem == PortProblem::PermissionDenied;
+    }
+    if (list_.empty()) warning.detail = "The system reports no serial ports.\n";
+    if (permission) warning.detail += kDialoutAdvice;
+    while (!warning.detail.empty() && warning.detail.back() == '\n') warning.detail.pop_back();
+    host_.ShowBox(BoxKind::Warning, warning);
+}
+
+Message PortSelection::OpenFailureMessage(const Message& base) const {
+    Message message = base;
+    message.detail =
+        PortProblemDetail(link_.aimedPortName(), ProblemOf(link_.openFailure()), link_.openError());
+    return message;
+}
+
+Message PortSelection::NoReplyMessage() const {
+    Message message = msg::kPortNotAvailable;
+    message.detail = PortProblemDetail(link_.aimedPortName(), PortProblem::NoReply, {});
+    return message;
+}
+
+}  // namespace rkx

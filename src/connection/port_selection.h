@@ -1,0 +1,109 @@
+// Which serial port the tool uses: its name at start (com.ini, the "-1".."-9" switches, a
+// port given for this run only), the "Communication port" overlay with its automatic
+// search and manual list, Save and Cancel, and what the operator is told when a port
+// cannot be used.
+#pragma once
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "connection/dialogs.h"
+#include "connection/messages.h"
+#include "connection/screen_model.h"
+#include "connection/steps.h"
+#include "link/link.h"
+
+namespace rkx {
+
+// The automatic port search walks this list. On Windows it is COM1..COM10; on Linux the
+// desktop program fills it from the ports the system reports.
+using PortList = std::vector<std::string>;
+
+// Why a port could not be used: the open failed, or it opened and nothing answered.
+enum class PortProblem { PermissionDenied, NoSuchDevice, Busy, NoReply, Other };
+
+PortProblem ProblemOf(OpenFailure failure);
+
+// The fix for a port this user may not open (Linux: serial ports belong to "dialout").
+inline constexpr std::string_view kDialoutAdvice =
+    "Add your user to the dialout group:\n    sudo usermod -aG dialout $USER\nthen log out and "
+    "log in again.";
+
+// The reason in a few words: "no such device".
+std::string PortProblemWords(PortProblem problem);
+
+// The informative text under a port error: the port's name, the reason in plain words, the
+// system's own text where it has one, and the fix where there is one.
+std::string PortProblemDetail(const std::string& port, PortProblem problem,
+                              const std::string& systemText);
+
+// The kernel's name for a port given by one of its symbolic links (/dev/serial/by-id/...);
+// the name itself when it is no link or the link is broken.
+std::string KernelPortName(const std::string& port);
+
+class PortSelection {
+  public:
+    // What the port dialog and the search need of the rest of the connection.
+    class Host {
+      public:
+        virtual ~Host() = default;
+        virtual void SetOptionsButtons(bool visible) = 0;
+        // Stops the poll, the sequences and the link steps, and goes offline: whatever ran
+        // on the link would interleave its requests with the probes.
+        virtual void TakeLinkForSearch() = 0;
+        // The link as a port that would not open leaves it: nothing polls, no step is
+        // armed, the dashboard is offline and the port closed.
+        virtual void DropLinkAfterOpenFailure() = 0;
+        virtual void ArmLinkStep(LinkStep step) = 0;
+        virtual bool OpenPort() = 0;
+        virtual void RefreshCommErrors() = 0;
+        virtual BoxAnswer ShowBox(BoxKind kind, const Message& message,
+                                  BoxButtons buttons = BoxButtons::Ok) = 0;
+    };
+
+    PortSelection(Host& host, Link& link, ScreenModel& screen, std::string appFolder)
+        : host_(host), link_(link), screen_(screen), appFolder_(std::move(appFolder)) {}
+
+    void setList(PortList ports) { list_ = std::move(ports); }
+    const PortList& list() const { return list_; }
+
+    // Start-up: the port in use and what the port button shows.
+    void LoadPortSetting(std::span<const std::string> arguments, const std::string& portOverride);
+
+    // The overlay.
+    void OpenDialog();
+    void StartSearch();
+    void ShowManualList();
+    void TakeManualChoice(const std::string& port);
+    void HideManualList();
+    void Save();
+    void Cancel();
+
+    // The search's link step and what the link reports while a probe is in flight.
+    void ProbeStep();
+    void Probe();
+    void OnProbeReply();
+    void OnProbeLost();
+
+    // A port error box for the port the link last tried to open: `base` names it, the
+    // system says why.
+    Message OpenFailureMessage(const Message& base) const;
+    // The port opened, but the interface never answered.
+    Message NoReplyMessage() const;
+
+  private:
+    void ShowSearchExhausted();
+
+    Host& host_;
+    Link& link_;
+    ScreenModel& screen_;
+    std::string appFolder_;
+    PortList list_;
+    int searchIndex_ = 0;
+    // Each port the search gave up on, and why, for the warning at its end.
+    std::vector<std::pair<std::string, PortProblem>> refused_;
+};
+
+}  // namespace rkx
