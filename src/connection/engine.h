@@ -17,6 +17,7 @@
 #include "connection/port_selection.h"
 #include "connection/pump_test.h"
 #include "connection/screen_model.h"
+#include "connection/service_records.h"
 #include "connection/steps.h"
 #include "connection/transfer_sequence.h"
 #include "link/link.h"
@@ -50,6 +51,7 @@ struct StepVars {  // the one-shot link step
 struct ControllerIdentity {
     std::string version;
     std::string serial = "000000";
+    std::string interfaceVersion;  // the CAN interface's, from the last handshake
 };
 
 // Milestones that programs driving the engine without a window wait for.
@@ -193,6 +195,13 @@ class Engine : private LinkListener,
 
     bool online() const override { return online_; }
     const ControllerIdentity& identity() const { return identity_; }
+    // The mapping file last opened or saved; the editor holds changes not saved to it when
+    // its settings differ from the file's.
+    const MappingFileState& mappingFile() const { return mappingFile_; }
+    bool EditorHoldsUnsavedChanges() const {
+        return !mappingFile_.open() || settings_ != mappingFile_.inFile;
+    }
+    const ServiceRecords& records() const { return records_; }
 
     // Shows a box; every box of the tool goes through here.
     BoxAnswer ShowBox(BoxKind kind, const Message& message,
@@ -214,6 +223,7 @@ class Engine : private LinkListener,
     // What the handshake learns, and its end when refused.
     void ControllerVersionRead(const std::string& version) override;
     void ControllerSerialRead(const std::string& serial) override;
+    void InterfaceVersionRead(const std::string& version) override;
     void EndConnection(bool offline) override;
     const std::string& EditorVersion() const override { return identity_.version; }
     void SetValuesLive(bool live);
@@ -305,6 +315,8 @@ class Engine : private LinkListener,
     ControllerIdentity identity_;
     bool portVanishedHandled_ = false;
     Comparison compare_{screen_.compare};
+    MappingFileState mappingFile_;
+    ServiceRecords records_;
 };
 
 }  // namespace rkx

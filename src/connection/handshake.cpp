@@ -12,6 +12,7 @@ void Handshake::Begin(Purpose purpose) {
 
 void Handshake::OnInterfaceVersion(const std::string& version) {
     if (IsCanInterfaceVersion(version)) {
+        host_.InterfaceVersionRead(version);
         link_.clearReply();
         host_.SendInterfaceSetup(tag::kSetup1);
         return;

@@ -29,6 +29,7 @@ class Handshake {
         // Into the editor, or into a comparison's record while one runs.
         virtual void ControllerVersionRead(const std::string& version) = 0;
         virtual void ControllerSerialRead(const std::string& serial) = 0;
+        virtual void InterfaceVersionRead(const std::string& version) = 0;
         virtual void SetOnline(bool on) = 0;
         virtual void SetFunctionButtons(bool enable) = 0;
         // The handshake was refused: no poll, no gauge, and with `offline` the offline look.

@@ -20,6 +20,7 @@ void Engine::OpenMappingFile(const std::string& path) {
                     Message{MessageId::FileNewer, std::string(mapping_file::kFileNewerOnLoad)}) ==
                 BoxAnswer::ClosedFromTitleBar) {
             load.file.ApplyRegions(settings_);
+            mappingFile_ = MappingFileState{path, settings_};
         }
     }
     // Whatever the outcome, the operator now decides whether to download or stay offline.
@@ -53,6 +54,8 @@ void Engine::SaveMappingFile(const std::string& path) {
     } else if (!CheckMappingFileReadBack(path)) {
         ShowBox(BoxKind::Plain, Message{MessageId::MappingFileCheckFailed,
                                         std::string(mapping_file::kErrorBccData)});
+    } else {
+        mappingFile_ = MappingFileState{path, settings_};
     }
     Changed();
 }

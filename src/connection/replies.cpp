@@ -92,6 +92,10 @@ void Engine::ControllerSerialRead(const std::string& serial) {
     }
 }
 
+void Engine::InterfaceVersionRead(const std::string& version) {
+    identity_.interfaceVersion = version;
+}
+
 void Engine::EndConnection(bool offline) {
     StopPolling();
     if (offline) SetOnline(false);

@@ -36,6 +36,23 @@ TEST_F(MappingCommands, SavedFileLoadsBackEveryFieldAndGoesOffline) {
     EXPECT_TRUE(h.dialogs.shown.empty());
 }
 
+// The at-a-glance line and the report name the file the editor came from, and mark
+// changes made since it was opened or saved.
+TEST_F(MappingCommands, TheOpenFileAndUnsavedChangesAreTracked) {
+    EXPECT_FALSE(h.engine->mappingFile().open());
+    EXPECT_TRUE(h.engine->EditorHoldsUnsavedChanges()) << "an upload is saved nowhere";
+    h.engine->SaveMappingFile(path("a.Rkx"));
+    EXPECT_EQ(h.engine->mappingFile().path, path("a.Rkx"));
+    EXPECT_FALSE(h.engine->EditorHoldsUnsavedChanges());
+    h.engine->SetSetting(SettingsField{&ControllerSettings::Pump_max}, 43);
+    EXPECT_TRUE(h.engine->EditorHoldsUnsavedChanges());
+    h.engine->OpenMappingFile(path("a.Rkx"));
+    EXPECT_FALSE(h.engine->EditorHoldsUnsavedChanges());
+    h.engine->SaveMappingFile((h.appFolder / "missing-folder" / "x.Rkx").string());
+    EXPECT_EQ(h.engine->mappingFile().path, path("a.Rkx")) << "a failed save keeps the old name";
+    EXPECT_EQ(h.engine->identity().interfaceVersion.substr(0, 3), "C01");
+}
+
 TEST_F(MappingCommands, ShortFileChangesNothing) {
     std::ofstream(path("short.Rkx"), std::ios::binary) << std::string(76, '\0');
     h.engine->EditSettings([](ControllerSettings& s) { s.Pump_max = 9; });
