@@ -68,7 +68,7 @@ std::string OneLine(const std::string& text) {
 
 bool NeedsFile(Command command) {
     return command == Command::Upload || command == Command::Download ||
-           command == Command::Compare;
+           command == Command::Compare || command == Command::Report;
 }
 
 }  // namespace
@@ -84,6 +84,8 @@ std::string UsageText() {
            "  monitor [--csv FILE] [--seconds N]   poll live data (default 10 s);\n"
            "                      --csv - writes the CSV to standard output\n"
            "  lock                lock the program in the controller\n"
+           "  report FILE.pdf     read the controller's settings and write a service\n"
+           "                      report (A4 PDF) to FILE\n"
            "Questions the desktop tool asks are answered Cancel; --force answers Ignore\n"
            "(go on despite a version warning). Exit codes: 0 done, 1 compare found\n"
            "differences, 2 usage, 3 communication failure (also when interrupted by Ctrl+C\n"
@@ -139,12 +141,13 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args, std:
             error = "unknown option '" + a + "'";
             return std::nullopt;
         } else if (!command) {
-            static const std::array<std::pair<std::string_view, Command>, 5> kCommands = {{
+            static const std::array<std::pair<std::string_view, Command>, 6> kCommands = {{
                 {"upload", Command::Upload},
                 {"download", Command::Download},
                 {"compare", Command::Compare},
                 {"monitor", Command::Monitor},
                 {"lock", Command::Lock},
+                {"report", Command::Report},
             }};
             for (const auto& [name, c] : kCommands) {
                 if (a == name) command = c;
@@ -166,7 +169,8 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args, std:
         return std::nullopt;
     }
     if (NeedsFile(*command) && o.file.empty()) {
-        error = "missing FILE argument: " + commandName + " FILE.Rkx";
+        error = "missing FILE argument: " + commandName +
+                (*command == Command::Report ? " FILE.pdf" : " FILE.Rkx");
         return std::nullopt;
     }
     if (o.port.empty()) {
@@ -233,6 +237,7 @@ void Session::start() {
         case Command::Upload:
         case Command::Monitor:
         case Command::Lock:
+        case Command::Report:
             connectFirst();
             break;
         case Command::Download:
@@ -324,6 +329,19 @@ void Session::afterConnect() {
         case Command::Lock:
             engine_.HandleKey(Key::L, true);
             break;
+        case Command::Report: {
+            const std::string error =
+                writeReport_
+                    ? writeReport_(BuildServiceReport(engine_, now_ ? now_() : ""), options_.file)
+                    : std::string("this program cannot write reports");
+            if (!error.empty()) {
+                end(kFileError, error);
+            } else {
+                end(kSuccess, "wrote the report of controller " + engine_.screen().serialNumber +
+                                  " to " + options_.file);
+            }
+            break;
+        }
         case Command::Monitor:
             if (csvOnOutput()) {
                 out_ << LiveDataLog::Header() << '\n' << std::flush;

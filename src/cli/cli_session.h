@@ -1,6 +1,6 @@
 // One end-of-line programming job on the engine, without windows: upload, download,
-// compare, monitor or lock. The same frames, timings and retries as the desktop tool; the
-// questions the desktop tool asks in boxes get the answers the options give.
+// compare, monitor, lock or a service report. The same frames, timings and retries as the desktop
+// tool; the questions the desktop tool asks in boxes get the answers the options give.
 #pragma once
 
 #include <chrono>
@@ -13,6 +13,7 @@
 #include "connection/dialogs.h"
 #include "connection/engine.h"
 #include "connection/live_log.h"
+#include "connection/service_report.h"
 
 namespace rkx::cli {
 
@@ -25,12 +26,12 @@ enum ExitCode : int {
     kFileError = 5,       // a mapping or log file could not be read or written
 };
 
-enum class Command { Upload, Download, Compare, Monitor, Lock };
+enum class Command { Upload, Download, Compare, Monitor, Lock, Report };
 
 struct Options {
     Command command = Command::Monitor;
     std::string port;
-    std::string file;    // mapping file of upload, download and compare
+    std::string file;    // mapping file of upload, download and compare; report: the PDF
     std::string csv;     // monitor: log file, "-" for standard output
     int seconds = 10;    // monitor: how long
     bool force = false;  // answer "Ignore" where the desktop tool asks to go on anyway
@@ -60,12 +61,22 @@ class CliDialogs : public Dialogs {
     bool stopped_ = false;
 };
 
+// Writes a finished report to `path`; returns what went wrong, or "" when it was written.
+// The PDF needs Qt, so the program that has it passes the writer in.
+using ReportWriter = std::function<std::string(const ServiceReport&, const std::string& path)>;
+
 // Drives the engine through one command. The caller delivers events to the engine and
 // calls tick() regularly; `finish` is called once with the exit code.
 class Session {
   public:
     Session(Engine& engine, CliDialogs& dialogs, Options options, std::ostream& out,
             std::ostream& err, std::function<void(int)> finish);
+
+    // The report command's writer and the local date and time printed on the report.
+    void setReportWriter(ReportWriter write, std::function<std::string()> now) {
+        writeReport_ = std::move(write);
+        now_ = std::move(now);
+    }
 
     void start();
     // Ctrl+C or a kill: ends the job at once as a communication failure, with whatever it
@@ -95,6 +106,8 @@ class Session {
     std::ostream& out_;
     std::ostream& err_;
     std::function<void(int)> finish_;
+    ReportWriter writeReport_;
+    std::function<std::string()> now_;
     LiveDataLog log_;
     bool done_ = false;
     bool connected_ = false;

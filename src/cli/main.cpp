@@ -1,18 +1,43 @@
 // rkx-cli: end-of-line programming and monitoring without windows, on the desktop tool's
 // engine.
-#include <QCoreApplication>
+#include <QDateTime>
 #include <QElapsedTimer>
+#include <QGuiApplication>
 #include <QTimer>
 #include <iostream>
+#include <memory>
+#include <string_view>
 
 #include "cli/cli_session.h"
 #include "platform/qt_serial_port.h"
 #include "platform/qt_timer_service.h"
 #include "platform/termination_signals.h"
+#include "report/report_pdf.h"
 #include "settings/version.h"
 
+namespace {
+
+bool WantsReport(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i) {
+        if (std::string_view(argv[i]) == "report") return true;
+    }
+    return false;
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    // The report's PDF needs fonts, which come with a GUI application; it opens no window,
+    // so it needs no display either.
+    std::unique_ptr<QCoreApplication> app;
+    if (WantsReport(argc, argv)) {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        }
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
     // Ctrl+C or a kill ends the job through the loop: the port is closed on the way out,
     // which releases its exclusive lock for the next program, and the output is flushed.
     // Caught from here on; one that comes before the loop runs waits for it.
@@ -52,6 +77,15 @@ int main(int argc, char** argv) {
         exitCode = code;
         QCoreApplication::exit(code);
     });
+    session.setReportWriter(
+        [](const rkx::ServiceReport& report, const std::string& path) {
+            return rkx::WriteServiceReportPdf(report, QString::fromStdString(path)).error;
+        },
+        [] {
+            return QDateTime::currentDateTime()
+                .toString(QStringLiteral("yyyy-MM-dd HH:mm"))
+                .toStdString();
+        });
     QObject::connect(&interruption, &rkx::TerminationSignals::requested,
                      [&](const QString& name) { session.interrupt(name.toStdString()); });
     QElapsedTimer clock;
@@ -62,7 +96,7 @@ int main(int argc, char** argv) {
                      [&] { session.tick(std::chrono::milliseconds(clock.elapsed())); });
     ticker.start(50);
     QTimer::singleShot(0, [&] { session.start(); });
-    if (!session.finished()) app.exec();
+    if (!session.finished()) app->exec();
     port.close();
     return exitCode;
 }

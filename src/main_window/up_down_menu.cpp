@@ -1,9 +1,15 @@
 #include "main_window/up_down_menu.h"
 
+#include <QDateTime>
+#include <QDir>
+#include <QFileDialog>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 
+#include "connection/service_report.h"
 #include "look/button_pictures.h"
+#include "report/report_pdf.h"
 
 namespace rkx {
 
@@ -13,6 +19,8 @@ namespace {
 constexpr int kBottomRow = 176;
 constexpr int kBottomRowUnderLock = 206;
 constexpr int kBottomButtonWidth = 120;
+// The report row comes last, so the rows above keep their places.
+constexpr int kReportRowBelowBottom = 42;
 
 QPushButton* TransferButton(const QString& caption, ButtonPicture picture, QWidget* parent) {
     auto* button = new QPushButton(caption, parent);
@@ -62,12 +70,18 @@ UpDownMenu::UpDownMenu(Engine& engine, QWidget* parent)
     cancel_ = new QPushButton(QStringLiteral("&Cancel"), this);
     cancel_->setObjectName(QStringLiteral("Button_cancel_Up_download_menu"));
 
+    reportLabel_ = new QLabel(QStringLiteral("Report :"), this);
+    report_ = new QPushButton(QStringLiteral("Report"), this);
+    report_->setObjectName(QStringLiteral("writeServiceReport"));
+    report_->setToolTip(QStringLiteral("Write a printable service report (PDF) of the settings"));
+
     connect(upload_, &QPushButton::clicked, this, [this] { engine_.Upload(); });
     connect(download_, &QPushButton::clicked, this, [this] { engine_.Download(); });
     connect(compare_, &QPushButton::clicked, this, [this] { engine_.CompareWithController(); });
     connect(lock_, &QPushButton::clicked, this, [this] { engine_.Lock(); });
     connect(stayOffline_, &QPushButton::clicked, this, [this] { engine_.StayOffline(); });
     connect(cancel_, &QPushButton::clicked, this, [this] { engine_.CloseUpDownMenu(); });
+    connect(report_, &QPushButton::clicked, this, [this] { writeReport(); });
 }
 
 void UpDownMenu::refresh(const ScreenModel& screen) {
@@ -87,7 +101,10 @@ void UpDownMenu::placeBottomButtons() {
         if (!b->isHidden()) shown << b;
     }
     const int row = lock_->isHidden() ? kBottomRow : kBottomRowUnderLock;
-    setFixedHeight(row + 44);
+    const int reportRow = row + kReportRowBelowBottom;
+    reportLabel_->setGeometry(20, reportRow + 2, 90, 30);
+    report_->setGeometry(120, reportRow, 160, 34);
+    setFixedHeight(reportRow + 46);
     const int gap = 16;
     const int total = static_cast<int>(shown.size()) * kBottomButtonWidth +
                       std::max<int>(0, static_cast<int>(shown.size()) - 1) * gap;
@@ -95,6 +112,24 @@ void UpDownMenu::placeBottomButtons() {
     for (QPushButton* b : shown) {
         b->setGeometry(x, row, kBottomButtonWidth, 30);
         x += kBottomButtonWidth + gap;
+    }
+}
+
+void UpDownMenu::writeReport() {
+    const QString path =
+        choosePath_ ? choosePath_()
+                    : QFileDialog::getSaveFileName(
+                          this, QStringLiteral("Save report"),
+                          QDir::home().filePath(
+                              QStringLiteral("report_%1.pdf")
+                                  .arg(QString::fromStdString(engine_.screen().serialNumber))),
+                          QStringLiteral("PDF (*.pdf)"));
+    if (path.isEmpty()) return;
+    const std::string now =
+        QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")).toStdString();
+    const ReportWrite written = WriteServiceReportPdf(BuildServiceReport(engine_, now), path);
+    if (!written) {
+        QMessageBox::warning(this, QStringLiteral("Report"), QString::fromStdString(written.error));
     }
 }
 

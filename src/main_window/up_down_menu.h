@@ -1,8 +1,11 @@
 // The "Up / Down load" overlay: Up-load, Down-load, Compare, and either Cancel (from F7) or
-// "Stay Offline" (after going online by hand or opening a mapping file).
+// "Stay Offline" (after going online by hand or opening a mapping file). Below them, Report
+// writes the printable service report of what the editor holds.
 #pragma once
 
 #include <QGroupBox>
+#include <QString>
+#include <functional>
 
 #include "connection/engine.h"
 
@@ -26,9 +29,15 @@ class UpDownMenu final : public QGroupBox {
     QPushButton& compareButton() { return *compare_; }
     QPushButton& stayOfflineButton() { return *stayOffline_; }
     QPushButton& cancelButton() { return *cancel_; }
+    QPushButton& reportButton() { return *report_; }
+
+    // Where Report asks for the PDF's path; a save dialog unless replaced (tests). An empty
+    // path means the operator cancelled.
+    void setReportPathChooser(std::function<QString()> choose) { choosePath_ = std::move(choose); }
 
   private:
     void placeBottomButtons();
+    void writeReport();
 
     Engine& engine_;
     QPushButton* upload_;
@@ -38,6 +47,9 @@ class UpDownMenu final : public QGroupBox {
     QPushButton* lock_;
     QPushButton* stayOffline_;
     QPushButton* cancel_;
+    QLabel* reportLabel_;
+    QPushButton* report_;
+    std::function<QString()> choosePath_;
 };
 
 }  // namespace rkx
