@@ -134,8 +134,6 @@ class Layout {
         y_ = kMarginMm;
         font(16, true);
         text(kMarginMm, kContentWidthMm, QStringLiteral("R-KX service report"));
-        font(9);
-        text(kMarginMm, kContentWidthMm, Q(report_.printedAt), Qt::AlignRight);
         y_ += kRowMm + 2;
         line(kMarginMm, kMarginMm + kContentWidthMm, 0.5);
         y_ += 2;
@@ -295,7 +293,7 @@ class Layout {
             y_ += kRowMm;
             return;
         }
-        const std::vector<double> widths = {32, 50, 38, 38, 22};
+        const std::vector<double> widths = {30, 46, 32, 32, 40};
         auto head = [&] {
             row(widths,
                 {QStringLiteral("Group"), QStringLiteral("Setting"), QStringLiteral("In the file"),

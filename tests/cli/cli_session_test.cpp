@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -35,6 +36,7 @@ class CliJob : public ::testing::Test {
         if (prepare) prepare(*h);
         int code = -1;
         cli::Session session(*h->engine, *dialogs, *options, out, err, [&](int c) { code = c; });
+        if (writeReport) session.setReportWriter(writeReport, [] { return "2026-12-17 08:00"; });
         session.start();
         for (int ms = 0; ms < 120000 && !session.finished(); ms += 50) {
             if (ms == interruptAfterMs) session.interrupt("SIGINT");
@@ -53,6 +55,7 @@ class CliJob : public ::testing::Test {
     std::ostringstream out, err;
     std::unique_ptr<cli::CliDialogs> dialogs;
     std::unique_ptr<EngineHarness> h;
+    cli::ReportWriter writeReport;
 };
 
 TEST_F(CliJob, UploadSavesTheControllersSettings) {
@@ -190,6 +193,64 @@ TEST_F(CliJob, MissingFileIsAFileError) {
     EXPECT_EQ(h->port.written.size(), 0u);
 }
 
+// The report is written only after a complete connect and upload, through the writer the
+// program gives; a writer that fails, or none, is a file error.
+TEST_F(CliJob, ReportIsWrittenAfterTheUpload) {
+    struct Case {
+        const char* what;
+        bool withWriter;
+        std::string writerError;
+        bool silentController;
+        int code;
+        const char* errHas;
+    } cases[] = {
+        {"written", true, "", false, cli::kSuccess, ""},
+        {"writer fails", true, "Could not write the report x.pdf: disk full", false,
+         cli::kFileError, "failed: Could not write the report x.pdf: disk full"},
+        {"no writer", false, "", false, cli::kFileError, "cannot write reports"},
+        {"silent controller", true, "", true, cli::kCommFailure, "failed: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        out.str("");
+        err.str("");
+        std::vector<ServiceReport> written;
+        std::string writtenTo;
+        writeReport = {};
+        if (c.withWriter) {
+            writeReport = [&](const ServiceReport& r, const std::string& path) {
+                written.push_back(r);
+                writtenTo = path;
+                return c.writerError;
+            };
+        }
+        sim::DeviceConfig d;
+        d.settings[2] = 0x0A32;
+        const int code = run({"report", file("r.pdf")}, d, [&](EngineHarness& h) {
+            if (c.silentController) h.device.faults().noReply = sim::FaultRule::Always();
+        });
+        EXPECT_EQ(code, c.code) << err.str();
+        EXPECT_NE(err.str().find(c.errHas), std::string::npos) << err.str();
+        if (c.silentController || !c.withWriter) {
+            EXPECT_TRUE(written.empty());
+            continue;
+        }
+        ASSERT_EQ(written.size(), 1u);
+        EXPECT_EQ(writtenTo, file("r.pdf"));
+        EXPECT_EQ(written[0].serial, "123456");
+        EXPECT_EQ(written[0].printedAt, "2026-12-17 08:00");
+        const auto max = std::ranges::find_if(written[0].settings, [](const ReportSetting& s) {
+            return s.caption == "max pump current :";
+        });
+        ASSERT_NE(max, written[0].settings.end());
+        EXPECT_EQ(max->value, "50") << "the controller's settings, read by the upload";
+        if (c.code == cli::kSuccess) {
+            EXPECT_NE(out.str().find("wrote the report of controller 123456"), std::string::npos)
+                << out.str();
+        }
+    }
+}
+
 TEST(CliArguments, Table) {
     struct Case {
         std::vector<std::string> args;
@@ -204,6 +265,8 @@ TEST(CliArguments, Table) {
         {{"--port=", "lock"}, "--port is required"},
         {{"--port", "P"}, "no command"},
         {{"--port", "P", "upload"}, "missing FILE argument: upload FILE.Rkx"},
+        {{"--port", "P", "report", "r.pdf"}, nullptr},
+        {{"--port", "P", "report"}, "missing FILE argument: report FILE.pdf"},
         {{"--port", "X", "compare", "--force"}, "missing FILE argument: compare"},
         {{"--port"}, "--port needs a value"},
         {{"--port", "P", "monitor", "--seconds", "0"}, "positive whole number"},
