@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # rkx-cli against rkx-sim over a real pseudo-terminal: upload, compare, download, lock,
-# monitor to a file and to standard output; its version and usage mistakes.
+# monitor to a file and to standard output, a service report; its version and usage mistakes.
 set -u
 sim=$1 cli=$2
 dir=$(mktemp -d)
@@ -10,7 +10,7 @@ trap 'kill $simpid 2>/dev/null; wait $simpid 2>/dev/null; rm -rf "$dir"' EXIT
 for _ in $(seq 50); do [ -e "$dir/port" ] && break; sleep 0.1; done
 
 fail() { echo "FAIL: $*"; exit 1; }
-"$cli" --port "$dir/port" upload "$dir/a.Rkx" || fail "upload exit $?"
+"$cli" --port "$dir/port" upload "$dir/a.Rkx" >"$dir/upload.out" || fail "upload exit $?"
 [ "$(stat -c %s "$dir/a.Rkx")" = 210 ] || fail "mapping file size"
 "$cli" --port "$dir/port" compare "$dir/a.Rkx" || fail "compare exit $?"
 "$cli" --port "$dir/port" download "$dir/a.Rkx" || fail "download exit $?"
@@ -20,6 +20,16 @@ fail() { echo "FAIL: $*"; exit 1; }
 "$cli" --port="$dir/port" monitor --seconds 1 --csv - >"$dir/out.csv" || fail "monitor to output exit $?"
 head -1 "$dir/out.csv" | grep -q '^time,' || fail "no CSV header on standard output"
 [ "$(wc -l <"$dir/out.csv")" -ge 5 ] || fail "too few live rows on standard output"
+"$cli" --port "$dir/port" report "$dir/r.pdf" || fail "report exit $?"
+[ "$(head -c 5 "$dir/r.pdf")" = "%PDF-" ] || fail "report is not a PDF"
+if command -v pdftotext >/dev/null; then
+  serial=$(grep -o 'uploaded controller [0-9]*' "$dir/upload.out" | awk '{print $3}')
+  [ -n "$serial" ] || fail "upload named no serial"
+  pdftotext "$dir/r.pdf" - | grep -q "$serial" || fail "the report does not name serial $serial"
+fi
+"$cli" --port "$dir/port" report "$dir/missing/r.pdf"
+[ $? = 5 ] || fail "an unwritable report must exit 5"
+[ ! -e "$dir/missing" ] || fail "an unwritable report left something behind"
 "$cli" --version | grep -q '^rkx-cli [A-Z][0-9]' || fail "--version"
 "$cli" --port "$dir/port" upload 2>"$dir/err"
 [ $? = 2 ] || fail "missing FILE must exit 2"
