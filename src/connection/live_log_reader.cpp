@@ -49,8 +49,16 @@ std::optional<int> Fixed(std::string_view text, int decimals) {
     return static_cast<int>(negative ? -counts : counts);
 }
 
+// The start of the minute a row's stamp is in: the local time is turned into the epoch once
+// per minute, not for each of the six hundred rows in it (time zone changes fall on whole
+// hours).
+struct MinuteCache {
+    std::string minute;  // "2026-12-16T08:15"
+    std::int64_t ms = 0;
+};
+
 // "2026-12-16T08:15:03.250" in local time, as the writer stamps its rows.
-std::optional<std::int64_t> Stamp(std::string_view text) {
+std::optional<std::int64_t> Stamp(std::string_view text, MinuteCache& cache) {
     if (text.size() != 23 || text[4] != '-' || text[7] != '-' || text[10] != 'T' ||
         text[13] != ':' || text[16] != ':' || text[19] != '.') {
         return std::nullopt;
@@ -61,8 +69,9 @@ std::optional<std::int64_t> Stamp(std::string_view text) {
     const auto year = part(0, 4), month = part(5, 2), day = part(8, 2), hour = part(11, 2),
                minute = part(14, 2), second = part(17, 2), ms = part(20, 3);
     if (!year || !month || !day || !hour || !minute || !second || !ms) return std::nullopt;
-    if (*month < 1 || *month > 12 || *day < 1 || *day > 31 || *hour > 23 || *minute > 59 ||
-        *second > 60) {
+    if (*second > 60) return std::nullopt;
+    if (text.substr(0, 16) == cache.minute) return cache.ms + *second * 1000 + *ms;
+    if (*month < 1 || *month > 12 || *day < 1 || *day > 31 || *hour > 23 || *minute > 59) {
         return std::nullopt;
     }
     std::tm t{};
@@ -71,19 +80,20 @@ std::optional<std::int64_t> Stamp(std::string_view text) {
     t.tm_mday = static_cast<int>(*day);
     t.tm_hour = static_cast<int>(*hour);
     t.tm_min = static_cast<int>(*minute);
-    t.tm_sec = static_cast<int>(*second);
     t.tm_isdst = -1;
     const std::time_t seconds = std::mktime(&t);
     if (seconds == static_cast<std::time_t>(-1)) return std::nullopt;
-    return static_cast<std::int64_t>(seconds) * 1000 + *ms;
+    cache.minute = std::string(text.substr(0, 16));
+    cache.ms = static_cast<std::int64_t>(seconds) * 1000;
+    return cache.ms + *second * 1000 + *ms;
 }
 
-std::optional<LoggedSample> Row(std::string_view line) {
+std::optional<LoggedSample> Row(std::string_view line, MinuteCache& cache) {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     const auto f = Fields(line);
     if (f.size() != kColumns) return std::nullopt;
     LoggedSample s;
-    const auto ms = Stamp(f[0]);
+    const auto ms = Stamp(f[0], cache);
     const auto voltage = Fixed(f[1], 2);
     const auto inj = Fixed(f[7], 3);
     const auto rpm = Integer(f[2]), temp = Integer(f[3]), load = Integer(f[4]),
@@ -129,6 +139,7 @@ LiveLogReading ParseLiveLog(const std::string& text, const std::string& name) {
     if (header != LiveDataLog::Header()) return fail("is not a live data log of this tool.");
 
     LiveLogContents& log = reading.log;
+    MinuteCache cache;
     std::size_t start = headerEnd == std::string_view::npos ? all.size() : headerEnd + 1;
     while (start < all.size()) {
         const std::size_t end = all.find('\n', start);
@@ -141,7 +152,7 @@ LiveLogReading ParseLiveLog(const std::string& text, const std::string& name) {
             break;
         }
         if (line.empty() || line == "\r") continue;
-        const auto row = Row(line);
+        const auto row = Row(line, cache);
         if (!row || (!log.samples.empty() && row->ms < log.samples.back().ms)) {
             ++log.skippedRows;
             continue;
