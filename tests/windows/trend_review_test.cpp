@@ -286,6 +286,7 @@ TEST_F(TrendReviewTest, PictureOfATwentyMinuteLog) {
     window.resize(1000, 680);
     window.redraw();
     window.setCursorTime(TripStart() + 620'000);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);  // the status's width
     const QImage shot = window.grab().toImage();
     EXPECT_EQ(shot.size(), QSize(1000, 680));
     if (const QByteArray folder = qgetenv("RKX_TREND_PICTURE_DIR"); !folder.isEmpty()) {
