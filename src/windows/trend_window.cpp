@@ -368,6 +368,13 @@ void TrendWindow::updateStatus() {
                         ClockText(review_->samples.back().ms, false))
                    .arg(review_->gaps)
                    .arg(review_->gaps == 1 ? QString() : QStringLiteral("s"));
+        // What was left out is said, so that a missing stretch is not taken for a gap.
+        if (review_->truncated) text += QStringLiteral(", last row cut off");
+        if (review_->skippedRows > 0) {
+            text += QStringLiteral(", %1 unreadable row%2")
+                        .arg(review_->skippedRows)
+                        .arg(review_->skippedRows == 1 ? QString() : QStringLiteral("s"));
+        }
         colour = "#4fc3f7";
     } else if (paused_) {
         text = QStringLiteral("Paused at ") + ClockText(viewEnd_, false);
@@ -500,6 +507,8 @@ bool TrendWindow::openLog(const QString& path) {
         previous = s.ms;
     }
     review.gaps = static_cast<int>(reading.log.gaps.size());
+    review.truncated = reading.log.truncated;
+    review.skippedRows = reading.log.skippedRows;
     review_ = std::move(review);
     cursor_.reset();
     span_->setEnabled(false);

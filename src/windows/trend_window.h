@@ -129,6 +129,8 @@ class TrendWindow final : public QWidget {
         QString path;
         std::vector<TrendSample> samples;
         int gaps = 0;
+        bool truncated = false;  // its last row was cut off
+        int skippedRows = 0;
         std::int64_t spanMs = 0;  // of the view
     };
 

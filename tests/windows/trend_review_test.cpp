@@ -161,6 +161,21 @@ TEST_F(TrendReviewTest, AFileThatIsNoLogIsNamedAndChangesNothing) {
     EXPECT_EQ(fresh.windowTitle(), "R-KX live trend");
 }
 
+TEST_F(TrendReviewTest, SaysWhatOfTheLogItLeftOut) {
+    std::string text;
+    {
+        std::ifstream in(trip, std::ios::binary);
+        text.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const fs::path cut = dir / "cut.csv";
+    std::ofstream(cut, std::ios::binary)
+        << text.substr(0, 200) + "not,a,row\n" + text.substr(200, text.size() - 210);
+    ASSERT_TRUE(window.openLog(Q(cut)));
+    const QString status = window.statusLabel().text();
+    EXPECT_TRUE(status.contains("last row cut off")) << status.toStdString();
+    EXPECT_TRUE(status.contains("2 unreadable rows")) << status.toStdString();
+}
+
 TEST_F(TrendReviewTest, KeysZoomAndPanWithinTheRecording) {
     ASSERT_TRUE(window.openLog(Q(trip)));
     const std::int64_t whole = window.viewEnd() - window.viewFrom();
