@@ -43,7 +43,13 @@ StartRequest ReadStartRequest(const std::vector<std::string>& arguments) {
                                   QStringLiteral("Use the port PATH for this run (com.ini keeps "
                                                  "its own); --port=PATH as well."),
                                   QStringLiteral("PATH"));
-    for (const auto* option : {&help, &version, &demo, &port}) parser.addOption(*option);
+    const QCommandLineOption openLog(
+        QStringLiteral("open-log"),
+        QStringLiteral("Open the trend view on the recorded live data log FILE."),
+        QStringLiteral("FILE"));
+    for (const auto* option : {&help, &version, &demo, &port, &openLog}) {
+        parser.addOption(*option);
+    }
 
     QStringList all{QString::fromLatin1(kProgramName)};
     for (const auto& a : arguments) all << QString::fromLocal8Bit(a.data(), qsizetype(a.size()));
@@ -66,8 +72,9 @@ StartRequest ReadStartRequest(const std::vector<std::string>& arguments) {
     // Unknown options are the tool's own switches or ignored arguments; only an option of
     // ours used wrongly (--port with nothing after it) is a mistake worth stopping for. The
     // parser names such a mistake before any unknown option.
-    const bool portWithoutPath = !arguments.empty() && arguments.back() == "--port";
-    if ((!clean && parser.unknownOptionNames().isEmpty()) || portWithoutPath) {
+    const bool optionWithoutValue =
+        !arguments.empty() && (arguments.back() == "--port" || arguments.back() == "--open-log");
+    if ((!clean && parser.unknownOptionNames().isEmpty()) || optionWithoutValue) {
         request.action = StartAction::UsageError;
         request.text = std::string(kProgramName) + ": " + parser.errorText().toStdString() +
                        "\nTry '" + kProgramName + " --help'.\n";
@@ -76,6 +83,7 @@ StartRequest ReadStartRequest(const std::vector<std::string>& arguments) {
     request.line = ParseCommandLine(arguments);
     request.line.demo = parser.isSet(demo);
     request.line.port = parser.value(port).toStdString();
+    request.line.openLog = parser.value(openLog).toLocal8Bit().toStdString();
     return request;
 }
 
@@ -89,6 +97,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
             line.port = arguments[++i];
         } else if (a.rfind("--port=", 0) == 0) {
             line.port = a.substr(7);
+        } else if (a == "--open-log" && i + 1 < arguments.size()) {
+            line.openLog = arguments[++i];
+        } else if (a.rfind("--open-log=", 0) == 0) {
+            line.openLog = a.substr(11);
         } else {
             line.switchArguments.push_back(a);
         }

@@ -13,6 +13,7 @@ struct CommandLine {
     int portSwitch = 0;       // the highest "-1".."-9" among arguments 1 and 2, 0 for none
     bool demo = false;        // --demo: start the simulator and use its port
     std::string port;         // --port PATH: use PATH for this run
+    std::string openLog;      // --open-log FILE: show this recorded log in the trend view
     // The arguments the switches are looked for in: the command line without the program's
     // name and without the options above, so "--demo -C" still counts "-C" as argument 1.
     std::vector<std::string> switchArguments;
@@ -33,7 +34,8 @@ struct StartRequest {
 
 inline constexpr int kUsageErrorStatus = 2;
 
-// --help (-h), --version, --demo and --port PATH (or --port=PATH) as a desktop program
+// --help (-h), --version, --demo, --port PATH (or --port=PATH) and --open-log FILE (or
+// --open-log=FILE) as a desktop program
 // has them; everything else is left to the tool's own switches, which keep their rules
 // and ignore what they do not know. `arguments` excludes the program name.
 StartRequest ReadStartRequest(const std::vector<std::string>& arguments);

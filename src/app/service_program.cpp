@@ -10,6 +10,7 @@
 #include "windows/input_mode_info_window.h"
 #include "windows/preset_window.h"
 #include "windows/shortcuts_window.h"
+#include "windows/trend_window.h"
 
 namespace rkx {
 
@@ -50,7 +51,8 @@ std::string PortForThisRun(const CommandLine& line, const std::string& simulator
 }
 
 ServiceProgram::ServiceProgram(const CommandLine& line, const QString& appFolder,
-                               const std::string& port) {
+                               const std::string& port)
+    : openLog_(QString::fromLocal8Bit(line.openLog.data(), qsizetype(line.openLog.size()))) {
     const PortList ports = SystemPortList();
     engine_ = std::make_unique<Engine>(
         port_, timers_, dialogs_,
@@ -88,6 +90,10 @@ ServiceProgram::~ServiceProgram() {
 
 void ServiceProgram::show() {
     main_->show();
+    if (openLog_.isEmpty()) return;
+    // Over the main window, which connects as ever: the log is read while the link runs.
+    main_->trendWindow().openLog(openLog_);
+    main_->showTrend();
 }
 
 void ServiceProgram::close() {

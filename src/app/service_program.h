@@ -27,7 +27,8 @@ class ServiceProgram final : public QObject {
     ServiceProgram(const CommandLine& line, const QString& appFolder, const std::string& port);
     ~ServiceProgram() override;
 
-    // Shows the main window; its first showing starts the connection.
+    // Shows the main window; its first showing starts the connection. With a log to open,
+    // the trend view comes up over it showing that log.
     void show();
     // Ends the run as closing the main window does, when it is still open.
     void close();
@@ -47,6 +48,7 @@ class ServiceProgram final : public QObject {
     std::unique_ptr<InputModeInfoWindow> info_;
     std::unique_ptr<ShortcutsWindow> shortcuts_;
     std::unique_ptr<PresetWindow> presets_;
+    QString openLog_;
 };
 
 // The port for this run: --port, else the simulator's, else on Linux, when com.ini cannot be

@@ -6,6 +6,7 @@
 #include <QGraphicsRectItem>
 #include <QGraphicsSimpleTextItem>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QtCharts/QLegendMarker>
 #include <QtCharts/QLineSeries>
 #include <QtCharts/QValueAxis>
@@ -25,8 +26,8 @@ const QColor kCursor(0xE0, 0xA0, 0x30);  // the focus colour of the window's but
 constexpr char kTimeLabelFormat[] = "%.0f s";
 
 int TickCount(double spanSeconds) {
-    // A tick every 10 s, 30 s or minute, whichever gives a readable count.
-    for (double step : {10.0, 30.0, 60.0, 120.0}) {
+    // A tick every 10 s, 30 s, minute or more, whichever gives a readable count.
+    for (double step : {10.0, 30.0, 60.0, 120.0, 300.0, 600.0, 900.0}) {
         const double ticks = spanSeconds / step;
         if (ticks <= 6 && std::abs(ticks - std::round(ticks)) < 1e-9) {
             return static_cast<int>(ticks) + 1;
@@ -47,6 +48,8 @@ TrendChart::TrendChart(TrendChartSpec spec, bool timeLabels, QWidget* parent)
     : QChartView(new QChart, parent), spec_(std::move(spec)) {
     setRenderHint(QPainter::Antialiasing);
     setMouseTracking(true);
+    // Keys belong to the window (zoom and pan), not to the view's own scrolling.
+    setFocusPolicy(Qt::NoFocus);
     setMinimumHeight(timeLabels ? 130 : 108);
     setFrameShape(QFrame::NoFrame);
     setBackgroundBrush(kChartBackground);
@@ -249,16 +252,44 @@ bool TrendChart::setLeftMargin(int pixels) {
     return true;
 }
 
+std::optional<double> TrendChart::secondsAt(QPointF viewPoint) const {
+    if (pools_.empty()) return std::nullopt;
+    const QPointF at = chart()->mapFromScene(mapToScene(viewPoint.toPoint()));
+    if (!chart()->plotArea().contains(at)) return std::nullopt;
+    return chart()->mapToValue(at, pools_.front().lines.front()).x();
+}
+
 void TrendChart::mouseMoveEvent(QMouseEvent* event) {
     QChartView::mouseMoveEvent(event);
-    if (!onHover || pools_.empty()) return;
-    const QPointF scene = mapToScene(event->position().toPoint());
-    const QPointF at = chart()->mapFromScene(scene);
-    if (!chart()->plotArea().contains(at)) {
-        onHover(std::nullopt);
+    if (dragFrom_ && (event->buttons() & Qt::LeftButton) && onDrag) {
+        const double x = event->position().x();
+        const double secondsPerPixel = (time_->max() - time_->min()) / plotWidth();
+        onDrag((x - *dragFrom_) * secondsPerPixel);
+        dragFrom_ = x;
+    }
+    if (onHover) onHover(secondsAt(event->position()));
+}
+
+void TrendChart::mousePressEvent(QMouseEvent* event) {
+    QChartView::mousePressEvent(event);
+    if (event->button() == Qt::LeftButton && secondsAt(event->position())) {
+        dragFrom_ = event->position().x();
+    }
+}
+
+void TrendChart::mouseReleaseEvent(QMouseEvent* event) {
+    QChartView::mouseReleaseEvent(event);
+    if (event->button() == Qt::LeftButton) dragFrom_.reset();
+}
+
+void TrendChart::wheelEvent(QWheelEvent* event) {
+    const auto at = secondsAt(event->position());
+    if (!at || !onWheel || event->angleDelta().y() == 0) {
+        QChartView::wheelEvent(event);
         return;
     }
-    onHover(chart()->mapToValue(at, pools_.front().lines.front()).x());
+    onWheel(*at, event->angleDelta().y() / 120.0);
+    event->accept();
 }
 
 void TrendChart::leaveEvent(QEvent* event) {

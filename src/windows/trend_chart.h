@@ -50,6 +50,12 @@ class TrendChart final : public QChartView {
 
     // The mouse moved over the plot (seconds before the newest sample) or left it.
     std::function<void(std::optional<double>)> onHover;
+    // The wheel turned over the plot at `seconds`, by `steps` notches (positive away from
+    // the operator).
+    std::function<void(double seconds, double steps)> onWheel;
+    // The plot was dragged sideways with the left button by `seconds` of its time scale
+    // (positive to the right).
+    std::function<void(double seconds)> onDrag;
 
     // Charts stacked under each other share one time scale only if their plots start at the
     // same x, whatever the width of their value labels: the widest label now, and the
@@ -66,6 +72,9 @@ class TrendChart final : public QChartView {
   protected:
     void mouseMoveEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
 
   private:
     struct Pool {
@@ -74,6 +83,8 @@ class TrendChart final : public QChartView {
         int used = 0;
     };
     QLineSeries* line(Pool& pool, int index);
+    // The plot's x in seconds at a point of the view, if it lies over the plot.
+    std::optional<double> secondsAt(QPointF viewPoint) const;
 
     TrendChartSpec spec_;
     std::vector<Pool> pools_;
@@ -82,6 +93,7 @@ class TrendChart final : public QChartView {
     QGraphicsLineItem* cursorLine_;
     QGraphicsRectItem* cursorBox_;
     QGraphicsSimpleTextItem* cursorText_;
+    std::optional<double> dragFrom_;  // the x in pixels where a drag last was
 };
 
 }  // namespace rkx

@@ -16,30 +16,62 @@ std::array<double, kTrendSignalCount> TrendValues(const LiveData& d) {
             d.can_inj_time / 1000.0};
 }
 
+TrendSample MakeTrendSample(std::int64_t ms, const LiveData& data, bool startsLine) {
+    return {ms, TrendValues(data), static_cast<std::uint16_t>(data.status_word & 0xFFFF),
+            startsLine};
+}
+
+TrendHistory::TrendHistory(std::size_t capacity) : capacity_(std::max<std::size_t>(1, capacity)) {
+    ring_.resize(capacity_);
+}
+
 void TrendHistory::add(std::int64_t ms, const LiveData& data) {
     // A clock set back would fold the time axis onto itself; what came before cannot be
     // placed any more.
-    if (!samples_.empty() && ms < samples_.back().ms) samples_.clear();
-    samples_.push_back({ms, TrendValues(data), breakPending_});
+    if (size_ > 0 && ms < at(size_ - 1).ms) clear();
+    const TrendSample sample = MakeTrendSample(ms, data, breakPending_);
     breakPending_ = false;
-    while (samples_.size() > capacity_) samples_.pop_front();
+    if (size_ < capacity_) {
+        ring_[(head_ + size_) % capacity_] = sample;
+        ++size_;
+    } else {
+        ring_[head_] = sample;  // over the oldest
+        head_ = (head_ + 1) % capacity_;
+    }
 }
 
 void TrendHistory::clear() {
-    samples_.clear();
+    head_ = 0;
+    size_ = 0;
     breakPending_ = false;
 }
 
 std::optional<std::int64_t> TrendHistory::newest() const {
-    if (samples_.empty()) return std::nullopt;
-    return samples_.back().ms;
+    if (size_ == 0) return std::nullopt;
+    return at(size_ - 1).ms;
+}
+
+std::size_t TrendHistory::firstFrom(std::int64_t ms) const {
+    std::size_t low = 0;
+    std::size_t high = size_;
+    while (low < high) {
+        const std::size_t mid = low + (high - low) / 2;
+        if (at(mid).ms < ms) {
+            low = mid + 1;
+        } else {
+            high = mid;
+        }
+    }
+    return low;
 }
 
 std::vector<TrendSample> TrendHistory::between(std::int64_t from, std::int64_t to) const {
-    const auto byTime = [](const TrendSample& s, std::int64_t ms) { return s.ms < ms; };
-    const auto first = std::lower_bound(samples_.begin(), samples_.end(), from, byTime);
-    const auto last = std::lower_bound(first, samples_.end(), to + 1, byTime);
-    return {first, last};
+    const std::size_t first = firstFrom(from);
+    const std::size_t last = std::max(first, firstFrom(to + 1));
+    std::vector<TrendSample> out;
+    out.reserve(last - first);
+    for (std::size_t i = first; i < last; ++i) out.push_back(at(i));
+    return out;
 }
 
 std::optional<TrendSample> NearestSample(std::span<const TrendSample> samples, std::int64_t ms) {

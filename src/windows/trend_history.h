@@ -6,7 +6,6 @@
 #include <QPointF>
 #include <array>
 #include <cstdint>
-#include <deque>
 #include <optional>
 #include <span>
 #include <vector>
@@ -30,35 +29,49 @@ inline constexpr int kTrendSignalCount = 7;
 struct TrendSample {
     std::int64_t ms = 0;  // wall-clock time, milliseconds since the epoch
     std::array<double, kTrendSignalCount> values{};
-    bool startsLine = false;  // the link dropped before this sample
+    std::uint16_t status = 0;  // the status word, for its four bits
+    bool startsLine = false;   // the link dropped before this sample
     double value(TrendSignal s) const { return values[static_cast<std::size_t>(s)]; }
+    bool powerInterrupted() const { return status & 0x8; }
+    bool error() const { return status & 0x4; }
+    bool fuelPumpOn() const { return status & 0x2; }
+    bool enablePinActive() const { return status & 0x1; }
 };
+
+TrendSample MakeTrendSample(std::int64_t ms, const LiveData& data, bool startsLine = false);
 
 // The live values in the units the dashboard shows: V, rpm, degrees C, %, %, rpm, ms.
 std::array<double, kTrendSignalCount> TrendValues(const LiveData& data);
 
 class TrendHistory {
   public:
-    // Enough for the longest span at twice the polling rate: a burst of fast replies can
-    // shorten what is kept, never grow the memory.
-    static constexpr std::size_t kDefaultCapacity = 5 * 60 * 20;
+    // An hour at the ten replies a second of the poll. The ring is allocated once: a burst
+    // of fast replies can shorten the hour it reaches back, never grow the memory.
+    static constexpr std::size_t kDefaultCapacity = 60 * 60 * 10;
 
-    explicit TrendHistory(std::size_t capacity = kDefaultCapacity) : capacity_(capacity) {}
+    explicit TrendHistory(std::size_t capacity = kDefaultCapacity);
 
     void add(std::int64_t ms, const LiveData& data);
     // The next sample begins a new line.
     void breakLine() { breakPending_ = true; }
     void clear();
 
-    std::size_t size() const { return samples_.size(); }
+    std::size_t size() const { return size_; }
     std::size_t capacity() const { return capacity_; }
     std::optional<std::int64_t> newest() const;
     // The samples with from <= ms <= to, in time order.
     std::vector<TrendSample> between(std::int64_t from, std::int64_t to) const;
 
   private:
+    // The i-th oldest sample.
+    const TrendSample& at(std::size_t i) const { return ring_[(head_ + i) % capacity_]; }
+    // The first sample at or after `ms`.
+    std::size_t firstFrom(std::int64_t ms) const;
+
     std::size_t capacity_;
-    std::deque<TrendSample> samples_;
+    std::vector<TrendSample> ring_;
+    std::size_t head_ = 0;  // the oldest sample
+    std::size_t size_ = 0;
     bool breakPending_ = false;
 };
 

@@ -1,6 +1,7 @@
 // The trend view: the seven live values over the last minutes, one chart per unit, fed
 // from the live data that the main window already receives. It only listens; it never
-// asks the controller for anything.
+// asks the controller for anything. It also shows a recorded log instead, zoomed and
+// panned in time, while the live samples go on being collected behind it.
 #pragma once
 
 #include <QPixmap>
@@ -10,6 +11,7 @@
 #include <array>
 #include <functional>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "windows/trend_history.h"
@@ -29,7 +31,7 @@ class TrendWindow final : public QWidget {
     Q_OBJECT
   public:
     // The spans the operator can choose, in seconds.
-    static constexpr std::array<int, 3> kSpans = {60, 120, 300};
+    static constexpr std::array<int, 6> kSpans = {60, 120, 300, 600, 1800, 3600};
     static constexpr int kDefaultSpan = 120;
 
     explicit TrendWindow(QWidget* parent = nullptr);
@@ -66,6 +68,29 @@ class TrendWindow final : public QWidget {
     std::function<QString(const QString& suggestedPath)> chooseExportFile;
     QString suggestedExportName() const;
 
+    // Shows the log in `path` in place of the live data, the whole recording at once, and
+    // names it in the title. A file that is not such a log is reported and nothing changes.
+    bool openLog(const QString& path);
+    // Asks for a log and opens it.
+    void chooseAndOpenLog();
+    // Answers which log to open; an empty answer cancels. Tests answer here.
+    std::function<QString()> chooseLogFile;
+    // Tells the operator why a log could not be opened. Tests listen here.
+    std::function<void(const QString&)> reportProblem;
+    // Leaves the log and shows the live data again, as far back as they were collected.
+    void showLive();
+    bool reviewing() const { return review_.has_value(); }
+    const QString& reviewedLog() const;
+
+    // The log's time scale: zoom by `factor` (below 1 closer) keeping `around` in place,
+    // move by `ms` (positive later), or show the whole recording.
+    void zoomLog(double factor, std::int64_t around);
+    void panLog(std::int64_t ms);
+    void showWholeLog();
+    // The time the view shows, milliseconds since the epoch.
+    std::int64_t viewFrom() const { return viewEnd_ - viewSpanMs(); }
+    std::int64_t viewEnd() const { return viewEnd_; }
+
     const TrendHistory& history() const { return history_; }
     // The points one signal has on its chart now, all lines together.
     std::vector<QPointF> shownPoints(TrendSignal signal) const;
@@ -75,11 +100,17 @@ class TrendWindow final : public QWidget {
     QComboBox& spanBox() { return *span_; }
     QPushButton& pauseButton() { return *pause_; }
     QPushButton& exportButton() { return *export_; }
+    QPushButton& openLogButton() { return *open_; }
+    QPushButton& liveButton() { return *live_; }
+    QLabel& readoutLabel() { return *readout_; }
     QLabel& statusLabel() { return *status_; }
 
   protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
   private:
     void takeSnapshot();
@@ -87,6 +118,21 @@ class TrendWindow final : public QWidget {
     bool alignCharts();
     void updateStatus();
     int buckets() const;
+    std::int64_t viewSpanMs() const;
+    // What the charts draw: the log's samples in view, or the live snapshot.
+    std::span<const TrendSample> viewSamples() const;
+    // Keeps the log's view within the recording and no closer than a second.
+    void clampLogView();
+    void updateTitle();
+
+    struct Review {
+        QString path;
+        std::vector<TrendSample> samples;
+        int gaps = 0;
+        bool truncated = false;  // its last row was cut off
+        int skippedRows = 0;
+        std::int64_t spanMs = 0;  // of the view
+    };
 
     TrendHistory history_;
     std::vector<TrendSample> shown_;  // what the charts draw; held still while paused
@@ -97,11 +143,14 @@ class TrendWindow final : public QWidget {
     bool offline_ = false;
     std::optional<std::int64_t> cursor_;  // relative to viewEnd_
     std::optional<TrendSample> cursorSample_;
+    std::optional<Review> review_;
     QString serial_;
 
     QComboBox* span_;
     QPushButton* pause_;
     QPushButton* export_;
+    QPushButton* open_;
+    QPushButton* live_;
     QLabel* readout_;
     QLabel* status_;
     QWidget* chartArea_;

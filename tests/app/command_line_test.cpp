@@ -69,6 +69,8 @@ TEST(StartRequestTest, HelpVersionAndMistakesBeforeTheSwitches) {
         {{"--port"}, StartAction::UsageError, "--port"},
         {{"-x", "--port"}, StartAction::UsageError, "--port"},
         {{"--demo=yes"}, StartAction::UsageError, "--demo"},
+        {{"--help"}, StartAction::ShowHelp, "--open-log <FILE>"},
+        {{"--open-log"}, StartAction::UsageError, "--open-log"},
         {{"-o", "-x", "--bogus", "-12"}, StartAction::Run, ""},
     };
     for (const auto& c : cases) {
@@ -100,6 +102,25 @@ TEST(StartRequestTest, OwnOptionsEitherWayAndSwitchesKeepTheirRules) {
         EXPECT_EQ(request.line.showSplash, c.splash);
         EXPECT_EQ(request.line.autoConnect, c.autoConnect);
         EXPECT_EQ(request.line.portSwitch, c.portSwitch);
+    }
+}
+
+TEST(StartRequestTest, TheLogToOpenIsTakenOutOfTheSwitches) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string openLog;
+        bool splash;
+    } cases[] = {
+        {{"--open-log", "/logs/trip.csv", "-O"}, "/logs/trip.csv", false},
+        {{"--open-log=trip 2.csv", "-x", "-O"}, "trip 2.csv", false},
+        {{"a", "b", "--open-log", "t.csv", "-O"}, "t.csv", false},
+        {{"-O"}, "", false},
+    };
+    for (const auto& c : cases) {
+        const StartRequest request = ReadStartRequest(c.args);
+        ASSERT_EQ(request.action, StartAction::Run) << request.text;
+        EXPECT_EQ(request.line.openLog, c.openLog);
+        EXPECT_EQ(request.line.showSplash, c.splash) << c.args.front();
     }
 }
 

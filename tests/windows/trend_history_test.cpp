@@ -60,6 +60,32 @@ TEST(TrendHistoryTest, KeepsTheNewestWithinItsCapacity) {
     EXPECT_EQ(all.front().ms, 150000) << "the oldest went first";
 }
 
+TEST(TrendHistoryTest, AnHourAtThePollRateAcrossTheRingsSeam) {
+    TrendHistory h;  // the window's own size
+    LiveData d;
+    constexpr int kSamples = 61 * 60 * 10;  // a minute more than it keeps
+    for (int i = 0; i < kSamples; ++i) {
+        d.pump_rpm = i;
+        d.status_word = i & 0xF;
+        h.add(100LL * i, d);
+    }
+    ASSERT_EQ(h.size(), 36'000u);
+    const auto hour = h.between(0, 100LL * kSamples);
+    ASSERT_EQ(hour.size(), 36'000u);
+    EXPECT_EQ(hour.front().ms, 100LL * (kSamples - 36'000)) << "an hour back, no more";
+    for (std::size_t i = 0; i < hour.size(); ++i) {
+        ASSERT_EQ(hour[i].value(TrendSignal::PumpRpm), kSamples - 36'000 + double(i)) << i;
+    }
+    // Around sample 36 000, the first written over the oldest: the end of the storage.
+    const auto seam = h.between(100LL * 35'995, 100LL * 36'005);
+    ASSERT_EQ(seam.size(), 11u);
+    for (std::size_t i = 0; i < seam.size(); ++i) {
+        EXPECT_EQ(seam[i].value(TrendSignal::PumpRpm), 35'995 + double(i));
+        EXPECT_EQ(seam[i].status, (35'995 + i) & 0xF);
+    }
+    EXPECT_EQ(seam.back().fuelPumpOn(), bool(36'005 & 0x2));
+}
+
 TEST(TrendHistoryTest, AClockSetBackStartsAfresh) {
     TrendHistory h = Steady(50'000, 10);
     h.add(10'000, Voltage(1300));
