@@ -10,6 +10,7 @@ namespace rkx {
 Engine::Engine(SerialPort& port, TimerService& timers, Dialogs& dialogs, StartupOptions options)
     : link_(port, timers), timers_(timers), dialogs_(dialogs), options_(std::move(options)) {
     link_.setListener(this);
+    if (!options_.localTime) options_.localTime = SystemLocalTime;
     // Everything starts quiet: no timer runs before the window is shown.
     for (int i = 0; i < kTimerCount; ++i) timers_.setEnabled(static_cast<TimerId>(i), false);
 }

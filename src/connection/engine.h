@@ -19,6 +19,7 @@
 #include "connection/screen_model.h"
 #include "connection/service_records.h"
 #include "connection/steps.h"
+#include "connection/test_results.h"
 #include "connection/transfer_sequence.h"
 #include "link/link.h"
 #include "link/protocol.h"
@@ -39,6 +40,7 @@ struct StartupOptions {
     char decimalSeparator = '.';         // the locale's, for value texts
     std::string portOverride;            // a port given for this run only (demo, --port)
     bool readPresetTable = false;        // Start reads the CAN preset table (desktop program)
+    LocalTimeSource localTime;           // stamps test records; the system's when empty
 };
 
 struct StepVars {  // the one-shot link step
@@ -189,6 +191,10 @@ class Engine : private LinkListener,
     void TogglePumpTest();
     void ToggleFlowTest();
     void ClosePumpTest();
+    // The volume measured in a flow test, as typed; skipping it; closing the result.
+    void AnswerFlowVolume(const std::string& text);
+    void SkipFlowVolume();
+    void CloseFlowResult();
 
     // The password entry as typed (already upper case); kept only for the running dialogue.
     void SetPasswordEntry(const std::string& text);
@@ -301,7 +307,10 @@ class Engine : private LinkListener,
     Dialogs& dialogs_;
     StartupOptions options_;
     ScreenModel screen_;
-    PumpTest pumpTest_{*this, timers_, screen_.pumpTest};
+    ServiceRecords records_;
+    TestResults testResults_{records_, screen_.pumpTest.flowResult, options_.appFolder,
+                             options_.decimalSeparator, options_.localTime};
+    PumpTest pumpTest_{*this, timers_, screen_.pumpTest, testResults_};
     AccessControl access_{*this, screen_};
     ControllerSettings settings_;
     OptionsControl optionsControl_{*this, screen_.options, screen_.can, settings_,
@@ -316,7 +325,6 @@ class Engine : private LinkListener,
     bool portVanishedHandled_ = false;
     Comparison compare_{screen_.compare};
     MappingFileState mappingFile_;
-    ServiceRecords records_;
 };
 
 }  // namespace rkx

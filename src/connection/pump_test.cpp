@@ -20,10 +20,16 @@ bool PumpTest::WritesOnPoll() const {
            (running_ == Running::Flow && timers_.isEnabled(TimerId::FlowTestEnd));
 }
 
+void PumpTest::StopContinuous() {
+    if (running_ == Running::Continuous) results_.PumpTestStopped(output_);
+}
+
 void PumpTest::ToggleContinuous() {
     if (running_ == Running::Continuous) {
+        StopContinuous();
         running_ = Running::None;
     } else {
+        results_.PumpTestStarted();
         running_ = Running::Continuous;
         host_.TakeLinkForTest();
         host_.QueueTestWrite(output_);
@@ -37,6 +43,7 @@ void PumpTest::ToggleFlow() {
         counterShown_ = false;
         running_ = Running::None;
     } else {
+        StopContinuous();
         running_ = Running::Flow;
         host_.TakeLinkForTest();
         host_.QueueTestWrite(output_);
@@ -51,9 +58,14 @@ void PumpTest::ToggleFlow() {
 }
 
 // The counter keeps ticking after the end; it is hidden and restarts with the next test.
+// Only a test that ran its full time asks for the volume: the end timer keeps firing every
+// minute after it, and a test stopped early measured nothing comparable.
 void PumpTest::EndFlow() {
     counterShown_ = false;
-    if (running_ == Running::Flow) running_ = Running::None;
+    if (running_ == Running::Flow) {
+        running_ = Running::None;
+        results_.FlowTestEnded(output_, IntervalMs(TimerId::FlowTestEnd) / 1000);
+    }
     Publish();
 }
 
@@ -65,6 +77,7 @@ void PumpTest::AdvanceFlowCounter() {
 }
 
 void PumpTest::Close() {
+    StopContinuous();
     running_ = Running::None;
     timers_.setEnabled(TimerId::FlowTestEnd, false);
     timers_.setEnabled(TimerId::FlowCounter, false);

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "connection/screen_model.h"
+#include "connection/test_results.h"
 #include "link/timer_service.h"
 
 namespace rkx {
@@ -23,8 +24,8 @@ class PumpTest {
 
     enum class Running { None, Continuous, Flow };
 
-    PumpTest(Host& host, TimerService& timers, PumpTestModel& view)
-        : host_(host), timers_(timers), view_(view) {}
+    PumpTest(Host& host, TimerService& timers, PumpTestModel& view, TestResults& results)
+        : host_(host), timers_(timers), view_(view), results_(results) {}
 
     void Open();
     void Close();
@@ -41,10 +42,13 @@ class PumpTest {
 
   private:
     void Publish();
+    // Ends a running continuous test for the records; the caller says what runs next.
+    void StopContinuous();
 
     Host& host_;
     TimerService& timers_;
     PumpTestModel& view_;
+    TestResults& results_;
     bool open_ = false;
     Running running_ = Running::None;
     int output_ = 0;

@@ -28,6 +28,21 @@ void Engine::ClosePumpTest() {
     Changed();
 }
 
+void Engine::AnswerFlowVolume(const std::string& text) {
+    testResults_.AnswerVolume(text);
+    Changed();
+}
+
+void Engine::SkipFlowVolume() {
+    testResults_.SkipVolume();
+    Changed();
+}
+
+void Engine::CloseFlowResult() {
+    testResults_.CloseResult();
+    Changed();
+}
+
 void Engine::TakeLinkForTest() {
     TakeLinkForPanel();
     StopPolling();

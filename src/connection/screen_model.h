@@ -132,6 +132,20 @@ struct PasswordPanelModel {
     int clearRequests = 0;
 };
 
+// After a flow test's 60 s: the volume the technician measured, then the flow. Shown beside
+// the pump test, never in its way; the link goes on while it waits for an answer.
+struct FlowResultModel {
+    bool visible = false;
+    bool asking = true;   // the entry with Ok and Skip; otherwise the result with Close
+    std::string prompt;   // the test the answer belongs to
+    std::string problem;  // why the last entry was refused
+    std::string result;   // volume and flow, once answered
+    std::string note;     // where the result went, or why it could not be written there
+    // Cleared and focused whenever a new test asks; the view mirrors it.
+    int clearRequests = 0;
+    bool operator==(const FlowResultModel&) const = default;
+};
+
 struct PumpTestModel {
     bool visible = false;
     int slider = 0;
@@ -139,6 +153,7 @@ struct PumpTestModel {
     bool flowRunning = false;
     bool counterVisible = false;
     int counter = 0;
+    FlowResultModel flowResult;
 };
 
 // The comparison of the editor with the controller's settings.

@@ -17,6 +17,7 @@
 #include "main_window/compare_panel.h"
 #include "main_window/dashboard_panel.h"
 #include "main_window/display_scale.h"
+#include "main_window/flow_result_panel.h"
 #include "main_window/function_button.h"
 #include "main_window/help.h"
 #include "main_window/key_map.h"
@@ -59,6 +60,7 @@ QString FromView(std::string_view text) {
 // Overlay positions inside the window, as start-up places them.
 constexpr QPoint kOptionsAt(5, 0);
 constexpr QPoint kPumpTestAt(13, 47);
+constexpr QPoint kFlowResultInPumpTest(20, 283);
 constexpr QPoint kUpDownMenuAt(204, 121);
 constexpr QPoint kPowerNoticeAt(216, 144);
 constexpr QPoint kPortDialogAt(196, 176);
@@ -142,9 +144,9 @@ auto Members(const PasswordPanelModel& m) {
 static_assert(MemberCount<PasswordPanelModel>() == 4);
 auto Members(const PumpTestModel& m) {
     return std::tie(m.visible, m.slider, m.continuousRunning, m.flowRunning, m.counterVisible,
-                    m.counter);
+                    m.counter, m.flowResult);
 }
-static_assert(MemberCount<PumpTestModel>() == 6);
+static_assert(MemberCount<PumpTestModel>() == 7);
 auto Members(const FieldDifference& m) {
     return std::tie(m.group, m.caption, m.unit, m.left, m.right);
 }
@@ -323,6 +325,10 @@ void MainWindow::buildOverlays() {
     connect(options_, &OptionsPanel::inputModeInfoToggled, this, [this] { toggleInputModeInfo(); });
     pumpTest_ = new PumpTestPanel(engine_, client_);
     pumpTest_->move(kPumpTestAt);
+    // Over the test panel's lower left, which holds no control: the slider, the test
+    // buttons, the counter and "Close" stay in reach while it waits for the volume.
+    flowResult_ = new FlowResultPanel(engine_, client_);
+    flowResult_->move(kPumpTestAt + kFlowResultInPumpTest);
     access_ = new AccessPanel(engine_, client_);
     access_->move(kAccessAt);
     password_ = new PasswordPanel(engine_, client_);
@@ -336,8 +342,8 @@ void MainWindow::buildOverlays() {
     progress_ = new ProgressGroup(client_);
     progress_->move(kProgressAt);
     for (QWidget* overlay :
-         std::initializer_list<QWidget*>{options_, pumpTest_, access_, password_, upDownMenu_,
-                                         powerNotice_, portDialog_, progress_}) {
+         std::initializer_list<QWidget*>{options_, pumpTest_, flowResult_, access_, password_,
+                                         upDownMenu_, powerNotice_, portDialog_, progress_}) {
         overlay->hide();
     }
 }
@@ -457,7 +463,10 @@ void MainWindow::refreshFrom(const ScreenModel& s) {
         s.options.visible) {
         options_->refresh(s);
     }
-    if (changed(d.pumpTest, s.pumpTest) || s.pumpTest.visible) pumpTest_->refresh(s);
+    const bool pumpTestChanged = changed(d.pumpTest, s.pumpTest);
+    if (pumpTestChanged || s.pumpTest.visible) pumpTest_->refresh(s);
+    // The question after a flow test keeps its entry's text to itself until Ok.
+    if (pumpTestChanged) flowResult_->refresh(s.pumpTest.flowResult);
     if (changed(d.accessPanel, s.accessPanel) | changed(d.access, s.access) ||
         s.accessPanel.visible) {
         access_->refresh(s);

@@ -27,6 +27,7 @@ class ClickableLabel;
 class ComparePanel;
 class DashboardPanel;
 class DisplayScale;
+class FlowResultPanel;
 class FunctionButton;
 class InputModeInfoWindow;
 class LiveLogControl;
@@ -111,6 +112,7 @@ class MainWindow final : public QWidget {
     AccessPanel& accessPanel() { return *access_; }
     PasswordPanel& passwordPanel() { return *password_; }
     PumpTestPanel& pumpTestPanel() { return *pumpTest_; }
+    FlowResultPanel& flowResultPanel() { return *flowResult_; }
     DisplayScale& displayScale() { return *scale_; }
     TrendWindow& trendWindow() { return *trend_; }
     QPushButton& trendButton() { return *trendButton_; }
@@ -168,6 +170,7 @@ class MainWindow final : public QWidget {
 
     OptionsPanel* options_ = nullptr;
     PumpTestPanel* pumpTest_ = nullptr;
+    FlowResultPanel* flowResult_ = nullptr;
     AccessPanel* access_ = nullptr;
     PasswordPanel* password_ = nullptr;
     UpDownMenu* upDownMenu_ = nullptr;

@@ -3,15 +3,17 @@
 
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
 #include <QTest>
 
 #include "link/protocol.h"
+#include "main_window/flow_result_panel.h"
 #include "main_window/function_button.h"
-#include "support/gui_rig.h"
 #include "main_window/pump_test_controls.h"
 #include "main_window/pump_test_panel.h"
+#include "support/gui_rig.h"
 #include "support/qt_input.h"
 
 namespace rkx::test {
@@ -122,6 +124,58 @@ TEST_F(PumpTestPanelTest, CloseStopsBothTimersAndSendsNothing) {
     const std::size_t later = rig.port.written.size();
     rig.run(1'000);
     EXPECT_TRUE(testWritesSince(later).empty());
+}
+
+TEST_F(PumpTestPanelTest, FlowResultAsksBesideTheTestAndLeavesItsControlsFree) {
+    FlowResultPanel& question = rig.window->flowResultPanel();
+    panel().flowButton().click();
+    rig.run(59'900);
+    EXPECT_FALSE(question.isVisible());
+    rig.run(200);
+    ASSERT_TRUE(question.isVisible());
+    EXPECT_EQ(question.prompt().text(), "Litres pumped in 60 s at 0 %:");
+    EXPECT_TRUE(panel().isVisible());
+
+    QWidget* client = question.parentWidget();
+    const QRect asked(question.mapTo(client, QPoint(0, 0)), question.size());
+    const auto in = [client](QWidget& w) { return QRect(w.mapTo(client, QPoint(0, 0)), w.size()); };
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             &panel().slider(), &panel().sliderValue(), &panel().pumpButton(),
+             &panel().flowButton(), &panel().counter(), &panel().closeButton()}) {
+        EXPECT_FALSE(asked.intersects(in(*control))) << control->objectName().toStdString();
+    }
+    EXPECT_TRUE(QRect(QPoint(0, 0), client->size()).contains(asked));
+
+    // The test panel stays usable under the question.
+    panel().pumpButton().click();
+    EXPECT_TRUE(panel().pumpButton().running());
+    panel().pumpButton().click();
+
+    QTest::keyClicks(&question.entry(), "abc");
+    question.okButton().click();
+    EXPECT_TRUE(question.problem().isVisible());
+    EXPECT_EQ(question.problem().text(), "\"abc\" is not a volume in litres.");
+
+    question.entry().clear();
+    QTest::keyClicks(&question.entry(), "1,5");
+    PressKey(&question.entry(), Qt::Key_Return);
+    EXPECT_FALSE(question.entry().isVisible());
+    EXPECT_TRUE(question.result().isVisible());
+    EXPECT_EQ(question.result().text(), "1.50 l in 60 s: 90.0 l/h");
+    EXPECT_EQ(question.note().text(), "Added to test-results.csv.");
+    EXPECT_TRUE(panel().isVisible()) << "Enter ends in the question";
+    question.closeButton().click();
+    EXPECT_FALSE(question.isVisible());
+
+    panel().flowButton().click();
+    rig.run(60'100);
+    ASSERT_TRUE(question.isVisible());
+    EXPECT_TRUE(question.entry().text().isEmpty()) << "a new test asks afresh";
+    EXPECT_TRUE(question.problem().text().isEmpty());
+    question.skipButton().click();
+    EXPECT_FALSE(question.isVisible());
+    ASSERT_TRUE(rig.engine->records().lastFlowTest);
+    EXPECT_FALSE(rig.engine->records().lastFlowTest->volumeLitres);
 }
 
 }  // namespace

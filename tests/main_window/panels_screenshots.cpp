@@ -1,5 +1,6 @@
 // rkx-panel-screenshots OUTDIR: the operator panels (options, CAN settings, password, access
-// level, pump test during a flow test, scaling) at 96 and at 144 PPI, as PNG files.
+// level, pump test during a flow test and the flow test's result, scaling) at 96 and at 144 PPI, as
+// PNG files.
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
@@ -18,6 +19,7 @@
 #include "connection/port_selection.h"
 #include "main_window/access_panel.h"
 #include "main_window/can_settings_panel.h"
+#include "main_window/flow_result_panel.h"
 #include "main_window/options_panel.h"
 #include "main_window/password_panel.h"
 #include "main_window/port_dialog.h"
@@ -85,6 +87,13 @@ void Render(int ppi) {
     test.flowButton().click();
     rig.run(12'300);
     Save(w, "panels-pump-test-flow" + at);
+    rig.run(48'000);
+    rkx::FlowResultPanel& question = w.flowResultPanel();
+    QTest::keyClicks(&question.entry(), "1,5");
+    Save(w, "panels-flow-result-question" + at);
+    question.okButton().click();
+    Save(w, "panels-flow-result" + at);
+    question.closeButton().click();
     test.closeButton().click();
     rig.run(300);
 

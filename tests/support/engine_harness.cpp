@@ -27,6 +27,7 @@ EngineHarness::EngineHarness(HarnessOptions options)
     startup.autoConnect = options.autoConnect;
     startup.arguments = options.arguments;
     startup.appFolder = appFolder.string() + "/";
+    startup.localTime = [this] { return clock.localTime(); };
     startup.portOverride = options.portOverride;
     startup.readPresetTable = options.readPresetTable;
     engine = std::make_unique<Engine>(port, timers, options.dialogs ? *options.dialogs : dialogs,

@@ -33,6 +33,7 @@ GuiRig::GuiRig(GuiRigOptions options) : appFolder(FreshFolder()), device(options
     startup.autoConnect = options.autoConnect;
     startup.arguments = options.arguments;
     startup.appFolder = appFolder.string() + "/";
+    startup.localTime = [this] { return clock.localTime(); };
     startup.readPresetTable = true;  // as the desktop program does
     engine = std::make_unique<Engine>(port, timers, dialogs, startup);
     PortList list;

@@ -1,8 +1,25 @@
 #include "support/virtual_clock.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 
 namespace rkx::test {
+
+std::string VirtualClock::localTime() const {
+    using namespace std::chrono;
+    // 2026-03-14 09:30:00 as seconds of a day count; no time zone is involved.
+    const auto start = sys_days(year(2026) / March / 14) + hours(9) + minutes(30);
+    const auto t = floor<seconds>(start + milliseconds(now_));
+    const auto day = floor<days>(t);
+    const year_month_day date(day);
+    const hh_mm_ss clock(t - day);
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02u-%02u %02d:%02d:%02d", int(date.year()),
+                  unsigned(date.month()), unsigned(date.day()), int(clock.hours().count()),
+                  int(clock.minutes().count()), int(clock.seconds().count()));
+    return text;
+}
 
 void VirtualClock::schedule(std::int64_t at, std::function<void()> action) {
     events_.emplace(std::make_pair(std::max(at, now_), sequence_++), std::move(action));

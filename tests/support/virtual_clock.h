@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <string>
 
 #include "link/timer_service.h"
 
@@ -15,6 +16,9 @@ namespace rkx::test {
 class VirtualClock {
   public:
     std::int64_t now() const { return now_; }
+    // The wall clock on virtual time: 2026-03-14 09:30:00 plus the time run so far, as the
+    // engine's local-time source formats it.
+    std::string localTime() const;
 
     // Runs `action` at `at` (not before now); events at the same time keep their order.
     void schedule(std::int64_t at, std::function<void()> action);

@@ -1,0 +1,248 @@
+// The pump and flow tests' records on virtual time: the volume asked for after a flow test
+// while the link goes on, the flow, the running log and the continuous test's run.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+
+#include "connection/test_results.h"
+#include "support/engine_harness.h"
+
+namespace rkx::test {
+namespace {
+
+constexpr std::int64_t kFlowTestMs = 60'000;
+
+std::string Contents(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+TEST(VolumeEntry, AcceptsEitherDecimalPointAndRefusesWhatIsNoReading) {
+    const struct {
+        const char* text;
+        std::optional<double> litres;
+        const char* problem;  // a part of the message when refused
+    } cases[] = {
+        {"1.5", 1.5, ""},
+        {"1,5", 1.5, ""},
+        {" 2 ", 2.0, ""},
+        {".75", 0.75, ""},
+        {"3.", 3.0, ""},
+        {"0", 0.0, ""},  // a pump that delivered nothing is a result too
+        {"50", 50.0, ""},
+        {"", std::nullopt, "Enter the volume"},
+        {"   ", std::nullopt, "Enter the volume"},
+        {"-1", std::nullopt, "cannot be negative"},
+        {"50.01", std::nullopt, "not a plausible reading"},
+        {"1000000", std::nullopt, "not a plausible reading"},
+        {"1.2.3", std::nullopt, "is not a volume"},
+        {"1,000.5", std::nullopt, "is not a volume"},
+        {"1e3", std::nullopt, "is not a volume"},
+        {"abc", std::nullopt, "\"abc\" is not a volume"},
+        {"-", std::nullopt, "is not a volume"},
+        {"2 l", std::nullopt, "is not a volume"},
+    };
+    for (const auto& c : cases) {
+        const VolumeEntry entry = ParseVolume(c.text);
+        if (c.litres) {
+            ASSERT_TRUE(entry.litres) << c.text << ": " << entry.problem;
+            EXPECT_DOUBLE_EQ(*entry.litres, *c.litres) << c.text;
+        } else {
+            EXPECT_FALSE(entry.litres) << c.text;
+            EXPECT_NE(entry.problem.find(c.problem), std::string::npos)
+                << c.text << ": " << entry.problem;
+        }
+    }
+}
+
+TEST(LocalTimes, SecondsBetweenCountsAcrossDaysAndRefusesOtherTexts) {
+    EXPECT_EQ(SecondsBetween("2026-03-14 09:30:00", "2026-03-14 09:31:05"), 65);
+    EXPECT_EQ(SecondsBetween("2026-12-31 23:59:50", "2027-01-01 00:00:10"), 20);
+    EXPECT_EQ(SecondsBetween("2026-03-14 10:00:00", "2026-03-14 09:00:00"), 0);
+    EXPECT_EQ(SecondsBetween("", "2026-03-14 09:00:00"), std::nullopt);
+    EXPECT_EQ(SecondsBetween("2026-02-30 09:00:00", "2026-03-14 09:00:00"), std::nullopt);
+    EXPECT_EQ(SecondsBetween("2026-03-14 09:00:00x", "2026-03-14 09:00:00"), std::nullopt);
+    const std::string now = SystemLocalTime();
+    EXPECT_EQ(SecondsBetween(now, now), 0) << now;
+}
+
+class FlowResultTest : public ::testing::Test {
+  protected:
+    FlowResultTest() {
+        h.start(kConnectUploadMs);
+        e().OpenPumpTest();
+        e().SetTestOutput(40);
+    }
+    Engine& e() { return *h.engine; }
+    const FlowResultModel& question() const { return h.screen().pumpTest.flowResult; }
+    std::filesystem::path log() const { return h.appFolder / TestResults::kLogFileName; }
+    // Runs a whole flow test; the question is then open.
+    void runFlowTest() {
+        e().ToggleFlowTest();
+        h.run(kFlowTestMs);
+    }
+
+    EngineHarness h;
+};
+
+TEST_F(FlowResultTest, AsksAtTheEndWhileTheLinkKeepsPolling) {
+    e().ToggleFlowTest();
+    h.run(kFlowTestMs - 100);
+    EXPECT_FALSE(question().visible);
+    h.run(100);
+    ASSERT_TRUE(question().visible);
+    EXPECT_TRUE(question().asking);
+    EXPECT_EQ(question().prompt, "Litres pumped in 60 s at 40 %:");
+    EXPECT_FALSE(h.screen().pumpTest.flowRunning);
+    EXPECT_FALSE(e().records().lastFlowTest) << "nothing is recorded before the answer";
+
+    const std::size_t from = h.port.written.size();
+    h.run(3000);
+    EXPECT_GE(h.countFrames('D', from), 20u) << "live data goes on under the question";
+    EXPECT_EQ(h.countFrames('C', from), 0u) << "the test's writes end with the test";
+    EXPECT_TRUE(h.online());
+    EXPECT_TRUE(h.boxTexts().empty());
+}
+
+TEST_F(FlowResultTest, VolumeGivesTheFlowTheRecordAndALogLine) {
+    runFlowTest();
+    e().AnswerFlowVolume("1,5");
+    const auto& result = e().records().lastFlowTest;
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->endedAt, "2026-03-14 09:31:02");
+    EXPECT_EQ(result->outputPercent, 40);
+    EXPECT_EQ(result->durationSeconds, 60);
+    EXPECT_DOUBLE_EQ(result->volumeLitres.value_or(0), 1.5);
+    EXPECT_DOUBLE_EQ(result->flowLitresPerHour.value_or(0), 90.0);
+
+    EXPECT_TRUE(question().visible) << "the flow stays shown until closed";
+    EXPECT_FALSE(question().asking);
+    EXPECT_EQ(question().result, "1.50 l in 60 s: 90.0 l/h");
+    EXPECT_EQ(question().note, "Added to test-results.csv.");
+    EXPECT_EQ(Contents(log()),
+              std::string(TestResults::kLogHeader) + "\n2026-03-14 09:31:02,40,60,1.500,90.0\n");
+    e().CloseFlowResult();
+    EXPECT_FALSE(question().visible);
+}
+
+TEST_F(FlowResultTest, RefusedEntriesKeepAskingAndSkipRecordsWithoutAVolume) {
+    runFlowTest();
+    for (const char* bad : {"", "-0.5", "75"}) {
+        e().AnswerFlowVolume(bad);
+        EXPECT_TRUE(question().asking) << bad;
+        EXPECT_FALSE(question().problem.empty()) << bad;
+    }
+    EXPECT_FALSE(e().records().lastFlowTest);
+    EXPECT_FALSE(std::filesystem::exists(log()));
+    e().CloseFlowResult();
+    EXPECT_TRUE(question().visible) << "only Ok or Skip end the question";
+
+    e().SkipFlowVolume();
+    EXPECT_FALSE(question().visible);
+    const auto& result = e().records().lastFlowTest;
+    ASSERT_TRUE(result);
+    EXPECT_EQ(result->outputPercent, 40);
+    EXPECT_FALSE(result->volumeLitres);
+    EXPECT_FALSE(result->flowLitresPerHour);
+    EXPECT_NE(Contents(log()).find("\n2026-03-14 09:31:02,40,60,,\n"), std::string::npos);
+}
+
+TEST_F(FlowResultTest, TestsThatDidNotRunTheirFullTimeAskNothing) {
+    e().ToggleFlowTest();
+    h.run(10'000);
+    e().ToggleFlowTest();  // stopped early
+    h.run(kFlowTestMs);
+    EXPECT_FALSE(question().visible);
+
+    e().ToggleFlowTest();
+    h.run(10'000);
+    e().TogglePumpTest();  // the continuous test takes over
+    h.run(kFlowTestMs);
+    EXPECT_FALSE(question().visible);
+    e().TogglePumpTest();
+
+    runFlowTest();
+    e().SkipFlowVolume();
+    h.run(3 * kFlowTestMs);  // the end timer keeps its minute after the test
+    EXPECT_FALSE(question().visible);
+    const std::string text = Contents(log());
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 2) << "the header and one test:\n"
+                                                             << text;
+}
+
+TEST_F(FlowResultTest, ANewTestKeepsTheUnansweredOneAsSkipped) {
+    runFlowTest();
+    e().SetTestOutput(60);
+    runFlowTest();
+    EXPECT_TRUE(question().asking);
+    EXPECT_EQ(question().prompt, "Litres pumped in 60 s at 60 %:");
+    e().AnswerFlowVolume("2");
+    EXPECT_EQ(Contents(log()), std::string(TestResults::kLogHeader) +
+                                   "\n2026-03-14 09:31:02,40,60,,\n"
+                                   "2026-03-14 09:32:02,60,60,2.000,120.0\n");
+}
+
+TEST_F(FlowResultTest, AnExistingLogIsAppendedToAndACutLineStaysApart) {
+    {
+        std::ofstream out(log(), std::ios::binary);
+        out << "ended_at,output_percent,duration_s,volume_l,flow_l_per_h\nold line cut sh";
+    }
+    runFlowTest();
+    e().AnswerFlowVolume("1");
+    EXPECT_EQ(Contents(log()),
+              "ended_at,output_percent,duration_s,volume_l,flow_l_per_h\nold line cut sh\n"
+              "2026-03-14 09:31:02,40,60,1.000,60.0\n");
+}
+
+TEST_F(FlowResultTest, ALogThatCannotBeWrittenIsSaidAndTheResultKept) {
+    std::filesystem::create_directory(log());  // in the way of the file
+    runFlowTest();
+    e().SkipFlowVolume();
+    EXPECT_TRUE(question().visible) << "a skip that was not written is said";
+    EXPECT_NE(question().note.find("Could not add the result to"), std::string::npos)
+        << question().note;
+    EXPECT_NE(question().note.find("kept for the service report"), std::string::npos);
+    EXPECT_TRUE(e().records().lastFlowTest);
+
+    runFlowTest();
+    e().AnswerFlowVolume("0.5");
+    EXPECT_EQ(question().result, "0.50 l in 60 s: 30.0 l/h");
+    EXPECT_NE(question().note.find("Could not add the result to"), std::string::npos);
+    EXPECT_DOUBLE_EQ(e().records().lastFlowTest->flowLitresPerHour.value_or(0), 30.0);
+    EXPECT_TRUE(std::filesystem::is_directory(log()));
+    EXPECT_TRUE(h.boxTexts().empty()) << "nothing modal stops the link";
+}
+
+TEST_F(FlowResultTest, AContinuousRunIsRecordedWhenItStops) {
+    const struct {
+        const char* how;
+        void (Engine::*stop)();
+    } stops[] = {{"its button", &Engine::TogglePumpTest},
+                 {"a flow test", &Engine::ToggleFlowTest},
+                 {"Close", &Engine::ClosePumpTest}};
+    for (const auto& s : stops) {
+        e().OpenPumpTest();
+        e().SetTestOutput(30);
+        const std::string started = h.clock.localTime();
+        e().TogglePumpTest();
+        h.run(12'000);
+        EXPECT_FALSE(e().records().lastPumpTest && e().records().lastPumpTest->startedAt == started)
+            << "recorded only once it stops";
+        e().SetTestOutput(35);
+        (e().*s.stop)();
+        const auto& run = e().records().lastPumpTest;
+        ASSERT_TRUE(run) << s.how;
+        EXPECT_EQ(run->startedAt, started) << s.how;
+        EXPECT_EQ(run->outputPercent, 35) << s.how;
+        EXPECT_EQ(run->durationSeconds, 12) << s.how;
+        e().ClosePumpTest();
+        h.run(1000);
+    }
+}
+
+}  // namespace
+}  // namespace rkx::test
