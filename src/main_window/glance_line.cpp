@@ -21,7 +21,7 @@ constexpr Colour kAmberColour = 0x3CB4EB;
 constexpr Colour kTextColour = 0xD7D7D7;
 
 // Room for the port and the file name; longer ones lose their middle, the tooltip keeps all.
-constexpr int kPortWidth = 110;
+constexpr int kPortWidth = 180;
 constexpr int kFileWidth = 220;
 
 QString FromStd(const std::string& text) {
@@ -113,20 +113,20 @@ GlanceLine::GlanceLine(QWidget* parent) : QWidget(parent) {
     unsaved_->setToolTip(QStringLiteral("The settings in the editor differ from this file"));
     unsaved_->setStyleSheet(QStringLiteral("color: %1;").arg(ColourName(kAmberColour)));
 
+    // The link first, beside the demo mark; then the controller; then the file.
     auto* rows = new QVBoxLayout(this);
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(2);
-    auto* top = new QHBoxLayout;
-    top->setSpacing(10);
-    for (QLabel* label : {demo_, port_, link_, controller_}) top->addWidget(label);
-    top->addStretch(1);
-    auto* bottom = new QHBoxLayout;
-    bottom->setSpacing(8);
-    bottom->addWidget(file_);
-    bottom->addWidget(unsaved_);
-    bottom->addStretch(1);
-    rows->addLayout(top);
-    rows->addLayout(bottom);
+    const auto addRow = [rows](std::initializer_list<QLabel*> labels) {
+        auto* row = new QHBoxLayout;
+        row->setSpacing(10);
+        for (QLabel* label : labels) row->addWidget(label);
+        row->addStretch(1);
+        rows->addLayout(row);
+    };
+    addRow({demo_, link_, port_});
+    addRow({controller_});
+    addRow({file_, unsaved_});
 
     demo_->hide();
     unsaved_->hide();

@@ -1,4 +1,4 @@
-// The two small lines left of the data log, under the dashboard, that tell the operator at a
+// The three small lines left of the data log, under the dashboard, that tell the operator at a
 // glance what he is working with: the port, the link, the controller, the mapping file and
 // whether the device is the built-in simulator. They only show; they take no input.
 #pragma once
@@ -35,7 +35,7 @@ GlanceModel GlanceOf(const Engine& engine, bool demo);
 class GlanceLine final : public QWidget {
   public:
     static constexpr int kWidth = 318;
-    static constexpr int kHeight = 32;
+    static constexpr int kHeight = 52;
 
     explicit GlanceLine(QWidget* parent);
 

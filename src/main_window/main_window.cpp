@@ -71,7 +71,7 @@ constexpr QRect kDashboard(9, 536, 756, 157);
 constexpr QRect kTrendButton(669, 702, 96, 30);
 constexpr QPoint kLiveLogAt(331, 702);
 // Left of the data log: what the operator sees at a glance.
-constexpr QPoint kGlanceAt(9, 701);
+constexpr QPoint kGlanceAt(9, 699);
 
 void Apply(FunctionButton& button, const Control& control) {
     button.setVisible(control.visible);
