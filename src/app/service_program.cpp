@@ -61,7 +61,10 @@ ServiceProgram::ServiceProgram(const CommandLine& line, const QString& appFolder
 
     // Start-up order: the main window (its creation shows the opening screen), then the
     // input-mode information, the shortcuts and the preset table windows.
-    main_ = std::make_unique<MainWindow>(*engine_, MainWindowOptions{appFolder, line.showSplash});
+    // A port handed in without --port is the built-in simulator's.
+    const bool demo = line.demo && line.port.empty() && !port.empty();
+    main_ =
+        std::make_unique<MainWindow>(*engine_, MainWindowOptions{appFolder, line.showSplash, demo});
     dialogs_.setParent(main_.get());
     main_->listPorts = SystemPortList;
     info_ = std::make_unique<InputModeInfoWindow>();

@@ -54,6 +54,8 @@ struct ControllerIdentity {
     std::string version;
     std::string serial = "000000";
     std::string interfaceVersion;  // the CAN interface's, from the last handshake
+    // The controller's own, from the last handshake; empty until a controller answered.
+    std::string controllerVersion;
 };
 
 // Milestones that programs driving the engine without a window wait for.

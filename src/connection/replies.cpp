@@ -77,6 +77,7 @@ void Engine::onReply(Tag tag) {
 }
 
 void Engine::ControllerVersionRead(const std::string& version) {
+    identity_.controllerVersion = version;
     if (compare_.active()) {
         compare_.TakeVersion(version);
     } else {

@@ -19,6 +19,7 @@
 #include "main_window/display_scale.h"
 #include "main_window/flow_result_panel.h"
 #include "main_window/function_button.h"
+#include "main_window/glance_line.h"
 #include "main_window/help.h"
 #include "main_window/key_map.h"
 #include "main_window/live_log_control.h"
@@ -71,6 +72,8 @@ constexpr QRect kDashboard(9, 536, 756, 157);
 // Under the dashboard's right end: the trend button, and left of it the data log.
 constexpr QRect kTrendButton(669, 702, 96, 30);
 constexpr QPoint kLiveLogAt(331, 702);
+// Left of the data log: what the operator sees at a glance.
+constexpr QPoint kGlanceAt(9, 699);
 
 void Apply(FunctionButton& button, const Control& control) {
     button.setVisible(control.visible);
@@ -213,6 +216,9 @@ MainWindow::MainWindow(Engine& engine, MainWindowOptions options, QWidget* paren
     dashboard_->setGeometry(kDashboard);
     connect(dashboard_, &DashboardPanel::clicked, this,
             [this] { act([this] { engine_.ToggleOnlineFromDashboard(); }); });
+    // Before the overlays, which lie over it.
+    glance_ = new GlanceLine(client_);
+    glance_->move(kGlanceAt);
 
     scale_ = new DisplayScale(this);
     buildOverlays();
@@ -481,6 +487,8 @@ void MainWindow::refreshFrom(const ScreenModel& s) {
     if (changed(d.progress, s.progress)) progress_->refresh(s);
     if (changed(d.compare, s.compare) | versionChanged) compare_->refresh(s);
     if (serialChanged) trend_->setSerialNumber(QString::fromStdString(s.serialNumber));
+    // No part of the screen model: read from the engine, drawn only where it differs.
+    glance_->refresh(GlanceOf(engine_, settings_.demo));
 }
 
 void MainWindow::showEvent(QShowEvent* event) {

@@ -29,6 +29,7 @@ class DashboardPanel;
 class DisplayScale;
 class FlowResultPanel;
 class FunctionButton;
+class GlanceLine;
 class InputModeInfoWindow;
 class LiveLogControl;
 class OptionsPanel;
@@ -46,6 +47,7 @@ class UpDownMenu;
 struct MainWindowOptions {
     QString appFolder;        // with a trailing separator
     bool showSplash = false;  // the opening screen while the window is being built
+    bool demo = false;        // the built-in simulator is the device
 };
 
 enum class FileChoice { Open, Save };
@@ -120,6 +122,7 @@ class MainWindow final : public QWidget {
     // The quick-start page of F1 without a PDF viewer; null until first needed.
     QuickStartWindow* quickStartWindow() { return quickStart_; }
     ComparePanel& comparePanel() { return *compare_; }
+    GlanceLine& glanceLine() { return *glance_; }
 
   signals:
     // The window has closed; the program ends.
@@ -167,6 +170,7 @@ class MainWindow final : public QWidget {
     QPushButton* mmu_ = nullptr;
     ClickableLabel* commErrors_ = nullptr;
     DashboardPanel* dashboard_ = nullptr;
+    GlanceLine* glance_ = nullptr;
 
     OptionsPanel* options_ = nullptr;
     PumpTestPanel* pumpTest_ = nullptr;

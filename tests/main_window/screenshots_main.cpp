@@ -102,6 +102,19 @@ void LiveTools() {
     e.CloseComparison();
 }
 
+// The line under the dashboard with everything it can show: the simulator as the device,
+// online, a mapping file open and an edit not yet saved to it.
+void AtAGlance() {
+    rkx::test::GuiRigOptions options;
+    options.demo = true;
+    rkx::test::GuiRig rig(options);
+    rig.start(2000);
+    rig.engine->SaveMappingFile(rig.file("Customer_Golf_TDI.Rkx").string());
+    rig.engine->EditSettings([](rkx::ControllerSettings& s) { s.Pump_max = 55; });
+    RunLive(rig, 1000);
+    Save(*rig.window, "main-glance");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -168,6 +181,7 @@ int main(int argc, char** argv) {
     e.StayOffline();
 
     LiveTools();
+    AtAGlance();
 
     rkx::SplashDialog splash;
     splash.setText(QStringLiteral("Velmor Fuel pump controller R-KX Fuel pump controller"));

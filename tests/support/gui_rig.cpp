@@ -43,7 +43,7 @@ GuiRig::GuiRig(GuiRigOptions options) : appFolder(FreshFolder()), device(options
     port.onBytesReceived = [this](std::size_t n) { engine->OnBytesReceived(n); };
 
     window = std::make_unique<MainWindow>(
-        *engine, MainWindowOptions{QString::fromStdString(startup.appFolder), false});
+        *engine, MainWindowOptions{QString::fromStdString(startup.appFolder), false, options.demo});
     window->launchDocument = [this](const QUrl& url) {
         launched.push_back(url);
         return desktopHasViewer;

@@ -23,6 +23,7 @@ struct GuiRigOptions {
     bool autoConnect = true;
     bool withComIni = true;   // com.ini naming "COM3", where the simulated device sits
     bool withPresets = true;  // the preset table the program ships with
+    bool demo = false;        // the window told the device is the built-in simulator
     std::vector<std::string> arguments;
     sim::DeviceConfig device;
 };
