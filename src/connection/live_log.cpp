@@ -11,7 +11,11 @@ namespace {
 std::tm LocalTime(LiveDataLog::Clock::time_point when) {
     const std::time_t t = LiveDataLog::Clock::to_time_t(when);
     std::tm local{};
+#ifdef _WIN32
+    localtime_s(&local, &t);
+#else
     localtime_r(&t, &local);
+#endif
     return local;
 }
 
