@@ -52,6 +52,7 @@ void Engine::onReply(Tag tag) {
         case tag::kTestWrite:
             link_.clearErrors();
             transfer_.MarkStepDone();
+            pumpTest_.TestWriteAcknowledged();
             ArmLinkStep(LinkStep::RequestLiveData);
             break;
         case tag::kLock:

@@ -135,6 +135,7 @@ void Engine::SendWordWrite(const std::array<Byte, 4>& payload) {
 
 void Engine::SendTestWrite() {
     if (!OnlineWithPortOpen()) {
+        pumpTest_.TestWritesInterrupted();
         transfer_.MarkStepDone();
         return;
     }
