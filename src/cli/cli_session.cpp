@@ -84,8 +84,8 @@ std::string UsageText() {
            "  monitor [--csv FILE] [--seconds N]   poll live data (default 10 s);\n"
            "                      --csv - writes the CSV to standard output\n"
            "  lock                lock the program in the controller\n"
-           "  report FILE.pdf     read the controller's settings and write a service\n"
-           "                      report (A4 PDF) to FILE\n"
+           "  report FILE.pdf [--customer NAME] [--vehicle TEXT]   read the controller's\n"
+           "                      settings and write a service report (A4 PDF) to FILE\n"
            "Questions the desktop tool asks are answered Cancel; --force answers Ignore\n"
            "(go on despite a version warning). Exit codes: 0 done, 1 compare found\n"
            "differences, 2 usage, 3 communication failure (also when interrupted by Ctrl+C\n"
@@ -112,8 +112,8 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args, std:
             }
             return args[++i];
         };
-        const bool takesValue =
-            a == "--port" || a == "--csv" || a == "--seconds" || a == "--timeout";
+        const bool takesValue = a == "--port" || a == "--csv" || a == "--seconds" ||
+                                a == "--timeout" || a == "--customer" || a == "--vehicle";
         if (attached && !takesValue) {
             error = a + " takes no value";
             return std::nullopt;
@@ -135,6 +135,10 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args, std:
                 return std::nullopt;
             }
             (a == "--seconds" ? o.seconds : o.timeoutSeconds) = *n;
+        } else if (a == "--customer" || a == "--vehicle") {
+            const auto v = value();
+            if (!v) return std::nullopt;
+            (a == "--customer" ? o.customer : o.vehicle) = *v;
         } else if (a == "--force") {
             o.force = true;
         } else if (a.starts_with("--")) {
@@ -177,9 +181,22 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args, std:
         error = "--port is required";
         return std::nullopt;
     }
+    if ((!o.customer.empty() || !o.vehicle.empty()) && *command != Command::Report) {
+        error = "--customer and --vehicle belong to the report command";
+        return std::nullopt;
+    }
     o.command = *command;
     if (o.command == Command::Monitor) o.timeoutSeconds += o.seconds;
     return o;
+}
+
+StartupOptions StartupFor(const Options& options, const std::string& dataFolder) {
+    StartupOptions startup;
+    startup.autoConnect = false;
+    startup.appFolder = dataFolder;
+    startup.portOverride = options.port;
+    startup.readPresetTable = options.command == Command::Report;
+    return startup;
 }
 
 BoxAnswer CliDialogs::showBox(BoxKind kind, const Message& message, BoxButtons buttons) {
@@ -330,10 +347,14 @@ void Session::afterConnect() {
             engine_.HandleKey(Key::L, true);
             break;
         case Command::Report: {
-            const std::string error =
-                writeReport_
-                    ? writeReport_(BuildServiceReport(engine_, now_ ? now_() : ""), options_.file)
-                    : std::string("this program cannot write reports");
+            ServiceReport report = BuildServiceReport(engine_, now_ ? now_() : "");
+            report.toolName = kProgramName;
+            report.workshop = workshop_;
+            report.customer = options_.customer;
+            report.vehicle = options_.vehicle;
+            const std::string error = writeReport_
+                                          ? writeReport_(report, options_.file)
+                                          : std::string("this program cannot write reports");
             if (!error.empty()) {
                 end(kFileError, error);
             } else {

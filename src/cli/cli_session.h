@@ -36,7 +36,15 @@ struct Options {
     int seconds = 10;    // monitor: how long
     bool force = false;  // answer "Ignore" where the desktop tool asks to go on anyway
     int timeoutSeconds = 60;
+    std::string customer;  // report: printed on it as given
+    std::string vehicle;
 };
+
+inline constexpr const char* kProgramName = "rkx-cli";
+
+// The engine's start-up for a job: the report reads the CAN preset table from `dataFolder`,
+// as the desktop tool does, so that both name the same preset.
+StartupOptions StartupFor(const Options& options, const std::string& dataFolder);
 
 // Parses the arguments after the program name; nullopt with `error` set on bad usage.
 std::optional<Options> ParseArguments(const std::vector<std::string>& args, std::string& error);
@@ -78,6 +86,9 @@ class Session {
         now_ = std::move(now);
     }
 
+    // The workshop's name for the report (from the workshop setting).
+    void setWorkshop(std::string name) { workshop_ = std::move(name); }
+
     void start();
     // Ctrl+C or a kill: ends the job at once as a communication failure, with whatever it
     // has written so far kept and flushed. `signalName` as "SIGINT".
@@ -108,6 +119,7 @@ class Session {
     std::function<void(int)> finish_;
     ReportWriter writeReport_;
     std::function<std::string()> now_;
+    std::string workshop_;
     LiveDataLog log_;
     bool done_ = false;
     bool connected_ = false;

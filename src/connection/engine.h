@@ -208,6 +208,8 @@ class Engine : private LinkListener,
         return !mappingFile_.open() || settings_ != mappingFile_.inFile;
     }
     const ServiceRecords& records() const { return records_; }
+    // Where the tool keeps its small files (com.ini and its neighbours).
+    const std::string& dataFolder() const { return options_.appFolder; }
 
     // Shows a box; every box of the tool goes through here.
     BoxAnswer ShowBox(BoxKind kind, const Message& message,
@@ -319,8 +321,9 @@ class Engine : private LinkListener,
     StartupOptions options_;
     ScreenModel screen_;
     ServiceRecords records_;
-    TestResults testResults_{records_, screen_.pumpTest.flowResult, options_.appFolder,
-                             options_.decimalSeparator, options_.localTime};
+    TestResults testResults_{records_,           screen_.pumpTest.flowResult,
+                             options_.appFolder, options_.decimalSeparator,
+                             options_.localTime, [this] { return identity_.serial; }};
     PumpTest pumpTest_{*this, timers_, screen_.pumpTest, testResults_};
     AccessControl access_{*this, screen_};
     ControllerSettings settings_;

@@ -16,6 +16,7 @@ void Engine::SetOnline(bool on) {
         return;
     }
     const bool wasOnline = online();
+    pumpTest_.TestWritesInterrupted();
     link_.close();
     ClearLiveValues();
     online_ = d.online = false;

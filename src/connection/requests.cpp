@@ -154,6 +154,7 @@ void Engine::SendWordWrite(const std::array<Byte, 4>& payload) {
 
 void Engine::SendTestWrite() {
     if (!OnlineWithPortOpen()) {
+        pumpTest_.TestWritesInterrupted();
         transfer_.MarkStepDone();
         return;
     }

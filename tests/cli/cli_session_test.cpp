@@ -32,7 +32,11 @@ class CliJob : public ::testing::Test {
         o.device = device;
         o.dialogs = dialogs.get();
         o.portOverride = "COM3";
+        o.readPresetTable = cli::StartupFor(*options, "").readPresetTable;
         h = std::make_unique<EngineHarness>(o);
+        if (withPresets) {
+            std::filesystem::copy_file(RKX_SHIPPED_PRESETS, h->appFolder / "Can_preset_RKX.mmu");
+        }
         if (prepare) prepare(*h);
         int code = -1;
         cli::Session session(*h->engine, *dialogs, *options, out, err, [&](int c) { code = c; });
@@ -56,6 +60,7 @@ class CliJob : public ::testing::Test {
     std::unique_ptr<cli::CliDialogs> dialogs;
     std::unique_ptr<EngineHarness> h;
     cli::ReportWriter writeReport;
+    bool withPresets = true;  // the shipped CAN preset table in the data folder
 };
 
 TEST_F(CliJob, UploadSavesTheControllersSettings) {
@@ -176,7 +181,9 @@ TEST_F(CliJob, PortThatNeverOpensSaysWhyAndShowsNoProgress) {
             << err.str();
         EXPECT_NE(err.str().find(c.reason), std::string::npos) << err.str();
         EXPECT_FALSE(std::filesystem::exists(file("never.Rkx")));
-        if (!c.opens) EXPECT_EQ(err.str().find("Up_loading"), std::string::npos) << err.str();
+        if (!c.opens) {
+            EXPECT_EQ(err.str().find("Up_loading"), std::string::npos) << err.str();
+        }
     }
 }
 
@@ -194,7 +201,8 @@ TEST_F(CliJob, MissingFileIsAFileError) {
 }
 
 // The report is written only after a complete connect and upload, through the writer the
-// program gives; a writer that fails, or none, is a file error.
+// program gives; a writer that fails, or none, is a file error. It names the presets from
+// the table the desktop tool reads; without that table it is not written.
 TEST_F(CliJob, ReportIsWrittenAfterTheUpload) {
     struct Case {
         const char* what;
@@ -203,17 +211,20 @@ TEST_F(CliJob, ReportIsWrittenAfterTheUpload) {
         bool silentController;
         int code;
         const char* errHas;
+        bool presets = true;
     } cases[] = {
         {"written", true, "", false, cli::kSuccess, ""},
         {"writer fails", true, "Could not write the report x.pdf: disk full", false,
          cli::kFileError, "failed: Could not write the report x.pdf: disk full"},
         {"no writer", false, "", false, cli::kFileError, "cannot write reports"},
         {"silent controller", true, "", true, cli::kCommFailure, "failed: "},
+        {"no preset table", true, "", false, cli::kFileError, "Can_preset_RKX.mmu", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         out.str("");
         err.str("");
+        withPresets = c.presets;
         std::vector<ServiceReport> written;
         std::string writtenTo;
         writeReport = {};
@@ -226,12 +237,16 @@ TEST_F(CliJob, ReportIsWrittenAfterTheUpload) {
         }
         sim::DeviceConfig d;
         d.settings[2] = 0x0A32;
-        const int code = run({"report", file("r.pdf")}, d, [&](EngineHarness& h) {
-            if (c.silentController) h.device.faults().noReply = sim::FaultRule::Always();
-        });
+        const int code = run({"report", file("r.pdf"), "--customer", "Jansen Transport",
+                              "--vehicle=DAF XF 12-ABC-3"},
+                             d, [&](EngineHarness& h) {
+                                 if (c.silentController) {
+                                     h.device.faults().noReply = sim::FaultRule::Always();
+                                 }
+                             });
         EXPECT_EQ(code, c.code) << err.str();
         EXPECT_NE(err.str().find(c.errHas), std::string::npos) << err.str();
-        if (c.silentController || !c.withWriter) {
+        if (c.silentController || !c.withWriter || !c.presets) {
             EXPECT_TRUE(written.empty());
             continue;
         }
@@ -239,11 +254,19 @@ TEST_F(CliJob, ReportIsWrittenAfterTheUpload) {
         EXPECT_EQ(writtenTo, file("r.pdf"));
         EXPECT_EQ(written[0].serial, "123456");
         EXPECT_EQ(written[0].printedAt, "2026-12-17 08:00");
-        const auto max = std::ranges::find_if(written[0].settings, [](const ReportSetting& s) {
-            return s.caption == "max pump current :";
-        });
+        EXPECT_EQ(written[0].toolName, "rkx-cli");
+        EXPECT_EQ(written[0].customer, "Jansen Transport");
+        EXPECT_EQ(written[0].vehicle, "DAF XF 12-ABC-3");
+        const auto row = [&](std::string_view caption) {
+            return std::ranges::find_if(
+                written[0].settings, [&](const ReportSetting& s) { return s.caption == caption; });
+        };
+        const auto max = row("max pump current");
         ASSERT_NE(max, written[0].settings.end());
         EXPECT_EQ(max->value, "50") << "the controller's settings, read by the upload";
+        const auto preset = row("Msg preset values");
+        ASSERT_NE(preset, written[0].settings.end());
+        EXPECT_EQ(preset->itemText, "Generic Intel 500 kbit") << "as the desktop tool names it";
         if (c.code == cli::kSuccess) {
             EXPECT_NE(out.str().find("wrote the report of controller 123456"), std::string::npos)
                 << out.str();
@@ -267,6 +290,9 @@ TEST(CliArguments, Table) {
         {{"--port", "P", "upload"}, "missing FILE argument: upload FILE.Rkx"},
         {{"--port", "P", "report", "r.pdf"}, nullptr},
         {{"--port", "P", "report"}, "missing FILE argument: report FILE.pdf"},
+        {{"--port", "P", "report", "r.pdf", "--customer", "A", "--vehicle=B"}, nullptr},
+        {{"--port", "P", "report", "r.pdf", "--customer"}, "--customer needs a value"},
+        {{"--port", "P", "upload", "a.Rkx", "--vehicle", "B"}, "belong to the report command"},
         {{"--port", "X", "compare", "--force"}, "missing FILE argument: compare"},
         {{"--port"}, "--port needs a value"},
         {{"--port", "P", "monitor", "--seconds", "0"}, "positive whole number"},
