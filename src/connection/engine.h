@@ -12,10 +12,12 @@
 #include "connection/comparison.h"
 #include "connection/dialogs.h"
 #include "connection/handshake.h"
+#include "connection/link_steps.h"
 #include "connection/messages.h"
 #include "connection/options_control.h"
 #include "connection/port_selection.h"
 #include "connection/pump_test.h"
+#include "connection/request_table.h"
 #include "connection/screen_model.h"
 #include "connection/service_records.h"
 #include "connection/steps.h"
@@ -43,11 +45,6 @@ struct StartupOptions {
     LocalTimeSource localTime;           // stamps test records; the system's when empty
 };
 
-struct StepVars {  // the one-shot link step
-    rkx::LinkStep LinkStep = rkx::LinkStep::IdentifyInterface;
-    std::array<Byte, 4> TestWrite{};  // the pump-test output word, sent at the next link step
-};
-
 // The settings in the editor are of this version (the controller's, or the file's it came
 // from) and the controller last connected has this serial number. The screen shows both.
 struct ControllerIdentity {
@@ -73,7 +70,8 @@ class Engine : private LinkListener,
                private TransferSequence::Host,
                private Handshake::Host,
                private OptionsControl::Host,
-               private PortSelection::Host {
+               private PortSelection::Host,
+               private LinkSteps::Host {
   public:
     Engine(SerialPort& port, TimerService& timers, Dialogs& dialogs, StartupOptions options);
 
@@ -82,7 +80,7 @@ class Engine : private LinkListener,
     const ScreenModel& screen() const { return screen_; }
     const ControllerSettings& settings() const { return settings_; }
     const Link& link() const { return link_; }
-    const StepVars& steps() const { return steps_; }
+    const StepVars& steps() const { return linkSteps_.vars(); }
     const TransferSequence& transfer() const { return transfer_; }
     void setPortList(PortList ports) { ports_.setList(std::move(ports)); }
     const PortList& portList() const { return ports_.list(); }
@@ -216,6 +214,9 @@ class Engine : private LinkListener,
                       BoxButtons buttons = BoxButtons::Ok) override;
 
   private:
+    // The request table's rows send, answer and resend through the engine's parts.
+    friend struct RequestTable;
+
     // Link state machine and the helpers the sequences share.
     void ArmLinkStep(LinkStep step) override;
     void StopPolling();
@@ -265,8 +266,17 @@ class Engine : private LinkListener,
     void onLinkLost(Tag lastTag) override;
 
     // Link steps and replies.
-    void ExecuteLinkStep();
+    void SendRequest(Tag tag) override;
+    void StartDashboardPoll() override;
+    void ProbeNextPort() override;
+    void ResendInterfaceSetup(Tag setup);
+    void ResendTestWrite();
     void HandleAccessReply(int word, Tag tag);
+    void OnLiveDataReply();
+    void OnWordWriteAcknowledged();
+    void OnTestWriteAcknowledged();
+    void OnLocked();
+    void OnDownloadEndAcknowledged();
 
     // Transfers.
     void BlockReadsDone() override;
@@ -278,7 +288,6 @@ class Engine : private LinkListener,
     void ShowStatusWord(int word);
     void ClearLiveValues();
     void PollTick();
-    void LinkStepTick();
     void RetryFirstConnect();
     // What the pump test asks of the link.
     void TakeLinkForTest() override;
@@ -317,7 +326,7 @@ class Engine : private LinkListener,
     ControllerSettings settings_;
     OptionsControl optionsControl_{*this, screen_.options, screen_.can, settings_,
                                    options_.appFolder};
-    StepVars steps_;
+    LinkSteps linkSteps_{*this, link_, timers_};
     TransferSequence transfer_{*this, link_, timers_, settings_, screen_.progress};
     Handshake handshake_{*this, link_, transfer_};
     PortSelection ports_{*this, link_, screen_, options_.appFolder};

@@ -42,6 +42,25 @@ void Engine::TakeLinkForPanel() {
     AbandonTransfer();
 }
 
+void Engine::SendRequest(Tag tag) {
+    if (const RequestRow* row = RequestTable::Find(tag)) row->send(*this, tag);
+}
+
+void Engine::ArmLinkStep(LinkStep step) {
+    linkSteps_.Arm(step);
+}
+
+// A dashboard-only connection reads no settings; it goes straight to live polling so that
+// the dashboard it shows is live.
+void Engine::StartDashboardPoll() {
+    transfer_.ForgetBlockReads();
+    if (OnlineWithPortOpen()) timers_.setEnabled(TimerId::LivePoll, true);
+}
+
+void Engine::ProbeNextPort() {
+    ports_.ProbeStep();
+}
+
 void Engine::SendIdentifyInterface() {
     link_.aimPortAtPortInUse();
     if (!OpenPort()) {
@@ -138,7 +157,7 @@ void Engine::SendTestWrite() {
         transfer_.MarkStepDone();
         return;
     }
-    link_.send(tag::kTestWrite, WordWriteFrame(steps_.TestWrite));
+    link_.send(tag::kTestWrite, WordWriteFrame(linkSteps_.vars().testWrite));
 }
 
 void Engine::SendLock() {

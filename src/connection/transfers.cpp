@@ -154,7 +154,7 @@ void Engine::StartSettingsWrite() {
     const RegionBounds& bounds = transfer_.bounds();
     screen_.progress.maximum = 2 * (bounds[4] - bounds[0]) + 2;
     screen_.progress.progress = 0;
-    steps_.LinkStep = LinkStep::Retry;
+    linkSteps_.SetNext(LinkStep::Retry);
     transfer_.PrepareWrites();
     transfer_.StartWrites();
 }
