@@ -60,6 +60,9 @@ rkx_wine_session() {
   [ "${RKX_WINE_SESSION:-}" = "$WINEPREFIX" ] && return 0
   rkx_wine_prefix
   "$rkx_wineserver" -p
+  # Wine's own services start with the first program and outlive it; started here, they
+  # hold no pipe of a later program's output open (a $(...) would wait for them).
+  "$rkx_wine" wineboot </dev/null >/dev/null 2>&1 || true
   export RKX_WINE_SESSION=$WINEPREFIX
   rkx_wine_session_owner=1
   trap 'rkx_wine_session_end' EXIT
