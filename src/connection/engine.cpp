@@ -37,7 +37,7 @@ void Engine::Start() {
 void Engine::Shutdown() {
     StopPolling();
     timers_.setEnabled(TimerId::WritePacing, false);
-    timers_.setEnabled(TimerId::LinkStep, false);
+    linkSteps_.Cancel();
     Changed();
 }
 

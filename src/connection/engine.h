@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -223,6 +224,9 @@ class Engine : private LinkListener,
     void AbandonTransfer();
     void TakeLinkForPanel();
     void HaltLink();
+    // Every way the link is lost ends here: everything on it stops, the dashboard shows
+    // offline and the port is closed; `why`, when given, is shown in an error box.
+    void GoOffline(const std::optional<Message>& why);
     // What the port selection asks of the link.
     void TakeLinkForSearch() override;
     void DropLinkAfterOpenFailure() override;
@@ -311,6 +315,7 @@ class Engine : private LinkListener,
     void SetSerialNumber(const std::string& serial);
     void Emit(EngineEvent event);
     void StartUpload(bool compare);
+    void BeginConnect(const char* caption);
     void FinishCompare();
 
     Link link_;

@@ -99,7 +99,13 @@ void Engine::ToggleOnline() {
 void Engine::HaltLink() {
     StopPolling();
     transfer_.Stop();
-    timers_.setEnabled(TimerId::LinkStep, false);
+    linkSteps_.Cancel();
+}
+
+void Engine::GoOffline(const std::optional<Message>& why) {
+    HaltLink();
+    SetOnline(false);
+    if (why) ShowBox(BoxKind::Error, *why);
 }
 
 void Engine::StayOffline() {

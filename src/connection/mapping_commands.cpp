@@ -30,7 +30,7 @@ void Engine::OpenMappingFile(const std::string& path) {
     link_.cancelTimeout();
     // A transfer still running would go on behind the menu that asks what to do next.
     transfer_.Stop();
-    timers_.setEnabled(TimerId::LinkStep, false);
+    linkSteps_.Cancel();
     SetFunctionButtons(false);
     auto& menu = screen_.upDownMenu;
     menu.visible = true;

@@ -10,11 +10,7 @@ void Engine::onSendFailed(SendFailure why) {
         ShowBox(BoxKind::Error, msg::kSendOnClosedPort);
         return;
     }
-    StopPolling();
-    transfer_.Stop();
-    timers_.setEnabled(TimerId::LinkStep, false);
-    SetOnline(false);
-    ShowBox(BoxKind::Error, msg::kWriteError);
+    GoOffline(msg::kWriteError);
 }
 
 bool Engine::OpenPort() {
@@ -64,15 +60,12 @@ void Engine::ProbeNextPort() {
 void Engine::SendIdentifyInterface() {
     link_.aimPortAtPortInUse();
     if (!OpenPort()) {
-        StopPolling();
-        timers_.setEnabled(TimerId::WritePacing, false);
-        timers_.setEnabled(TimerId::LinkStep, false);
         if (handshake_.FirstConnectPending()) {
+            HaltLink();
             timers_.setEnabled(TimerId::ConnectRetry, true);
             return;
         }
-        SetOnline(false);
-        ShowBox(BoxKind::Error, ports_.OpenFailureMessage(msg::kPortNotAvailable));
+        GoOffline(ports_.OpenFailureMessage(msg::kPortNotAvailable));
         return;
     }
     link_.resetLine(Parity::Space);
@@ -83,11 +76,7 @@ void Engine::SendIdentifyForUpload() {
     if (!link_.isOpen()) {
         link_.aimPortAtPortInUse();
         if (!OpenPort()) {
-            StopPolling();
-            timers_.setEnabled(TimerId::WritePacing, false);
-            timers_.setEnabled(TimerId::LinkStep, false);
-            SetOnline(false);
-            ShowBox(BoxKind::Error, ports_.OpenFailureMessage(msg::kPortNotAvailableUpload));
+            GoOffline(ports_.OpenFailureMessage(msg::kPortNotAvailableUpload));
             return;
         }
     }

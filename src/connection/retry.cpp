@@ -40,9 +40,7 @@ void Engine::onErrorCounted(int) {
 }
 
 void Engine::onLinkLost(Tag lastTag) {
-    StopPolling();
-    transfer_.Stop();
-    SetOnline(false);
+    GoOffline(std::nullopt);
     if (lastTag == tag::kSearchProbe) ports_.OnProbeLost();
     // The port opened but the interface never answered: as good as no port at all.
     if (lastTag == tag::kIdentifyInterface) ShowBox(BoxKind::Error, ports_.NoReplyMessage());
@@ -87,11 +85,7 @@ void Engine::PortVanished() {
     // The port library keeps reporting a pulled cable; one report is enough.
     if (portVanishedHandled_) return;
     portVanishedHandled_ = true;
-    StopPolling();
-    transfer_.Stop();
-    timers_.setEnabled(TimerId::LinkStep, false);
-    SetOnline(false);
-    ShowBox(BoxKind::Error, msg::kWriteError);
+    GoOffline(msg::kWriteError);
     Changed();
 }
 

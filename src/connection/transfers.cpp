@@ -26,17 +26,23 @@ void Engine::Upload() {
 
 void Engine::StartUpload(bool compare) {
     compare_.Begin(compare);
+    BeginConnect(compare ? "Comparing" : "Up_loading");
+    handshake_.Begin(Handshake::Purpose::Upload);
+    Changed();
+}
+
+// What every connect that reads settings starts from: the poll stopped, a fresh error count,
+// the notices gone and the gauge at zero under `caption`.
+void Engine::BeginConnect(const char* caption) {
     SetValuesLive(false);
     StopPolling();
     link_.clearErrors();
     screen_.powerNotice.visible = false;
     screen_.upDownMenu.visible = false;
-    screen_.progress.caption = compare ? "Comparing" : "Up_loading";
+    screen_.progress.caption = caption;
     screen_.progress.progress = 0;
     screen_.progress.visible = true;
     transfer_.Stop();
-    handshake_.Begin(Handshake::Purpose::Upload);
-    Changed();
 }
 
 void Engine::Download() {
