@@ -105,7 +105,9 @@ void Engine::HaltLink() {
 void Engine::GoOffline(const std::optional<Message>& why) {
     HaltLink();
     SetOnline(false);
-    if (why) ShowBox(BoxKind::Error, *why);
+    if (!why) return;
+    ShowBox(BoxKind::Error, *why);
+    EndAwaited(Outcome::Failed(why->id, why->detail));
 }
 
 void Engine::StayOffline() {

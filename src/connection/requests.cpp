@@ -8,6 +8,7 @@ namespace rkx {
 void Engine::onSendFailed(SendFailure why) {
     if (why == SendFailure::PortClosed) {
         ShowBox(BoxKind::Error, msg::kSendOnClosedPort);
+        EndAwaited(Outcome::Failed(MessageId::SendOnClosedPort));
         return;
     }
     GoOffline(msg::kWriteError);
@@ -26,6 +27,7 @@ bool Engine::OpenPortOrReport() {
     // Nothing is sent and no time-out armed; the operator sees why.
     ShowBox(BoxKind::Error,
             ports_.OpenFailureMessage(Message{MessageId::PortOpenFailed, link_.openError()}));
+    EndAwaited(Outcome::Failed(MessageId::PortOpenFailed, link_.openError()));
     return false;
 }
 
