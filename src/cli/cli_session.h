@@ -50,24 +50,28 @@ StartupOptions StartupFor(const Options& options, const std::string& dataFolder)
 std::optional<Options> ParseArguments(const std::vector<std::string>& args, std::string& error);
 std::string UsageText();
 
-// Answers the engine's boxes as the options say, writes them to the error stream and
-// remembers what kind of failure they reported.
+// Writes the engine's boxes to the error stream, control bytes shown as escapes, and
+// answers its questions as the options say: Cancel, or with --force go on. How a job ended
+// comes from the engine's outcomes, never from a box.
 class CliDialogs : public Dialogs {
   public:
     CliDialogs(std::ostream& err, bool force) : err_(err), force_(force) {}
     BoxAnswer showBox(BoxKind kind, const Message& message, BoxButtons buttons) override;
 
-    // The exit code the boxes shown so far call for, or nullopt when none did.
-    std::optional<int> failure() const { return failure_; }
-    // Set when a box ended the operation (the desktop tool would stop there).
-    bool stopped() const { return stopped_; }
-
   private:
     std::ostream& err_;
     bool force_;
-    std::optional<int> failure_;
-    bool stopped_ = false;
 };
+
+// The exit code and the closing words for a command that did not end done.
+struct FailureReport {
+    int code;
+    std::string line;
+};
+FailureReport DescribeOutcome(const Outcome& outcome, const std::string& port);
+
+// Text for a terminal: CR/LF runs become one space and other control bytes "\xNN".
+std::string PrintableLine(const std::string& text);
 
 // Writes a finished report to `path`; returns what went wrong, or "" when it was written.
 // The PDF needs Qt, so the program that has it passes the writer in.
@@ -99,7 +103,11 @@ class Session {
     bool finished() const { return done_; }
 
   private:
-    void onEvent(EngineEvent event);
+    void onEvent(EngineEvent event, const Outcome& outcome);
+    // Fails now, before the controller is read, when `options_.file` cannot be written.
+    bool CheckOutputWritable();
+    // Download and compare: the file is read and judged before the engine takes it.
+    bool CheckMappingFile();
     void onLiveData(const LiveData& data);
     void end(int code, const std::string& line);
     void connectFirst();
@@ -124,7 +132,7 @@ class Session {
     bool done_ = false;
     bool connected_ = false;
     bool transferStarted_ = false;
-    bool wentOffline_ = false;
+    std::optional<Outcome> failed_;  // ends the job at the next regular check
     int lastProgress_ = -1;
     std::string lastCaption_;
     long liveRows_ = 0;
