@@ -7,7 +7,10 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+
+#include "settings/utf8_path.h"
 
 namespace rkx {
 
@@ -29,10 +32,6 @@ std::string Fixed(double value, int decimals, char point) {
     }
     return text;
 }
-
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
 
 }  // namespace
 
@@ -189,7 +188,7 @@ void TestResults::Record(FlowTestResult result) {
 }
 
 std::optional<std::string> TestResults::AppendToLog(const FlowTestResult& result) const {
-    const std::filesystem::path path = std::filesystem::path(appFolder_) / kLogFileName;
+    const std::filesystem::path path = PathFromUtf8(appFolder_) / kLogFileName;
     std::error_code ec;
     const auto size = std::filesystem::file_size(path, ec);
     const bool fresh = ec || size == 0;
@@ -198,23 +197,24 @@ std::optional<std::string> TestResults::AppendToLog(const FlowTestResult& result
         text = std::string(kLogHeader) + "\n";
     } else {
         // A line cut short (a full disk, an editor) stays a line of its own.
-        std::unique_ptr<std::FILE, FileCloser> in(std::fopen(path.string().c_str(), "rb"));
-        if (in && std::fseek(in.get(), -1, SEEK_END) == 0 && std::fgetc(in.get()) != '\n') {
-            text = "\n";
-        }
+        std::ifstream in(path, std::ios::binary);
+        char last = '\n';
+        if (in.seekg(-1, std::ios::end) && in.get(last) && last != '\n') text = "\n";
     }
     text += FlowResultLine(result) + "\n";
     const auto reason = [&path](int error) {
-        return "Could not add the result to " + path.string() + ": " + std::strerror(error) +
+        return "Could not add the result to " + Utf8Of(path) + ": " + std::strerror(error) +
                ". It is kept for the service report.";
     };
     errno = 0;
-    std::unique_ptr<std::FILE, FileCloser> out(std::fopen(path.string().c_str(), "ab"));
-    if (!out) return reason(errno);
-    const bool written = std::fwrite(text.data(), 1, text.size(), out.get()) == text.size() &&
-                         std::fflush(out.get()) == 0;
+    std::ofstream out(path, std::ios::binary | std::ios::app);
+    if (!out.is_open()) return reason(errno != 0 ? errno : EACCES);
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    out.flush();
     const int error = errno;
-    if (std::fclose(out.release()) != 0 || !written) return reason(error != 0 ? error : EIO);
+    const bool written = static_cast<bool>(out);
+    out.close();
+    if (!written || !out) return reason(error != 0 ? error : EIO);
     return std::nullopt;
 }
 
