@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <system_error>
 
@@ -56,8 +58,9 @@ bool WriteFileAtomically(const fs::path& target, const std::function<bool(std::o
     bool ok = false;
     {
         std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        // The temporary file is ours; the operator knows the file they named, and why.
         if (!out) {
-            SetError(error, "cannot create '" + Utf8Of(tmp) + "'");
+            SetError(error, "cannot write '" + Utf8Of(target) + "': " + std::strerror(errno));
             return false;
         }
         try {
@@ -73,9 +76,9 @@ bool WriteFileAtomically(const fs::path& target, const std::function<bool(std::o
             out.flush();
             out.close();
             ok = !out.fail();
-            if (!ok) SetError(error, "cannot write '" + Utf8Of(tmp) + "'");
+            if (!ok) SetError(error, "cannot write '" + Utf8Of(target) + "'");
         } else if (error && error->empty()) {
-            SetError(error, "cannot write '" + Utf8Of(tmp) + "'");
+            SetError(error, "cannot write '" + Utf8Of(target) + "'");
         }
     }
     if (!ok) {
