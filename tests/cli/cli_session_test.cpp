@@ -176,7 +176,9 @@ TEST_F(CliJob, PortThatNeverOpensSaysWhyAndShowsNoProgress) {
             << err.str();
         EXPECT_NE(err.str().find(c.reason), std::string::npos) << err.str();
         EXPECT_FALSE(std::filesystem::exists(file("never.Rkx")));
-        if (!c.opens) EXPECT_EQ(err.str().find("Up_loading"), std::string::npos) << err.str();
+        if (!c.opens) {
+            EXPECT_EQ(err.str().find("Up_loading"), std::string::npos) << err.str();
+        }
     }
 }
 
