@@ -37,7 +37,7 @@ void Engine::Start() {
 void Engine::Shutdown() {
     StopPolling();
     timers_.setEnabled(TimerId::WritePacing, false);
-    timers_.setEnabled(TimerId::LinkStep, false);
+    linkSteps_.Cancel();
     Changed();
 }
 
@@ -90,8 +90,13 @@ void Engine::Changed() {
     if (onScreenChanged) onScreenChanged();
 }
 
-void Engine::Emit(EngineEvent event) {
-    if (onEvent) onEvent(event);
+void Engine::Emit(EngineEvent event, const Outcome& outcome) {
+    if (awaited_ == event) awaited_.reset();
+    if (onEvent) onEvent(event, outcome);
+}
+
+void Engine::EndAwaited(const Outcome& outcome) {
+    if (awaited_) Emit(*awaited_, outcome);
 }
 
 void Engine::RefreshCommErrors() {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -55,8 +56,26 @@ struct ControllerIdentity {
     std::string controllerVersion;
 };
 
-// Milestones that programs driving the engine without a window wait for.
+// Milestones that programs driving the engine without a window wait for. Upload, download,
+// lock and compare each end in their event once, whatever the outcome; WentOffline tells
+// of any lost link.
 enum class EngineEvent { UploadDone, DownloadDone, Locked, CompareDone, WentOffline };
+
+// How a command ended: done, refused (a version, a file or the operator's answer stopped
+// it) or failed (the port or the link); `reason` says which, `detail` the system's words.
+struct Outcome {
+    enum class Kind { Done, Refused, Failed };
+    Kind kind = Kind::Done;
+    std::optional<MessageId> reason;
+    std::string detail;
+
+    static Outcome Done() { return {}; }
+    static Outcome Refused(MessageId why) { return {Kind::Refused, why, {}}; }
+    static Outcome Failed(MessageId why, std::string detail = {}) {
+        return {Kind::Failed, why, std::move(detail)};
+    }
+    bool done() const { return kind == Kind::Done; }
+};
 
 // Keys the main window forwards; the engine applies the key table.
 enum class Key { F1, F2, F3, F4, F5, F6, F7, F10, S, P, L, H, Other };
@@ -87,7 +106,7 @@ class Engine : private LinkListener,
 
     // Called after every state change that the view should draw.
     std::function<void()> onScreenChanged;
-    std::function<void(EngineEvent)> onEvent;
+    std::function<void(EngineEvent, const Outcome&)> onEvent;
     // Every good live-data reply, decoded, for the trend view and the data log.
     std::function<void(const LiveData&)> onLiveData;
 
@@ -163,9 +182,11 @@ class Engine : private LinkListener,
     void DownloadFromComparison();
     void CloseComparison();
     const Comparison& comparison() const { return compare_; }
+    const ProgressModel& progress() const { return screen_.progress; }
 
     // Mapping files, after the open or save dialog was confirmed.
-    void OpenMappingFile(const std::string& path);
+    // Done when the file is in the editor; refused when a newer file was declined.
+    Outcome OpenMappingFile(const std::string& path);
     void SaveMappingFile(const std::string& path);
 
     // CAN presets: the table read once at start, the preset list and the Mode lists.
@@ -208,6 +229,8 @@ class Engine : private LinkListener,
         return !mappingFile_.open() || settings_ != mappingFile_.inFile;
     }
     const ServiceRecords& records() const { return records_; }
+    // Where the tool keeps its small files (com.ini and its neighbours).
+    const std::string& dataFolder() const { return options_.appFolder; }
 
     // Shows a box; every box of the tool goes through here.
     BoxAnswer ShowBox(BoxKind kind, const Message& message,
@@ -223,6 +246,9 @@ class Engine : private LinkListener,
     void AbandonTransfer();
     void TakeLinkForPanel();
     void HaltLink();
+    // Every way the link is lost ends here: everything on it stops, the dashboard shows
+    // offline and the port is closed; `why`, when given, is shown in an error box.
+    void GoOffline(const std::optional<Message>& why);
     // What the port selection asks of the link.
     void TakeLinkForSearch() override;
     void DropLinkAfterOpenFailure() override;
@@ -309,8 +335,13 @@ class Engine : private LinkListener,
     void Changed();
     void SetEditorVersion(const std::string& version);
     void SetSerialNumber(const std::string& serial);
-    void Emit(EngineEvent event);
+    void Emit(EngineEvent event, const Outcome& outcome = {});
+    // The command a program waits for now ends in its event with `outcome`.
+    void Await(EngineEvent event) { awaited_ = event; }
+    void EndAwaited(const Outcome& outcome);
+    void Refused(MessageId why) override { EndAwaited(Outcome::Refused(why)); }
     void StartUpload(bool compare);
+    void BeginConnect(const char* caption);
     void FinishCompare();
 
     Link link_;
@@ -319,8 +350,9 @@ class Engine : private LinkListener,
     StartupOptions options_;
     ScreenModel screen_;
     ServiceRecords records_;
-    TestResults testResults_{records_, screen_.pumpTest.flowResult, options_.appFolder,
-                             options_.decimalSeparator, options_.localTime};
+    TestResults testResults_{records_,           screen_.pumpTest.flowResult,
+                             options_.appFolder, options_.decimalSeparator,
+                             options_.localTime, [this] { return identity_.serial; }};
     PumpTest pumpTest_{*this, timers_, screen_.pumpTest, testResults_};
     AccessControl access_{*this, screen_};
     ControllerSettings settings_;
@@ -334,6 +366,7 @@ class Engine : private LinkListener,
     bool online_ = true;
     ControllerIdentity identity_;
     bool portVanishedHandled_ = false;
+    std::optional<EngineEvent> awaited_;
     Comparison compare_{screen_.compare};
     MappingFileState mappingFile_;
 };

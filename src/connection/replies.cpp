@@ -24,6 +24,7 @@ void Engine::OnWordWriteAcknowledged() {
 
 void Engine::OnTestWriteAcknowledged() {
     OnWordWriteAcknowledged();
+    pumpTest_.TestWriteAcknowledged();
     ArmLinkStep(LinkStep::RequestLiveData);
 }
 

@@ -8,13 +8,10 @@ namespace rkx {
 void Engine::onSendFailed(SendFailure why) {
     if (why == SendFailure::PortClosed) {
         ShowBox(BoxKind::Error, msg::kSendOnClosedPort);
+        EndAwaited(Outcome::Failed(MessageId::SendOnClosedPort));
         return;
     }
-    StopPolling();
-    transfer_.Stop();
-    timers_.setEnabled(TimerId::LinkStep, false);
-    SetOnline(false);
-    ShowBox(BoxKind::Error, msg::kWriteError);
+    GoOffline(msg::kWriteError);
 }
 
 bool Engine::OpenPort() {
@@ -30,6 +27,7 @@ bool Engine::OpenPortOrReport() {
     // Nothing is sent and no time-out armed; the operator sees why.
     ShowBox(BoxKind::Error,
             ports_.OpenFailureMessage(Message{MessageId::PortOpenFailed, link_.openError()}));
+    EndAwaited(Outcome::Failed(MessageId::PortOpenFailed, link_.openError()));
     return false;
 }
 
@@ -64,15 +62,12 @@ void Engine::ProbeNextPort() {
 void Engine::SendIdentifyInterface() {
     link_.aimPortAtPortInUse();
     if (!OpenPort()) {
-        StopPolling();
-        timers_.setEnabled(TimerId::WritePacing, false);
-        timers_.setEnabled(TimerId::LinkStep, false);
         if (handshake_.FirstConnectPending()) {
+            HaltLink();
             timers_.setEnabled(TimerId::ConnectRetry, true);
             return;
         }
-        SetOnline(false);
-        ShowBox(BoxKind::Error, ports_.OpenFailureMessage(msg::kPortNotAvailable));
+        GoOffline(ports_.OpenFailureMessage(msg::kPortNotAvailable));
         return;
     }
     link_.resetLine(Parity::Space);
@@ -83,11 +78,7 @@ void Engine::SendIdentifyForUpload() {
     if (!link_.isOpen()) {
         link_.aimPortAtPortInUse();
         if (!OpenPort()) {
-            StopPolling();
-            timers_.setEnabled(TimerId::WritePacing, false);
-            timers_.setEnabled(TimerId::LinkStep, false);
-            SetOnline(false);
-            ShowBox(BoxKind::Error, ports_.OpenFailureMessage(msg::kPortNotAvailableUpload));
+            GoOffline(ports_.OpenFailureMessage(msg::kPortNotAvailableUpload));
             return;
         }
     }
@@ -154,6 +145,7 @@ void Engine::SendWordWrite(const std::array<Byte, 4>& payload) {
 
 void Engine::SendTestWrite() {
     if (!OnlineWithPortOpen()) {
+        pumpTest_.TestWritesInterrupted();
         transfer_.MarkStepDone();
         return;
     }

@@ -40,12 +40,16 @@ void Engine::onErrorCounted(int) {
 }
 
 void Engine::onLinkLost(Tag lastTag) {
-    StopPolling();
-    transfer_.Stop();
-    SetOnline(false);
+    GoOffline(std::nullopt);
     if (lastTag == tag::kSearchProbe) ports_.OnProbeLost();
     // The port opened but the interface never answered: as good as no port at all.
-    if (lastTag == tag::kIdentifyInterface) ShowBox(BoxKind::Error, ports_.NoReplyMessage());
+    if (lastTag == tag::kIdentifyInterface) {
+        const Message noReply = ports_.NoReplyMessage();
+        ShowBox(BoxKind::Error, noReply);
+        EndAwaited(Outcome::Failed(MessageId::LinkLost, noReply.detail));
+        return;
+    }
+    EndAwaited(Outcome::Failed(MessageId::LinkLost));
 }
 
 void Engine::onBlockBytes(std::size_t count) {
@@ -58,6 +62,7 @@ void Engine::onResend(Tag tag) {
         return;
     }
     ShowBox(BoxKind::Error, msg::kCommErrorTest2);
+    EndAwaited(Outcome::Failed(MessageId::UnknownRequest));
 }
 
 // The set-up commands are for the CAN interface, which answers only at SPACE. A stray byte
@@ -75,11 +80,13 @@ void Engine::ResendTestWrite() {
 
 void Engine::OnLineBreak() {
     ShowBox(BoxKind::Error, msg::kLineBreak);
+    EndAwaited(Outcome::Failed(MessageId::LineBreak));
     Changed();
 }
 
 void Engine::OnLineError() {
     ShowBox(BoxKind::Error, msg::kLineError);
+    EndAwaited(Outcome::Failed(MessageId::LineError));
     Changed();
 }
 
@@ -87,11 +94,7 @@ void Engine::PortVanished() {
     // The port library keeps reporting a pulled cable; one report is enough.
     if (portVanishedHandled_) return;
     portVanishedHandled_ = true;
-    StopPolling();
-    transfer_.Stop();
-    timers_.setEnabled(TimerId::LinkStep, false);
-    SetOnline(false);
-    ShowBox(BoxKind::Error, msg::kWriteError);
+    GoOffline(msg::kWriteError);
     Changed();
 }
 

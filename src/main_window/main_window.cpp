@@ -379,7 +379,7 @@ void MainWindow::buildLiveTools() {
         trend_->addSample(ms.count(), data);
         liveLog_->append(now, data);
     };
-    engine_.onEvent = [this](EngineEvent event) {
+    engine_.onEvent = [this](EngineEvent event, const Outcome&) {
         if (event != EngineEvent::WentOffline) return;
         trend_->linkDropped();
         liveLog_->linkWentOffline();
