@@ -7,7 +7,6 @@
 //
 // RKX_SOAK_HOURS (default 24) sets the virtual duration, RKX_SOAK_SEED the random seed.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 #include <chrono>
 #include <cstdio>
@@ -17,6 +16,7 @@
 #include <string>
 
 #include "engine_invariants.h"
+#include "process_memory.h"
 #include "support/engine_harness.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -25,13 +25,6 @@
 #if __has_feature(address_sanitizer)
 #define RKX_SOAK_ASAN 1
 #endif
-#endif
-
-#ifdef RKX_SOAK_ASAN
-// From the sanitizer runtime; g++ ships the library but not this header.
-extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
-#else
-#include <malloc.h>
 #endif
 
 namespace rkx::test {
@@ -43,21 +36,6 @@ constexpr std::int64_t kHourMs = 60 * kMinuteMs;
 long EnvNumber(const char* name, long fallback) {
     const char* v = std::getenv(name);
     return v != nullptr && *v != '\0' ? std::strtol(v, nullptr, 10) : fallback;
-}
-
-// Bytes the program holds on its heap right now.
-std::size_t HeapInUse() {
-#ifdef RKX_SOAK_ASAN
-    return __sanitizer_get_current_allocated_bytes();
-#else
-    return mallinfo2().uordblks;
-#endif
-}
-
-long MaxRssKb() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
 }
 
 // The settings a controller holding `words` shows in the editor after an upload.
