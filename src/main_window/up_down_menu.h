@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "connection/engine.h"
+#include "platform/file_chooser.h"
 
 class QLabel;
 class QPushButton;
@@ -31,9 +32,12 @@ class UpDownMenu final : public QGroupBox {
     QPushButton& cancelButton() { return *cancel_; }
     QPushButton& reportButton() { return *report_; }
 
-    // Where Report asks for the PDF's path; a save dialog unless replaced (tests). An empty
-    // path means the operator cancelled.
-    void setReportPathChooser(std::function<QString()> choose) { choosePath_ = std::move(choose); }
+    // Who answers where the report goes: the desktop's dialog unless replaced (tests).
+    void setFileChooser(FileChooser& files) { files_ = &files; }
+
+  signals:
+    // The report went to `path`.
+    void reportWritten(const QString& path);
 
   private:
     void placeBottomButtons();
@@ -49,7 +53,8 @@ class UpDownMenu final : public QGroupBox {
     QPushButton* cancel_;
     QLabel* reportLabel_;
     QPushButton* report_;
-    std::function<QString()> choosePath_;
+    DesktopFileChooser desktopFiles_;
+    FileChooser* files_ = &desktopFiles_;
 };
 
 }  // namespace rkx

@@ -17,6 +17,7 @@ struct FieldDifference {
     std::string unit;
     std::string left;  // value texts: numbers as numbers, list fields by their item
     std::string right;
+    bool operator==(const FieldDifference&) const = default;
 };
 
 // `presetNames` names the preset list's entries for the preset index.
