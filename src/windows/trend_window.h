@@ -35,10 +35,11 @@ class TrendWindow final : public QWidget {
     // The spans the operator can choose, in seconds.
     static constexpr std::array<int, 6> kSpans = {60, 120, 300, 600, 1800, 3600};
     static constexpr int kDefaultSpan = 120;
-    // How often a shown window takes in what came: a live chart moves a few pixels a second,
-    // and each redraw re-strokes every line of every chart, so twice a second is smooth
-    // enough and keeps the window's share of a poll small.
-    static constexpr int kRepaintMs = 500;
+    // How often a shown window takes in what came. Each redraw strokes every line of every
+    // chart anew (about 6 ms on the reference machine, nearly all of it Qt's stroker for the
+    // 1.6-pixel lines); every eighth poll keeps the window under a millisecond a poll, and
+    // at the default span the lines move by about six pixels each time.
+    static constexpr int kRepaintMs = 800;
 
     explicit TrendWindow(QWidget* parent = nullptr);
     ~TrendWindow() override;

@@ -404,6 +404,13 @@ TEST_F(TrendReviewTest, PictureOfATwentyMinuteLog) {
     EXPECT_EQ(shot.size(), QSize(1000, 680));
     if (const QByteArray folder = qgetenv("RKX_TREND_PICTURE_DIR"); !folder.isEmpty()) {
         EXPECT_TRUE(shot.save(QString::fromLocal8Bit(folder) + "/trend_log_review.png"));
+        // Seven seconds of it, dragged on by three: the axis reads where the view is.
+        window.zoomLog(7.0 / 1200, TripStart() + 620'000);
+        window.panLog(3'000);
+        window.setCursorTime(TripStart() + 622'000);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        EXPECT_TRUE(window.grab().toImage().save(QString::fromLocal8Bit(folder) +
+                                                 "/trend_log_review_seconds.png"));
     }
 }
 
