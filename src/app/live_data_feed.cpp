@@ -16,7 +16,7 @@ LiveDataFeed::LiveDataFeed(Engine& engine, MainWindow& window) : engine_(engine)
         window.trendWindow().addSample(ms.count(), data);
         window.liveLog().append(now, data);
     };
-    engine_.onEvent = [&window](EngineEvent event) {
+    engine_.onEvent = [&window](EngineEvent event, const Outcome&) {
         if (event != EngineEvent::WentOffline) return;
         window.trendWindow().linkDropped();
         window.liveLog().linkWentOffline();

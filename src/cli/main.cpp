@@ -1,8 +1,11 @@
 // rkx-cli: end-of-line programming and monitoring without windows, on the desktop tool's
 // engine.
 #include <QDateTime>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QStandardPaths>
 #include <QTimer>
 #include <iostream>
 #include <memory>
@@ -13,6 +16,7 @@
 #include "platform/qt_timer_service.h"
 #include "platform/termination_signals.h"
 #include "report/report_pdf.h"
+#include "report/workshop_setting.h"
 #include "settings/version.h"
 
 namespace {
@@ -22,6 +26,24 @@ bool WantsReport(int argc, char** argv) {
         if (std::string_view(argv[i]) == "report") return true;
     }
     return false;
+}
+
+// The folder the desktop tool reads its preset table and workshop setting from: beside the
+// program in a build, the user's copy once installed, else the package's own data.
+QString DesktopDataFolder() {
+    const QDir program(QCoreApplication::applicationDirPath());
+    const QStringList candidates = {
+        program.absolutePath(),
+        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+            QStringLiteral("/rkx-service"),
+        QDir::cleanPath(program.absoluteFilePath(QStringLiteral("../share/rkx-service"))),
+    };
+    for (const QString& folder : candidates) {
+        if (QFileInfo::exists(QDir(folder).filePath(QStringLiteral("Can_preset_RKX.mmu")))) {
+            return folder;
+        }
+    }
+    return program.absolutePath();
 }
 
 }  // namespace
@@ -49,7 +71,7 @@ int main(int argc, char** argv) {
             return rkx::cli::kSuccess;
         }
         if (a == "--version") {
-            std::cout << "rkx-cli " << rkx::kProgramVersion << '\n';
+            std::cout << rkx::cli::kProgramName << ' ' << rkx::kProgramVersion << '\n';
             return rkx::cli::kSuccess;
         }
     }
@@ -63,11 +85,11 @@ int main(int argc, char** argv) {
     rkx::QtSerialPort port;
     rkx::QtTimerService timers;
     rkx::cli::CliDialogs dialogs(std::cerr, options->force);
-    rkx::StartupOptions startup;
-    startup.autoConnect = false;
-    startup.appFolder = QCoreApplication::applicationDirPath().toStdString() + "/";
-    startup.portOverride = options->port;
-    rkx::Engine engine(port, timers, dialogs, startup);
+    const QString dataFolder = options->command == rkx::cli::Command::Report
+                                   ? DesktopDataFolder()
+                                   : QCoreApplication::applicationDirPath();
+    rkx::Engine engine(port, timers, dialogs,
+                       rkx::cli::StartupFor(*options, dataFolder.toStdString() + "/"));
     port.onBytesReceived = [&](std::size_t n) { engine.OnBytesReceived(n); };
     port.onVanished = [&] { engine.PortVanished(); };
     timers.onTick = [&](rkx::TimerId id) { engine.OnTimer(id); };
@@ -86,6 +108,9 @@ int main(int argc, char** argv) {
                 .toString(QStringLiteral("yyyy-MM-dd HH:mm"))
                 .toStdString();
         });
+    if (options->command == rkx::cli::Command::Report) {
+        session.setWorkshop(rkx::ReadWorkshopName(dataFolder).toStdString());
+    }
     QObject::connect(&interruption, &rkx::TerminationSignals::requested,
                      [&](const QString& name) { session.interrupt(name.toStdString()); });
     QElapsedTimer clock;

@@ -25,7 +25,7 @@ void Engine::Start() {
     SetFunctionButtons(false);
     screen_.progress.caption = "Up_loading";
     screen_.progress.visible = true;
-    steps_.LinkStep = LinkStep::IdentifyInterface;
+    linkSteps_.SetNext(LinkStep::IdentifyInterface);
     screen_.windowTitle = "Velmor Fuel pump controller R-KX " + std::string(kProgramVersion);
     // Before the link step is armed: a modal box about the table runs the window's message
     // loop, and a connection started behind it would send while the operator reads it.
@@ -37,7 +37,7 @@ void Engine::Start() {
 void Engine::Shutdown() {
     StopPolling();
     timers_.setEnabled(TimerId::WritePacing, false);
-    timers_.setEnabled(TimerId::LinkStep, false);
+    linkSteps_.Cancel();
     Changed();
 }
 
@@ -57,7 +57,7 @@ void Engine::OnTimer(TimerId id) {
             transfer_.OnPacingTick();
             break;
         case TimerId::LinkStep:
-            LinkStepTick();
+            linkSteps_.OnTick();
             break;
         case TimerId::ConnectRetry:
             RetryFirstConnect();
@@ -90,8 +90,13 @@ void Engine::Changed() {
     if (onScreenChanged) onScreenChanged();
 }
 
-void Engine::Emit(EngineEvent event) {
-    if (onEvent) onEvent(event);
+void Engine::Emit(EngineEvent event, const Outcome& outcome) {
+    if (awaited_ == event) awaited_.reset();
+    if (onEvent) onEvent(event, outcome);
+}
+
+void Engine::EndAwaited(const Outcome& outcome) {
+    if (awaited_) Emit(*awaited_, outcome);
 }
 
 void Engine::RefreshCommErrors() {

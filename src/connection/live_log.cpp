@@ -85,7 +85,7 @@ std::string LiveDataLog::AutomaticFileName(Clock::time_point when, const std::st
 bool LiveDataLog::start(const std::filesystem::path& file) {
     stop();
     error_.clear();
-    file_.reset(std::fopen(file.c_str(), "w"));
+    file_.reset(std::fopen(file.string().c_str(), "w"));
     if (!file_) {
         error_ = "Cannot create " + file.string() + ": " + std::strerror(errno);
         return false;

@@ -4,13 +4,15 @@
 
 namespace rkx {
 
-void Engine::OpenMappingFile(const std::string& path) {
+Outcome Engine::OpenMappingFile(const std::string& path) {
     // The whole file is read and checked before anything changes, so a short or broken
     // file never leaves the editor half-loaded.
     const MappingFileLoad load = LoadMappingFile(path);
+    Outcome outcome;
     if (!load) {
         ShowBox(BoxKind::Plain, Message{MessageId::MappingFileUnreadable,
                                         std::string(mapping_file::kErrorReadingFile)});
+        outcome = Outcome::Failed(MessageId::MappingFileUnreadable, load.detail);
     } else {
         SetEditorVersion(load.file.version);
         CheckDisplayedVersion();
@@ -21,6 +23,8 @@ void Engine::OpenMappingFile(const std::string& path) {
                 BoxAnswer::ClosedFromTitleBar) {
             load.file.ApplyRegions(settings_);
             mappingFile_ = MappingFileState{path, settings_};
+        } else {
+            outcome = Outcome::Refused(MessageId::FileNewer);
         }
     }
     // Whatever the outcome, the operator now decides whether to download or stay offline.
@@ -30,13 +34,14 @@ void Engine::OpenMappingFile(const std::string& path) {
     link_.cancelTimeout();
     // A transfer still running would go on behind the menu that asks what to do next.
     transfer_.Stop();
-    timers_.setEnabled(TimerId::LinkStep, false);
+    linkSteps_.Cancel();
     SetFunctionButtons(false);
     auto& menu = screen_.upDownMenu;
     menu.visible = true;
     menu.cancelVisible = false;
     menu.stayOfflineVisible = true;
     Changed();
+    return outcome;
 }
 
 void Engine::SaveMappingFile(const std::string& path) {

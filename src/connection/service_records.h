@@ -22,6 +22,7 @@ struct PumpTestRun {
     std::string startedAt;  // local time, "YYYY-MM-DD HH:MM:SS"
     int outputPercent = 0;
     int durationSeconds = 0;
+    std::string serial;  // the controller the test drove
 };
 
 // The 60 s flow test and what the technician measured; without a volume (skipped) there
@@ -32,6 +33,7 @@ struct FlowTestResult {
     int durationSeconds = 60;
     std::optional<double> volumeLitres;
     std::optional<double> flowLitresPerHour;
+    std::string serial;  // the controller the test drove
 };
 
 struct ServiceRecords {

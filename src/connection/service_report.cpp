@@ -21,8 +21,14 @@ std::string ItemText(const FieldInfo& f, int value, std::span<const std::string>
 
 ReportSetting Row(std::string_view group, const FieldInfo& f, std::string_view caption, int value,
                   std::span<const std::string> presetNames) {
-    return {std::string(group), std::string(caption), std::to_string(value), std::string(f.unit),
-            ItemText(f, value, presetNames)};
+    return {std::string(group), CaptionWithoutColon(caption), std::to_string(value),
+            std::string(f.unit), ItemText(f, value, presetNames)};
+}
+
+template <typename Test>
+std::optional<Test> OfController(const std::optional<Test>& test, const std::string& serial) {
+    if (test && test->serial == serial) return test;
+    return std::nullopt;
 }
 
 }  // namespace
@@ -75,8 +81,8 @@ ServiceReport ComposeServiceReport(const ReportSources& sources, std::string pri
         comparison.differences = CompareSettings(inFile, sources.settings, sources.presetNames);
         report.comparison = std::move(comparison);
     }
-    report.lastPumpTest = sources.records.lastPumpTest;
-    report.lastFlowTest = sources.records.lastFlowTest;
+    report.lastPumpTest = OfController(sources.records.lastPumpTest, report.serial);
+    report.lastFlowTest = OfController(sources.records.lastFlowTest, report.serial);
     return report;
 }
 

@@ -7,7 +7,11 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
+
+#include "settings/atomic_file.h"
 
 namespace rkx {
 
@@ -28,6 +32,15 @@ std::string Fixed(double value, int decimals, char point) {
                 fraction;
     }
     return text;
+}
+
+// A field of the log as RFC 4180 has it: quoted when it holds a separator, a quote or a
+// line end. The serial is the controller's text and may hold anything.
+std::string CsvField(const std::string& text) {
+    if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+    std::string quoted = "\"";
+    for (char c : text) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return quoted + "\"";
 }
 
 struct FileCloser {
@@ -119,7 +132,31 @@ std::string FlowResultLine(const FlowTestResult& r) {
     if (r.volumeLitres) line += Fixed(*r.volumeLitres, 3, '.');
     line += ",";
     if (r.flowLitresPerHour) line += Fixed(*r.flowLitresPerHour, 1, '.');
-    return line;
+    return line + "," + CsvField(r.serial);
+}
+
+std::optional<std::string> UpgradeOldLog(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string header;
+    if (!in || !std::getline(in, header)) return std::nullopt;
+    if (!header.empty() && header.back() == '\r') header.pop_back();
+    if (header != TestResults::kOldLogHeader) return std::nullopt;
+    std::ostringstream text;
+    text << TestResults::kLogHeader << '\n';
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty()) text << line << ",\n";
+    }
+    if (in.bad()) return "Could not read " + path + ".";
+    const std::string upgraded = text.str();
+    std::string error;
+    if (!WriteFileAtomically(
+            path,
+            std::span(reinterpret_cast<const std::uint8_t*>(upgraded.data()), upgraded.size()),
+            &error)) {
+        return "Could not add the serial column to " + path + ": " + error;
+    }
+    return std::nullopt;
 }
 
 void TestResults::PumpTestStarted() {
@@ -127,8 +164,9 @@ void TestResults::PumpTestStarted() {
 }
 
 void TestResults::PumpTestStopped(int outputPercent) {
-    records_.lastPumpTest = PumpTestRun{pumpStartedAt_, outputPercent,
-                                        SecondsBetween(pumpStartedAt_, now_()).value_or(0)};
+    records_.lastPumpTest =
+        PumpTestRun{pumpStartedAt_, outputPercent,
+                    SecondsBetween(pumpStartedAt_, now_()).value_or(0), serial_()};
 }
 
 void TestResults::FlowTestEnded(int outputPercent, int durationSeconds) {
@@ -137,6 +175,7 @@ void TestResults::FlowTestEnded(int outputPercent, int durationSeconds) {
     result.endedAt = now_();
     result.outputPercent = outputPercent;
     result.durationSeconds = durationSeconds;
+    result.serial = serial_();
     asked_ = result;
     view_.visible = true;
     view_.asking = true;
@@ -146,6 +185,18 @@ void TestResults::FlowTestEnded(int outputPercent, int durationSeconds) {
     view_.result.clear();
     view_.note.clear();
     view_.clearRequests += 1;
+}
+
+void TestResults::FlowTestNotDriven() {
+    // An open question for an earlier test keeps the panel.
+    if (asked_) return;
+    view_.visible = true;
+    view_.asking = false;
+    view_.problem.clear();
+    view_.result = "Flow test not recorded.";
+    view_.note =
+        "The output writes did not reach the controller, so the pump was not driven. Go "
+        "online (F10) and run the test again.";
 }
 
 void TestResults::AnswerVolume(const std::string& text) {
@@ -195,6 +246,9 @@ void TestResults::Record(FlowTestResult result) {
 
 std::optional<std::string> TestResults::AppendToLog(const FlowTestResult& result) const {
     const std::filesystem::path path = std::filesystem::path(appFolder_) / kLogFileName;
+    if (auto failed = UpgradeOldLog(path.string())) {
+        return *failed + " The result is kept for the service report.";
+    }
     std::error_code ec;
     const auto size = std::filesystem::file_size(path, ec);
     const bool fresh = ec || size == 0;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <vector>
 
 #include "connection/screen_model.h"
 #include "connection/steps.h"
@@ -74,6 +75,9 @@ class TransferSequence {
     TransferStep step() const { return step_; }
     BlockStep blockStep() const { return blockStep_; }
     bool stepDone() const { return stepDone_; }
+    // The word addresses the download has sent so far, in order; an interrupted download
+    // has left these in the controller.
+    const std::vector<int>& addressesWritten() const { return addressesWritten_; }
 
   private:
     void RequestNextBlock();
@@ -91,6 +95,7 @@ class TransferSequence {
     TransferStep step_ = TransferStep::Idle;
     bool stepDone_ = false;
     int writeIndex_ = 0;
+    std::vector<int> addressesWritten_;
     std::array<Byte, 4> pendingWrite_{};
     BlockStep blockStep_ = BlockStep::ReadPump;
     ControllerSettings* readTarget_ = nullptr;

@@ -9,6 +9,7 @@
 #include "connection/service_report.h"
 #include "look/button_pictures.h"
 #include "report/report_pdf.h"
+#include "report/workshop_setting.h"
 
 namespace rkx {
 
@@ -115,6 +116,12 @@ void UpDownMenu::placeBottomButtons() {
 }
 
 void UpDownMenu::writeReport() {
+    const QString workshop = ReadWorkshopName(QString::fromStdString(engine_.dataFolder()));
+    const std::optional<ReportDetails> details =
+        askDetails_ ? askDetails_(workshop, lastDetails_)
+                    : AskReportDetails(workshop, lastDetails_, this);
+    if (!details) return;
+    lastDetails_ = *details;
     FileQuestion question;
     question.kind = FileQuestion::Kind::Save;
     question.title = QStringLiteral("Save report");
@@ -126,7 +133,11 @@ void UpDownMenu::writeReport() {
     if (path.isEmpty()) return;
     const std::string now =
         QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")).toStdString();
-    const ReportWrite written = WriteServiceReportPdf(BuildServiceReport(engine_, now), path);
+    ServiceReport report = BuildServiceReport(engine_, now);
+    report.workshop = workshop.toStdString();
+    report.customer = details->customer.toStdString();
+    report.vehicle = details->vehicle.toStdString();
+    const ReportWrite written = WriteServiceReportPdf(report, path);
     if (!written) {
         QMessageBox::warning(this, QStringLiteral("Report"), QString::fromStdString(written.error));
         return;

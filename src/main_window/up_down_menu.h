@@ -6,9 +6,11 @@
 #include <QGroupBox>
 #include <QString>
 #include <functional>
+#include <optional>
 
 #include "connection/engine.h"
 #include "platform/file_chooser.h"
+#include "main_window/report_details_dialog.h"
 
 class QLabel;
 class QPushButton;
@@ -35,6 +37,13 @@ class UpDownMenu final : public QGroupBox {
     // Who answers where the report goes: the desktop's dialog unless replaced (tests).
     void setFileChooser(FileChooser& files) { files_ = &files; }
 
+    // Who the report is for, asked before the path; a dialog unless replaced (tests).
+    // Nothing means the operator cancelled.
+    using DetailsAsker = std::function<std::optional<ReportDetails>(const QString& workshop,
+                                                                    const ReportDetails& last)>;
+    void setReportDetailsAsker(DetailsAsker ask) { askDetails_ = std::move(ask); }
+
+
   signals:
     // The report went to `path`.
     void reportWritten(const QString& path);
@@ -55,6 +64,8 @@ class UpDownMenu final : public QGroupBox {
     QPushButton* report_;
     DesktopFileChooser desktopFiles_;
     FileChooser* files_ = &desktopFiles_;
+    DetailsAsker askDetails_;
+    ReportDetails lastDetails_;  // offered again: one visit often needs more than one report
 };
 
 }  // namespace rkx

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <system_error>
 
@@ -54,8 +56,9 @@ bool WriteFileAtomically(const fs::path& target, const std::function<bool(std::o
     bool ok = false;
     {
         std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        // The temporary file is ours; the operator knows the file they named, and why.
         if (!out) {
-            SetError(error, "cannot create '" + tmp.string() + "'");
+            SetError(error, "cannot write '" + target.string() + "': " + std::strerror(errno));
             return false;
         }
         try {
@@ -71,9 +74,9 @@ bool WriteFileAtomically(const fs::path& target, const std::function<bool(std::o
             out.flush();
             out.close();
             ok = !out.fail();
-            if (!ok) SetError(error, "cannot write '" + tmp.string() + "'");
+            if (!ok) SetError(error, "cannot write '" + target.string() + "'");
         } else if (error && error->empty()) {
-            SetError(error, "cannot write '" + tmp.string() + "'");
+            SetError(error, "cannot write '" + target.string() + "'");
         }
     }
     if (!ok) {

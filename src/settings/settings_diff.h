@@ -5,6 +5,7 @@
 
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "settings/controller_settings.h"
@@ -19,6 +20,10 @@ struct FieldDifference {
     std::string right;
     bool operator==(const FieldDifference&) const = default;
 };
+
+// A caption as printed apart from its control: the editor's label without its trailing " :"
+// (a space or a no-break space before the colon).
+std::string CaptionWithoutColon(std::string_view caption);
 
 // `presetNames` names the preset list's entries for the preset index.
 std::vector<FieldDifference> CompareSettings(const ControllerSettings& left,

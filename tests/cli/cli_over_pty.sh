@@ -20,12 +20,17 @@ fail() { echo "FAIL: $*"; exit 1; }
 "$cli" --port="$dir/port" monitor --seconds 1 --csv - >"$dir/out.csv" || fail "monitor to output exit $?"
 head -1 "$dir/out.csv" | grep -q '^time,' || fail "no CSV header on standard output"
 [ "$(wc -l <"$dir/out.csv")" -ge 5 ] || fail "too few live rows on standard output"
-"$cli" --port "$dir/port" report "$dir/r.pdf" || fail "report exit $?"
+"$cli" --port "$dir/port" report "$dir/r.pdf" --customer "Jansen Transport" --vehicle "DAF XF" \
+  || fail "report exit $?"
 [ "$(head -c 5 "$dir/r.pdf")" = "%PDF-" ] || fail "report is not a PDF"
 if command -v pdftotext >/dev/null; then
   serial=$(grep -o 'uploaded controller [0-9]*' "$dir/upload.out" | awk '{print $3}')
   [ -n "$serial" ] || fail "upload named no serial"
-  pdftotext "$dir/r.pdf" - | grep -q "$serial" || fail "the report does not name serial $serial"
+  pdftotext "$dir/r.pdf" "$dir/r.txt"
+  grep -q "$serial" "$dir/r.txt" || fail "the report does not name serial $serial"
+  grep -q "rkx-cli [A-Z][0-9]" "$dir/r.txt" || fail "the report does not name rkx-cli"
+  grep -q "Jansen Transport" "$dir/r.txt" || fail "the report does not name the customer"
+  grep -q "Generic Intel 500 kbit" "$dir/r.txt" || fail "the report does not name the preset"
 fi
 "$cli" --port "$dir/port" report "$dir/missing/r.pdf"
 [ $? = 5 ] || fail "an unwritable report must exit 5"
