@@ -21,7 +21,7 @@ enum class LinkStep {
 inline constexpr std::size_t kLinkStepCount = 9;  // the link-step table checks it
 
 // The write sequencer's next step, executed by the write-pacing timer once the previous
-// step's reply has come (StepDone).
+// step's reply has come (TransferSequence::stepDone()).
 enum class TransferStep {
     Idle,
     RequestSerial,  // upload handshake: the serial number after the version

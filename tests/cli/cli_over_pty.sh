@@ -3,10 +3,9 @@
 # monitor to a file and to standard output, a service report; its version and usage mistakes.
 set -u
 sim=$1 cli=$2
-dir=$(mktemp -d)
+. "$(dirname "$0")/pty_job.sh"
 "$sim" --link "$dir/port" >"$dir/sim.out" 2>&1 &
 simpid=$!
-trap 'kill $simpid 2>/dev/null; wait $simpid 2>/dev/null; rm -rf "$dir"' EXIT
 for _ in $(seq 50); do [ -e "$dir/port" ] && break; sleep 0.1; done
 
 fail() { echo "FAIL: $*"; exit 1; }
@@ -32,9 +31,16 @@ if command -v pdftotext >/dev/null; then
   grep -q "Jansen Transport" "$dir/r.txt" || fail "the report does not name the customer"
   grep -q "Generic Intel 500 kbit" "$dir/r.txt" || fail "the report does not name the preset"
 fi
-"$cli" --port "$dir/port" report "$dir/missing/r.pdf"
+"$cli" --port "$dir/port" report "$dir/missing/r.pdf" 2>"$dir/err"
 [ $? = 5 ] || fail "an unwritable report must exit 5"
 [ ! -e "$dir/missing" ] || fail "an unwritable report left something behind"
+grep -q "cannot write '$dir/missing/r.pdf'" "$dir/err" || fail "an unwritable report is not named"
+grep -q 'Up_loading' "$dir/err" && fail "an unwritable report read the controller first"
+head -c 4000 /dev/urandom >"$dir/noise.Rkx"
+"$cli" --port "$dir/port" download "$dir/noise.Rkx" 2>"$dir/err"
+[ $? = 5 ] || fail "a binary file must exit 5"
+LC_ALL=C grep -q '[[:cntrl:]]' <(tr -d '\n' <"$dir/err") && fail "control bytes reach the terminal"
+"$cli" --help | grep -q -- '--timeout SECONDS   the longest' || fail "--help does not explain --timeout"
 "$cli" --version | grep -q '^rkx-cli [A-Z][0-9]' || fail "--version"
 "$cli" --port "$dir/port" upload 2>"$dir/err"
 [ $? = 2 ] || fail "missing FILE must exit 2"

@@ -202,7 +202,8 @@ TEST_F(CliJob, MissingFileIsAFileError) {
 
 // The report is written only after a complete connect and upload, through the writer the
 // program gives; a writer that fails, or none, is a file error. It names the presets from
-// the table the desktop tool reads; without that table it is not written.
+// the table the desktop tool reads; without that table it says so, as the desktop tool does,
+// and shows the preset by its number.
 TEST_F(CliJob, ReportIsWrittenAfterTheUpload) {
     struct Case {
         const char* what;
@@ -218,7 +219,7 @@ TEST_F(CliJob, ReportIsWrittenAfterTheUpload) {
          cli::kFileError, "failed: Could not write the report x.pdf: disk full"},
         {"no writer", false, "", false, cli::kFileError, "cannot write reports"},
         {"silent controller", true, "", true, cli::kCommFailure, "failed: "},
-        {"no preset table", true, "", false, cli::kFileError, "Can_preset_RKX.mmu", false},
+        {"no preset table", true, "", false, cli::kSuccess, "Can_preset_RKX.mmu", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -246,7 +247,7 @@ TEST_F(CliJob, ReportIsWrittenAfterTheUpload) {
                              });
         EXPECT_EQ(code, c.code) << err.str();
         EXPECT_NE(err.str().find(c.errHas), std::string::npos) << err.str();
-        if (c.silentController || !c.withWriter || !c.presets) {
+        if (c.silentController || !c.withWriter) {
             EXPECT_TRUE(written.empty());
             continue;
         }
@@ -266,7 +267,8 @@ TEST_F(CliJob, ReportIsWrittenAfterTheUpload) {
         EXPECT_EQ(max->value, "50") << "the controller's settings, read by the upload";
         const auto preset = row("Msg preset values");
         ASSERT_NE(preset, written[0].settings.end());
-        EXPECT_EQ(preset->itemText, "Generic Intel 500 kbit") << "as the desktop tool names it";
+        EXPECT_EQ(preset->itemText, c.presets ? "Generic Intel 500 kbit" : "")
+            << "as the desktop tool names it";
         if (c.code == cli::kSuccess) {
             EXPECT_NE(out.str().find("wrote the report of controller 123456"), std::string::npos)
                 << out.str();

@@ -83,7 +83,7 @@ struct Tally {
     int downloadsCompleted = 0;
     int faultEpisodes = 0;
     int reconnects = 0;
-    std::size_t maxRxBuffer = 0;
+    std::size_t maxReply = 0;
     std::map<std::string, int> boxes;
 };
 
@@ -146,7 +146,7 @@ class Soak {
     void afterEvent() {
         ++tally_.events;
         const auto& link = h_.engine->link();
-        tally_.maxRxBuffer = std::max(tally_.maxRxBuffer, link.reply().size());
+        tally_.maxReply = std::max(tally_.maxReply, link.reply().size());
         auto broken = invariants::Check(*h_.engine, h_.port, h_.timers);
         const auto& written = h_.port.written;
         for (std::size_t i = framesSeen_; i < written.size(); ++i) {
@@ -327,14 +327,14 @@ TEST(Soak, ServiceOnVirtualTimeKeepsInvariantsTransfersAndMemory) {
         " %d fault episodes, %d reconnects\n",
         t.events, t.polls, t.uploadsCompleted, t.uploads, t.downloadsCompleted, t.downloads,
         t.faultEpisodes, t.reconnects);
-    std::printf("soak: largest RxBuffer %zu bytes; heap %zu -> %zu bytes; max RSS %ld -> %ld kB\n",
-                t.maxRxBuffer, heapAfterFirstHour, heapAtEnd, rssAfterFirstHour, rssAtEnd);
+    std::printf("soak: largest reply %zu bytes; heap %zu -> %zu bytes; max RSS %ld -> %ld kB\n",
+                t.maxReply, heapAfterFirstHour, heapAtEnd, rssAfterFirstHour, rssAtEnd);
     for (const auto& [text, n] : t.boxes) std::printf("soak: box x%d: %s\n", n, text.c_str());
 
     EXPECT_GT(t.uploadsCompleted, 0);
     EXPECT_GT(t.downloadsCompleted, 0);
     // The longest reply is 34 bytes; a garbage burst of up to 40 may sit behind one.
-    EXPECT_LE(t.maxRxBuffer, 256u);
+    EXPECT_LE(t.maxReply, 256u);
     // Live heap, not peak: the engine's state is bounded, so a day looks like an hour.
     EXPECT_LE(heapAtEnd, heapAfterFirstHour + 256 * 1024)
         << "heap grew from " << heapAfterFirstHour << " to " << heapAtEnd;
