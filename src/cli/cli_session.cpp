@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "settings/mapping_file.h"
+#include "settings/utf8_path.h"
 
 namespace rkx::cli {
 namespace {
@@ -135,7 +136,9 @@ FailureReport DescribeOutcome(const Outcome& outcome, const std::string& port) {
 
 std::string UsageText() {
     return "Usage: rkx-cli --port PORT [--force] [--timeout SECONDS] COMMAND\n"
+           "       rkx-cli --demo [--force] [--timeout SECONDS] COMMAND\n"
            "       rkx-cli --help | --version\n"
+           "--demo talks to the device simulator inside the program: a try without hardware.\n"
            "Options take their value after a space or after '=' (--port=PORT).\n"
            "Commands:\n"
            "  upload FILE.Rkx     read the controller's settings and save them to FILE\n"
@@ -204,6 +207,8 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args, std:
             (a == "--customer" ? o.customer : o.vehicle) = *v;
         } else if (a == "--force") {
             o.force = true;
+        } else if (a == "--demo") {
+            o.demo = true;
         } else if (a.starts_with("--")) {
             error = "unknown option '" + a + "'";
             return std::nullopt;
@@ -240,8 +245,12 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args, std:
                 (*command == Command::Report ? " FILE.pdf" : " FILE.Rkx");
         return std::nullopt;
     }
-    if (o.port.empty()) {
-        error = "--port is required";
+    if (o.demo && !o.port.empty()) {
+        error = "--demo and --port exclude each other";
+        return std::nullopt;
+    }
+    if (o.port.empty() && !o.demo) {
+        error = "--port is required (or --demo)";
         return std::nullopt;
     }
     if ((!o.customer.empty() || !o.vehicle.empty()) && *command != Command::Report) {
@@ -471,7 +480,7 @@ void Session::afterConnect() {
         case Command::Monitor:
             if (csvOnOutput()) {
                 out_ << LiveDataLog::Header() << '\n' << std::flush;
-            } else if (!options_.csv.empty() && !log_.start(options_.csv)) {
+            } else if (!options_.csv.empty() && !log_.start(PathFromUtf8(options_.csv))) {
                 end(kFileError, log_.error());
                 return;
             }

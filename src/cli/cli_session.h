@@ -35,6 +35,7 @@ struct Options {
     std::string csv;     // monitor: log file, "-" for standard output
     int seconds = 10;    // monitor: how long
     bool force = false;  // answer "Ignore" where the desktop tool asks to go on anyway
+    bool demo = false;   // the device simulator inside the program instead of a port
     int timeoutSeconds = 60;
     std::string customer;  // report: printed on it as given
     std::string vehicle;

@@ -12,8 +12,9 @@
 #include <string_view>
 
 #include "cli/cli_session.h"
-#include "platform/qt_serial_port.h"
-#include "platform/qt_timer_service.h"
+#include "platform/engine_io.h"
+#include "platform/port_list.h"
+#include "platform/program_arguments.h"
 #include "platform/termination_signals.h"
 #include "report/report_pdf.h"
 #include "report/workshop_setting.h"
@@ -64,7 +65,7 @@ int main(int argc, char** argv) {
     // which releases its exclusive lock for the next program, and the output is flushed.
     // Caught from here on; one that comes before the loop runs waits for it.
     rkx::TerminationSignals interruption;
-    std::vector<std::string> args(argv + 1, argv + argc);
+    const std::vector<std::string> args = rkx::ProgramArguments(argc, argv);
     for (const std::string& a : args) {
         if (a == "--help" || a == "-h") {
             std::cout << rkx::cli::UsageText();
@@ -76,23 +77,22 @@ int main(int argc, char** argv) {
         }
     }
     std::string error;
-    const auto options = rkx::cli::ParseArguments(args, error);
+    auto options = rkx::cli::ParseArguments(args, error);
     if (!options) {
         std::cerr << "rkx-cli: " << error << "\n" << rkx::cli::UsageText();
         return rkx::cli::kUsage;
     }
 
-    rkx::QtSerialPort port;
-    rkx::QtTimerService timers;
+    rkx::EngineIo io(options->demo ? rkx::PortKind::Simulated : rkx::PortKind::Serial);
+    if (options->demo) options->port = io.simulatedPortName();
     rkx::cli::CliDialogs dialogs(std::cerr, options->force);
     const QString dataFolder = options->command == rkx::cli::Command::Report
                                    ? DesktopDataFolder()
                                    : QCoreApplication::applicationDirPath();
-    rkx::Engine engine(port, timers, dialogs,
-                       rkx::cli::StartupFor(*options, dataFolder.toStdString() + "/"));
-    port.onBytesReceived = [&](std::size_t n) { engine.OnBytesReceived(n); };
-    port.onVanished = [&] { engine.PortVanished(); };
-    timers.onTick = [&](rkx::TimerId id) { engine.OnTimer(id); };
+    rkx::StartupOptions startup = rkx::cli::StartupFor(*options, dataFolder.toStdString() + "/");
+    startup.portWording = rkx::PortWordingFor(rkx::ThisPortSystem());
+    rkx::Engine engine(io.port(), io.timers(), dialogs, startup);
+    io.drive(engine);
 
     int exitCode = rkx::cli::kCommFailure;
     rkx::cli::Session session(engine, dialogs, *options, std::cout, std::cerr, [&](int code) {
@@ -122,6 +122,9 @@ int main(int argc, char** argv) {
     ticker.start(50);
     QTimer::singleShot(0, [&] { session.start(); });
     if (!session.finished()) app->exec();
-    port.close();
+    io.closePort();
+    io.release();
+    std::cout.flush();
+    std::cerr.flush();
     return exitCode;
 }

@@ -16,7 +16,7 @@ Engine::Engine(SerialPort& port, TimerService& timers, Dialogs& dialogs, Startup
 }
 
 void Engine::Start() {
-    ports_.LoadPortSetting(options_.arguments, options_.portOverride);
+    ports_.LoadPortSetting(options_.arguments, options_.portOverride, options_.portNaming);
     SetEditorVersion(SoftwareVersion());
     SetValuesLive(false);
     settings_.Load_input = 0;

@@ -44,6 +44,10 @@ struct StartupOptions {
     std::string portOverride;            // a port given for this run only (demo, --port)
     bool readPresetTable = false;        // Start reads the CAN preset table (desktop program)
     LocalTimeSource localTime;           // stamps test records; the system's when empty
+    // The port without com.ini and what "-1".."-9" name, and why a port fails in the
+    // system's own words: the program fills both for the system it runs on.
+    PortNaming portNaming;
+    PortWording portWording = kLinuxPortWording;
 };
 
 // The settings in the editor are of this version (the controller's, or the file's it came
@@ -361,7 +365,7 @@ class Engine : private LinkListener,
     LinkSteps linkSteps_{*this, link_, timers_};
     TransferSequence transfer_{*this, link_, timers_, settings_, screen_.progress};
     Handshake handshake_{*this, link_, transfer_};
-    PortSelection ports_{*this, link_, screen_, options_.appFolder};
+    PortSelection ports_{*this, link_, screen_, options_.appFolder, options_.portWording};
     // Starts online, before any port is open, so that the first connect may send.
     bool online_ = true;
     ControllerIdentity identity_;

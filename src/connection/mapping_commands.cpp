@@ -1,13 +1,14 @@
 // F2 and F3: opening and saving mapping files, with the version checks around them.
 #include "connection/engine.h"
 #include "settings/mapping_file.h"
+#include "settings/utf8_path.h"
 
 namespace rkx {
 
 Outcome Engine::OpenMappingFile(const std::string& path) {
     // The whole file is read and checked before anything changes, so a short or broken
     // file never leaves the editor half-loaded.
-    const MappingFileLoad load = LoadMappingFile(path);
+    const MappingFileLoad load = LoadMappingFile(PathFromUtf8(path));
     Outcome outcome;
     if (!load) {
         ShowBox(BoxKind::Plain, Message{MessageId::MappingFileUnreadable,
@@ -53,10 +54,10 @@ void Engine::SaveMappingFile(const std::string& path) {
         Changed();
         return;
     }
-    if (!rkx::SaveMappingFile(path, settings_, identity_.version)) {
+    if (!rkx::SaveMappingFile(PathFromUtf8(path), settings_, identity_.version)) {
         ShowBox(BoxKind::Plain, Message{MessageId::MappingFileNotSaved,
                                         std::string(mapping_file::kErrorSavingData)});
-    } else if (!CheckMappingFileReadBack(path)) {
+    } else if (!CheckMappingFileReadBack(PathFromUtf8(path))) {
         ShowBox(BoxKind::Plain, Message{MessageId::MappingFileCheckFailed,
                                         std::string(mapping_file::kErrorBccData)});
     } else {

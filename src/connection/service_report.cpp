@@ -3,6 +3,7 @@
 #include "connection/engine.h"
 #include "settings/field_ranges.h"
 #include "settings/mapping_file.h"
+#include "settings/utf8_path.h"
 #include "settings/version.h"
 
 namespace rkx {
@@ -70,7 +71,7 @@ ServiceReport ComposeServiceReport(const ReportSources& sources, std::string pri
         comparison.file = sources.mappingFile.path;
         comparison.unsavedChanges = sources.unsavedChanges;
         ControllerSettings inFile = sources.mappingFile.inFile;
-        const MappingFileLoad load = LoadMappingFile(sources.mappingFile.path);
+        const MappingFileLoad load = LoadMappingFile(PathFromUtf8(sources.mappingFile.path));
         if (load) {
             comparison.fileVersion = load.file.version;
             inFile = load.file.Applied(sources.settings);

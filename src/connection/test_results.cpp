@@ -13,6 +13,8 @@
 
 #include "settings/atomic_file.h"
 
+#include "settings/utf8_path.h"
+
 namespace rkx {
 
 namespace {
@@ -42,10 +44,6 @@ std::string CsvField(const std::string& text) {
     for (char c : text) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
     return quoted + "\"";
 }
-
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
 
 }  // namespace
 
@@ -135,7 +133,7 @@ std::string FlowResultLine(const FlowTestResult& r) {
     return line + "," + CsvField(r.serial);
 }
 
-std::optional<std::string> UpgradeOldLog(const std::string& path) {
+std::optional<std::string> UpgradeOldLog(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     std::string header;
     if (!in || !std::getline(in, header)) return std::nullopt;
@@ -147,14 +145,14 @@ std::optional<std::string> UpgradeOldLog(const std::string& path) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
         if (!line.empty()) text << line << ",\n";
     }
-    if (in.bad()) return "Could not read " + path + ".";
+    if (in.bad()) return "Could not read " + Utf8Of(path) + ".";
     const std::string upgraded = text.str();
     std::string error;
     if (!WriteFileAtomically(
             path,
             std::span(reinterpret_cast<const std::uint8_t*>(upgraded.data()), upgraded.size()),
             &error)) {
-        return "Could not add the serial column to " + path + ": " + error;
+        return "Could not add the serial column to " + Utf8Of(path) + ": " + error;
     }
     return std::nullopt;
 }
@@ -245,8 +243,8 @@ void TestResults::Record(FlowTestResult result) {
 }
 
 std::optional<std::string> TestResults::AppendToLog(const FlowTestResult& result) const {
-    const std::filesystem::path path = std::filesystem::path(appFolder_) / kLogFileName;
-    if (auto failed = UpgradeOldLog(path.string())) {
+    const std::filesystem::path path = PathFromUtf8(appFolder_) / kLogFileName;
+    if (auto failed = UpgradeOldLog(path)) {
         return *failed + " The result is kept for the service report.";
     }
     std::error_code ec;
@@ -257,23 +255,24 @@ std::optional<std::string> TestResults::AppendToLog(const FlowTestResult& result
         text = std::string(kLogHeader) + "\n";
     } else {
         // A line cut short (a full disk, an editor) stays a line of its own.
-        std::unique_ptr<std::FILE, FileCloser> in(std::fopen(path.string().c_str(), "rb"));
-        if (in && std::fseek(in.get(), -1, SEEK_END) == 0 && std::fgetc(in.get()) != '\n') {
-            text = "\n";
-        }
+        std::ifstream in(path, std::ios::binary);
+        char last = '\n';
+        if (in.seekg(-1, std::ios::end) && in.get(last) && last != '\n') text = "\n";
     }
     text += FlowResultLine(result) + "\n";
     const auto reason = [&path](int error) {
-        return "Could not add the result to " + path.string() + ": " + std::strerror(error) +
+        return "Could not add the result to " + Utf8Of(path) + ": " + std::strerror(error) +
                ". It is kept for the service report.";
     };
     errno = 0;
-    std::unique_ptr<std::FILE, FileCloser> out(std::fopen(path.string().c_str(), "ab"));
-    if (!out) return reason(errno);
-    const bool written = std::fwrite(text.data(), 1, text.size(), out.get()) == text.size() &&
-                         std::fflush(out.get()) == 0;
+    std::ofstream out(path, std::ios::binary | std::ios::app);
+    if (!out.is_open()) return reason(errno != 0 ? errno : EACCES);
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    out.flush();
     const int error = errno;
-    if (std::fclose(out.release()) != 0 || !written) return reason(error != 0 ? error : EIO);
+    const bool written = static_cast<bool>(out);
+    out.close();
+    if (!written || !out) return reason(error != 0 ? error : EIO);
     return std::nullopt;
 }
 

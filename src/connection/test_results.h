@@ -4,6 +4,7 @@
 // technician reads the measuring cup.
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -34,7 +35,7 @@ std::string FlowResultLine(const FlowTestResult& result);
 // A log written before the log named the controller is brought to the current columns:
 // every line it holds gains an empty serial, so its rows and the new ones read alike.
 // Any other file is left as it is. The reason when the file could not be rewritten.
-std::optional<std::string> UpgradeOldLog(const std::string& path);
+std::optional<std::string> UpgradeOldLog(const std::filesystem::path& path);
 
 class TestResults {
   public:

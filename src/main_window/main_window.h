@@ -6,6 +6,8 @@
 
 #include <QEvent>
 #include <QPointer>
+#include <QRect>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
@@ -20,6 +22,7 @@
 
 class QKeyEvent;
 class QLabel;
+class QMessageBox;
 class QPushButton;
 
 namespace rkx {
@@ -36,6 +39,7 @@ class InputModeInfoWindow;
 class LiveLogControl;
 class OptionsPanel;
 class PasswordPanel;
+class PortDetailsWindow;
 class PortDialog;
 class PowerNotice;
 class PresetWindow;
@@ -49,6 +53,9 @@ class UpDownMenu;
 struct MainWindowOptions {
     QString appFolder;  // with a trailing separator
     bool demo = false;  // the built-in simulator is the device
+    // Where the program itself lies, with a trailing separator: Com_view.bat is beside it,
+    // also when the small files live in the user's folder. Empty: `appFolder`.
+    QString programFolder;
 };
 
 // The buttons of the function column.
@@ -59,6 +66,8 @@ class MainWindow final : public QWidget {
   public:
     static constexpr int kClientWidth = 789;
     static constexpr int kClientHeight = 754;
+    // Title bar and borders assumed at least, framed by the desktop or not yet.
+    static constexpr QSize kAssumedFrame{16, 39};
 
     MainWindow(Engine& engine, MainWindowOptions options, QWidget* parent = nullptr);
     ~MainWindow() override;
@@ -85,6 +94,11 @@ class MainWindow final : public QWidget {
     // Where F1 looks for the quick-start page when the desktop cannot show the PDF; from
     // the start QuickStartFolders(appFolder).
     QStringList quickStartFolders;
+    // The screen's work area (without the taskbar) the window opens in. Tests set it.
+    std::function<QRect()> workArea;
+    // "Open device manager" only runs the batch file beside the program, as on Windows;
+    // elsewhere, where there is no such file, the ports are listed in a window of the tool.
+    bool deviceListBatchOnly = false;
     // The time each live-data reply is stamped with in the trend and the log. Tests set it.
     std::function<std::chrono::system_clock::time_point()> liveClock = [] {
         return std::chrono::system_clock::now();
@@ -93,10 +107,14 @@ class MainWindow final : public QWidget {
     // Commands the key table and the buttons lead to.
     void openHelp();
     void openMappingFile();
+    // Loads `path` into the editor as F2 does after its dialog (a file named at start).
+    void loadMappingFile(const QString& path);
     void saveMappingFile();
     void showShortcuts();
     void showPresetWindow();
     void openDeviceList();
+    // The serial ports with what the system knows of them, in a window of the tool.
+    void showPortDetails();
     void toggleInputModeInfo();
     void showTrend();
     // Shows the quick-start page at `path` in the tool's own window; false when unreadable.
@@ -124,6 +142,10 @@ class MainWindow final : public QWidget {
     // The quick-start page of F1 without a PDF viewer; null until first needed.
     QuickStartWindow* quickStartWindow() { return quickStart_; }
     ComparePanel& comparePanel() { return *compare_; }
+    // The ports and what the system knows of them; null until first asked for.
+    PortDetailsWindow* portDetailsWindow() { return portDetails_; }
+    // The note that the window was scaled to fit the screen; null when it was not.
+    QMessageBox* fitNote();
     GlanceLine& glanceLine() { return *glance_; }
     QLabel& noticeLabel() { return *notice_; }
 
@@ -143,6 +165,9 @@ class MainWindow final : public QWidget {
     void buildOverlays();
     // The trend view, the data log and the comparison; the program feeds the first two.
     void buildLiveTools();
+    // A window that would not fit the screen's work area is drawn at a density that does,
+    // for this run only.
+    void fitScreen();
     // The key table, for a key that reached any control of this window.
     void handleTableKey(Key key, bool alt);
     void carryOut(ViewCommand command);
@@ -150,6 +175,8 @@ class MainWindow final : public QWidget {
     bool clickMarkedButton(int key);
     // The question of F2 (`open`) or F3, starting where the last such file was.
     QString chooseMappingFile(bool open);
+    // launchDocument, answering nothing once this window is gone.
+    DocumentLauncher guardedLauncher();
     // Runs an engine entry point and redraws. The operator's own commands redraw every
     // part: a control he changed shows the model again even where the model did not move.
     template <typename F>
@@ -194,6 +221,8 @@ class MainWindow final : public QWidget {
     FileChooser* files_ = &desktopFiles_;
     QLabel* notice_ = nullptr;
     QTimer noticeTimer_;
+    PortDetailsWindow* portDetails_ = nullptr;
+    QPointer<QWidget> fitNote_;
 
     QPointer<InputModeInfoWindow> info_;
     QPointer<ShortcutsWindow> shortcuts_;
