@@ -10,9 +10,13 @@
 #include <QDateTime>
 #include <QEvent>
 #include <QObject>
+#include <QWidget>
 #include <chrono>
+#include <fstream>
+#include <string>
 
 #include "main_window/main_window.h"
+#include "platform/qt_test_app.h"
 #include "support/gui_rig.h"
 #include "windows/trend_window.h"
 
@@ -21,7 +25,7 @@ namespace {
 
 constexpr std::int64_t kConnectMs = 2000;
 constexpr std::int64_t kPollMs = 100;
-constexpr std::int64_t kTrendRepaintMs = 250;
+constexpr std::int64_t kTrendRepaintMs = TrendWindow::kRepaintMs;
 
 // Counts the paint events, whichever widget gets them.
 class PaintCounter final : public QObject {
@@ -90,6 +94,86 @@ void BM_LivePollPainted(benchmark::State& state) {
         static_cast<double>(counter.paints) / static_cast<double>(polls);
 }
 BENCHMARK(BM_LivePollPainted)->ArgName("trend")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// The view's part of the start: building the main window with the windows it makes and
+// showing it until its events are delivered (the first link step is then armed; its 80 ms
+// are the timers', not the view's). Arg 0: a bare QWidget shown the same way, the yardstick.
+void BM_StartShown(benchmark::State& state) {
+    test::QtTestApp();
+    const bool tool = state.range(0) != 0;
+    for (auto _ : state) {
+        if (tool) {
+            test::GuiRig rig;
+            rig.start(0);
+            DeliverPosted();
+            benchmark::DoNotOptimize(rig.window.get());
+        } else {
+            QWidget bare;
+            bare.resize(789, 754);
+            bare.show();
+            DeliverPosted();
+            benchmark::DoNotOptimize(&bare);
+        }
+    }
+}
+BENCHMARK(BM_StartShown)->ArgName("tool")->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// Opening the trend window the first time, its charts made and drawn over a minute of data.
+void BM_TrendFirstShown(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        test::GuiRig rig;
+        rig.start(kConnectMs);
+        rig.run(60'000);
+        DeliverPosted();
+        state.ResumeTiming();
+        rig.window->showTrend();
+        DeliverPosted();
+    }
+}
+BENCHMARK(BM_TrendFirstShown)->Unit(benchmark::kMillisecond);
+
+// Resident memory in kB, from the kernel's own account.
+double ResidentKb() {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.rfind("VmRSS:", 0) == 0) return std::stod(line.substr(6));
+    }
+    return 0;
+}
+
+// Where the resident megabytes go, step by step in one process: a bare shown window, the
+// tool's windows over the engine, an hour of live history, the trend window open with its
+// charts. Run on its own (--benchmark_filter=BM_ResidentSteps): what ran before in the
+// process stays resident.
+void BM_ResidentSteps(benchmark::State& state) {
+    test::QtTestApp();
+    for (auto _ : state) {
+        QWidget bare;
+        bare.resize(789, 754);
+        bare.show();
+        DeliverPosted();
+        const double base = ResidentKb();
+        test::GuiRig rig;
+        rig.start(kConnectMs);
+        DeliverPosted();
+        const double tool = ResidentKb();
+        for (int i = 0; i < 600; ++i) {
+            rig.device.advance(static_cast<int>(kPollMs));
+            rig.run(kPollMs);
+        }
+        const double minute = ResidentKb();
+        rig.window->showTrend();
+        rig.window->trendWindow().redraw();
+        DeliverPosted();
+        const double trend = ResidentKb();
+        state.counters["bare_window_kB"] = base;
+        state.counters["tool_windows_kB"] = tool - base;
+        state.counters["minute_polled_kB"] = minute - tool;
+        state.counters["trend_open_kB"] = trend - minute;
+    }
+}
+BENCHMARK(BM_ResidentSteps)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace rkx

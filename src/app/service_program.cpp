@@ -3,11 +3,13 @@
 #include <QCoreApplication>
 #include <QLocale>
 
+#include "app/live_data_feed.h"
 #include "main_window/main_window.h"
 #include "platform/port_list.h"
 #include "windows/input_mode_info_window.h"
 #include "windows/preset_window.h"
 #include "windows/shortcuts_window.h"
+#include "windows/splash_dialog.h"
 #include "windows/trend_window.h"
 
 namespace rkx {
@@ -28,6 +30,12 @@ StartupOptions MakeStartupOptions(const CommandLine& line, const QString& appFol
     options.portWording = PortWordingFor(ThisPortSystem());
     options.readPresetTable = true;
     return options;
+}
+
+void RunSplash() {
+    SplashDialog splash;
+    splash.setText(QStringLiteral("Velmor Fuel pump controller R-KX Fuel pump controller"));
+    splash.exec();
 }
 
 }  // namespace
@@ -57,14 +65,16 @@ ServiceProgram::ServiceProgram(const CommandLine& line, const QString& appFolder
                                        MakeStartupOptions(line, appFolder, thisRun, ports));
     engine_->setPortList(ports);
 
-    // Start-up order: the main window (its creation shows the opening screen), then the
-    // input-mode information, the shortcuts and the preset table windows.
+    // Start-up order: the opening screen, which the window's creation waits for, the main
+    // window, then the input-mode information, the shortcuts and the preset table windows.
+    if (line.showSplash) RunSplash();
     // A port handed in without --port is the built-in simulator's.
     const bool demo = line.demo && line.port.empty() && (simulated || !port.empty());
-    MainWindowOptions options{appFolder, line.showSplash, demo, {}};
+    MainWindowOptions options{appFolder, demo, {}};
     options.programFolder = QCoreApplication::applicationDirPath() + QLatin1Char('/');
     main_ = std::make_unique<MainWindow>(*engine_, options);
     dialogs_.setParent(main_.get());
+    liveData_ = std::make_unique<LiveDataFeed>(*engine_, *main_);
     if (!simulated) main_->listPorts = SystemPortList;
     info_ = std::make_unique<InputModeInfoWindow>();
     shortcuts_ = std::make_unique<ShortcutsWindow>();

@@ -14,6 +14,7 @@
 namespace rkx {
 
 class InputModeInfoWindow;
+class LiveDataFeed;
 class MainWindow;
 class PresetWindow;
 class ShortcutsWindow;
@@ -46,6 +47,7 @@ class ServiceProgram final : public QObject {
     QtDialogs dialogs_;
     std::unique_ptr<Engine> engine_;
     std::unique_ptr<MainWindow> main_;
+    std::unique_ptr<LiveDataFeed> liveData_;  // goes before the window it feeds
     std::unique_ptr<InputModeInfoWindow> info_;
     std::unique_ptr<ShortcutsWindow> shortcuts_;
     std::unique_ptr<PresetWindow> presets_;

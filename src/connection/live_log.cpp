@@ -34,9 +34,20 @@ std::string Decimal(int value, int scale, int decimals) {
 }  // namespace
 
 const char* LiveDataLog::Header() {
-    return "time,input_voltage_V,pump_rpm,driver_temp_C,input_load_pct,pump_output_pct,"
-           "can_rpm,can_inj_time_ms,status_word,power_interrupted,error,fuel_pump_on,"
-           "enable_pin_active";
+    static const std::string header = [] {
+        std::string text = "time";
+        for (const LiveSignalInfo& s : kLiveSignals) text += std::string(",") + s.logColumn;
+        text += ",status_word";
+        for (const StatusBitInfo& b : kStatusBits) text += std::string(",") + b.logColumn;
+        return text;
+    }();
+    return header.c_str();
+}
+
+std::string LiveDataLog::ValueText(const LiveData& data, const LiveSignalInfo& signal) {
+    const int value = data.*(signal.field);
+    return signal.scale == 1 ? std::to_string(value)
+                             : Decimal(value, signal.scale, signal.decimals);
 }
 
 std::string LiveDataLog::Row(Clock::time_point when, const LiveData& d) {
@@ -50,16 +61,13 @@ std::string LiveDataLog::Row(Clock::time_point when, const LiveData& d) {
     char status[8];
     std::snprintf(status, sizeof status, "0x%04X", d.status_word & 0xFFFF);
     std::string row = stamp;
-    for (const std::string& v :
-         {Decimal(d.input_voltage, 100, 2), std::to_string(d.pump_rpm),
-          std::to_string(d.driver_temp), std::to_string(d.input_load),
-          std::to_string(d.pump_output), std::to_string(d.can_rpm),
-          Decimal(d.can_inj_time, 1000, 3), std::string(status),
-          std::to_string(int(d.power_interrupted())), std::to_string(int(d.error())),
-          std::to_string(int(d.fuel_pump_on())), std::to_string(int(d.enable_pin_active()))}) {
+    for (const LiveSignalInfo& s : kLiveSignals) {
         row += ',';
-        row += v;
+        row += ValueText(d, s);
     }
+    row += ',';
+    row += status;
+    for (const StatusBitInfo& b : kStatusBits) row += IsSet(d.status_word, b.bit) ? ",1" : ",0";
     return row;
 }
 

@@ -39,6 +39,8 @@ class LiveDataLog {
     static const char* Header();
     // One row without its line end; values in their units with "." as decimal point.
     static std::string Row(Clock::time_point when, const LiveData& data);
+    // One value as its column has it: every count kept, "." as decimal point.
+    static std::string ValueText(const LiveData& data, const LiveSignalInfo& signal);
 
   private:
     // A stream on the path itself, so a folder with non-ASCII letters works on every system.

@@ -14,7 +14,7 @@
 namespace rkx {
 namespace {
 
-constexpr std::size_t kColumns = 13;
+constexpr std::size_t kColumns = 1 + kLiveSignalCount + 1 + kStatusBits.size();
 
 std::vector<std::string_view> Fields(std::string_view line) {
     std::vector<std::string_view> fields;
@@ -95,31 +95,29 @@ std::optional<LoggedSample> Row(std::string_view line, MinuteCache& cache) {
     if (f.size() != kColumns) return std::nullopt;
     LoggedSample s;
     const auto ms = Stamp(f[0], cache);
-    const auto voltage = Fixed(f[1], 2);
-    const auto inj = Fixed(f[7], 3);
-    const auto rpm = Integer(f[2]), temp = Integer(f[3]), load = Integer(f[4]),
-               output = Integer(f[5]), canRpm = Integer(f[6]);
-    if (!ms || !voltage || !inj || !rpm || !temp || !load || !output || !canRpm) {
-        return std::nullopt;
-    }
-    if (f[8].size() != 6 || f[8].substr(0, 2) != "0x") return std::nullopt;
-    const auto status = Integer(f[8].substr(2), 16);
-    if (!status) return std::nullopt;
+    if (!ms) return std::nullopt;
     s.ms = *ms;
-    s.data = {*voltage,
-              static_cast<int>(*rpm),
-              static_cast<int>(*temp),
-              static_cast<int>(*load),
-              static_cast<int>(*output),
-              static_cast<int>(*canRpm),
-              *inj,
-              static_cast<int>(*status)};
+    std::size_t column = 1;
+    for (const LiveSignalInfo& signal : kLiveSignals) {
+        const std::string_view text = f[column++];
+        std::optional<long> value;
+        if (signal.scale == 1) {
+            value = Integer(text);
+        } else if (const auto counts = Fixed(text, signal.decimals)) {
+            value = *counts;
+        }
+        if (!value) return std::nullopt;
+        s.data.*(signal.field) = static_cast<int>(*value);
+    }
+    const std::string_view word = f[column++];
+    if (word.size() != 6 || word.substr(0, 2) != "0x") return std::nullopt;
+    const auto status = Integer(word.substr(2), 16);
+    if (!status) return std::nullopt;
+    s.data.status_word = static_cast<int>(*status);
     // The bit columns repeat the status word; a row where they disagree was not written
     // by the tool as it stands.
-    const bool bits[] = {s.data.power_interrupted(), s.data.error(), s.data.fuel_pump_on(),
-                         s.data.enable_pin_active()};
-    for (int i = 0; i < 4; ++i) {
-        if (f[9 + i] != (bits[i] ? "1" : "0")) return std::nullopt;
+    for (const StatusBitInfo& bit : kStatusBits) {
+        if (f[column++] != (IsSet(s.data.status_word, bit.bit) ? "1" : "0")) return std::nullopt;
     }
     return s;
 }

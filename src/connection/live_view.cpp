@@ -47,7 +47,7 @@ void Engine::ShowLiveData() {
 
 void Engine::ShowStatusWord(int word) {
     auto& notice = screen_.powerNotice;
-    if (word & 0x8) {
+    if (IsSet(word, StatusBit::PowerInterrupted)) {
         notice.line1 = "Power to the System";
         notice.line2 = "was interruped !!!";
         notice.seeManualVisible = true;
@@ -56,9 +56,12 @@ void Engine::ShowStatusWord(int word) {
         notice.visible = false;
     }
     auto& lamps = screen_.dashboard.lamps;
-    lamps[static_cast<int>(Lamp::Diagnostic)] = (word & 0x4) ? LampLook::Red : LampLook::Off;
-    lamps[static_cast<int>(Lamp::FuelPump)] = (word & 0x2) ? LampLook::Green : LampLook::Off;
-    lamps[static_cast<int>(Lamp::EnablePin)] = (word & 0x1) ? LampLook::Green : LampLook::Off;
+    lamps[static_cast<int>(Lamp::Diagnostic)] =
+        IsSet(word, StatusBit::Error) ? LampLook::Red : LampLook::Off;
+    lamps[static_cast<int>(Lamp::FuelPump)] =
+        IsSet(word, StatusBit::FuelPumpOn) ? LampLook::Green : LampLook::Off;
+    lamps[static_cast<int>(Lamp::EnablePin)] =
+        IsSet(word, StatusBit::EnablePin) ? LampLook::Green : LampLook::Off;
 }
 
 void Engine::ToggleOnlineFromDashboard() {
@@ -84,6 +87,9 @@ void Engine::ToggleOnline() {
         return;
     }
     SetOnline(true);
+    // Until a connection brings live values, the dashboard's values and lamps say they are
+    // not live, as during any handshake.
+    SetValuesLive(false);
     StopPolling();
     SetFunctionButtons(false);
     // The operator now chooses Up-load, Down-load or to stay offline; the port opens with

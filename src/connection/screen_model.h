@@ -52,6 +52,7 @@ struct DashboardModel {
     bool voltageEnabled = false;
     std::array<LampLook, kLampCount> lamps{LampLook::Inactive, LampLook::Inactive,
                                            LampLook::Inactive};
+    bool operator==(const DashboardModel&) const = default;
 };
 
 struct FunctionColumnModel {
@@ -62,6 +63,7 @@ struct FunctionColumnModel {
     Control f7{true, true, "F7"};
     Control comport{true, true, "com3"};  // caption: the port in use
     std::string commErrors = "Comm errors: 0";
+    bool operator==(const FunctionColumnModel&) const = default;
 };
 
 struct UpDownMenuModel {
@@ -69,6 +71,7 @@ struct UpDownMenuModel {
     bool stayOfflineVisible = false;
     bool cancelVisible = true;
     bool lockRowVisible = false;  // the lock label and button are never shown
+    bool operator==(const UpDownMenuModel&) const = default;
 };
 
 struct ProgressModel {
@@ -76,6 +79,7 @@ struct ProgressModel {
     std::string caption = "Up-loading";  // design caption; start-up sets "Up_loading"
     int maximum = 66;
     int progress = 0;
+    bool operator==(const ProgressModel&) const = default;
 };
 
 struct PowerNoticeModel {
@@ -83,6 +87,7 @@ struct PowerNoticeModel {
     std::string line1 = "Power to the System";
     std::string line2 = "was interruped !!!";
     bool seeManualVisible = true;
+    bool operator==(const PowerNoticeModel&) const = default;
 };
 
 struct PortDialogModel {
@@ -91,6 +96,7 @@ struct PortDialogModel {
     bool searchingVisible = false;
     bool manualSelectVisible = false;
     std::string manualChoice = "COM1";
+    bool operator==(const PortDialogModel&) const = default;
 };
 
 struct OptionsPanelModel {
@@ -104,6 +110,7 @@ struct OptionsPanelModel {
     Control ok{true, true, "&Ok"};
     Control cancel{true, true, "&Cancel"};
     bool lostReactionEnabled = true;
+    bool operator==(const OptionsPanelModel&) const = default;
 };
 
 // The Mode list of one CAN signal and the mode fields that depend on it.
@@ -112,16 +119,19 @@ struct ModeControlsModel {
     bool dropDownVisible = false;  // hidden at design; a mouse press brings it back
     bool numberVisible = false;    // the "M=" number field
     bool modeFieldsEnabled = false;
+    bool operator==(const ModeControlsModel&) const = default;
 };
 
 struct CanPanelModel {
     std::vector<std::string> presetNames;
     std::array<ModeControlsModel, 3> mode;  // RpmCan, InjCan, PumpCan
+    bool operator==(const CanPanelModel&) const = default;
 };
 
 struct AccessPanelModel {
     bool visible = false;  // GroupBox_Settings
     bool sendEnabled = true;
+    bool operator==(const AccessPanelModel&) const = default;
 };
 
 struct PasswordPanelModel {
@@ -130,6 +140,7 @@ struct PasswordPanelModel {
     std::string prompt = "Enter Password :";
     // Cleared and focused whenever the panel asks for input; the view mirrors it.
     int clearRequests = 0;
+    bool operator==(const PasswordPanelModel&) const = default;
 };
 
 // After a flow test's 60 s: the volume the technician measured, then the flow. Shown beside
@@ -154,6 +165,7 @@ struct PumpTestModel {
     bool counterVisible = false;
     int counter = 0;
     FlowResultModel flowResult;
+    bool operator==(const PumpTestModel&) const = default;
 };
 
 // The comparison of the editor with the controller's settings.
@@ -162,6 +174,7 @@ struct CompareModel {
     std::string controllerVersion;
     std::string controllerSerial;
     std::vector<FieldDifference> differences;  // left: editor, right: controller
+    bool operator==(const CompareModel&) const = default;
 };
 
 struct ScreenModel {
@@ -181,6 +194,7 @@ struct ScreenModel {
     std::string versionInfo;  // the displayed version (StaticText_version_info)
     std::string serialNumber = "000000";
     std::string windowTitle = "Velmor Fuel pump controller";
+    bool operator==(const ScreenModel&) const = default;
 };
 
 }  // namespace rkx

@@ -232,7 +232,12 @@ void TestResults::Record(FlowTestResult result) {
     } else {
         view_.result = "Flow test recorded without a volume.";
     }
-    view_.note = failure ? *failure : std::string("Added to ") + kLogFileName + ".";
+    // Named with its folder, so that the technician finds the file he is told of.
+    view_.note =
+        failure ? *failure
+                : "Added to " +
+                      (std::filesystem::path(appFolder_) / kLogFileName).make_preferred().string() +
+                      ".";
     // A skip that was written needs no more of the operator's attention.
     view_.visible = result.flowLitresPerHour || failure;
 }

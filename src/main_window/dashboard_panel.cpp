@@ -7,22 +7,17 @@
 #include <cmath>
 
 #include "look/colours.h"
+#include "settings/live_data.h"
 
 namespace rkx {
 
 namespace {
 
-struct GaugeText {
-    const char* object;
-    const char* caption;
-    const char* unit;
-};
-
-constexpr GaugeText kGauges[DashboardPanel::kShownGauges] = {
-    {"Panel_InputVoltage", "Input voltage", "V"},    {"Panel_PumpRPM", "Pump RPM", "RPM"},
-    {"Panel_DriverTemp", "Driver temp.", "\u00b0C"}, {"Panel_InputPin_load", "Input load", "%"},
-    {"Panel_InputPin_Freq", "Pump output", "%"},     {"Panel_RpmCan", "CAN RPM", "RPM"},
-    {"Panel_InjCan", "CAN Inj. time", "ms"},
+// The panels' names, in the order of the live values whose captions and units they show.
+static_assert(static_cast<std::size_t>(DashboardPanel::kShownGauges) == kLiveSignalCount);
+constexpr const char* kGaugeObjects[DashboardPanel::kShownGauges] = {
+    "Panel_InputVoltage",  "Panel_PumpRPM", "Panel_DriverTemp", "Panel_InputPin_load",
+    "Panel_InputPin_Freq", "Panel_RpmCan",  "Panel_InjCan",
 };
 
 struct LampText {
@@ -249,9 +244,10 @@ DashboardPanel::DashboardPanel(QWidget* parent) : QWidget(parent) {
     setCursor(Qt::PointingHandCursor);
 
     for (int i = 0; i < kShownGauges; ++i) {
-        auto* gauge = new GaugePanel(QString::fromUtf8(kGauges[i].caption),
-                                     QString::fromUtf8(kGauges[i].unit), this);
-        gauge->setObjectName(QString::fromLatin1(kGauges[i].object));
+        const LiveSignalInfo& signal = kLiveSignals[static_cast<std::size_t>(i)];
+        auto* gauge = new GaugePanel(QString::fromUtf8(signal.caption),
+                                     QString::fromUtf8(signal.dashboardUnit), this);
+        gauge->setObjectName(QString::fromLatin1(kGaugeObjects[i]));
         gauge->setGeometry(kGaugeLeft + i * kGaugeStep, kGaugeTop, kGaugeWidth, kGaugeHeight);
         connect(gauge, &GaugePanel::clicked, this, &DashboardPanel::clicked);
         gauges_[i] = gauge;

@@ -1,7 +1,6 @@
 #include "main_window/live_log_control.h"
 
 #include <QDir>
-#include <QFileDialog>
 #include <QLabel>
 #include <QLocale>
 #include <QPainter>
@@ -100,9 +99,11 @@ void LiveLogControl::setFolder(const QString& folder) {
 }
 
 void LiveLogControl::askForFolder() {
-    const QString chosen = chooseFolder ? chooseFolder(folder_)
-                                        : QFileDialog::getExistingDirectory(
-                                              this, QStringLiteral("Folder for logs"), folder_);
+    FileQuestion question;
+    question.kind = FileQuestion::Kind::Folder;
+    question.title = QStringLiteral("Folder for logs");
+    question.folder = folder_;
+    const QString chosen = files_->choose(this, question);
     // A running log stays where it is; the next one goes to the new folder.
     setFolder(chosen);
 }
@@ -139,9 +140,12 @@ void LiveLogControl::reportLater() {
 }
 
 void LiveLogControl::stop() {
+    if (!logging()) return;
+    const std::filesystem::path path = log_.path();
     log_.stop();
     waitingForLink_ = false;
     showState();
+    emit logSaved(QDir::toNativeSeparators(QString::fromStdU16String(path.u16string())));
 }
 
 void LiveLogControl::append(Clock::time_point when, const LiveData& data) {

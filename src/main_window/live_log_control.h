@@ -9,6 +9,7 @@
 
 #include "connection/engine.h"
 #include "connection/live_log.h"
+#include "platform/file_chooser.h"
 
 class QLabel;
 class QPushButton;
@@ -48,12 +49,16 @@ class LiveLogControl final : public QWidget {
 
     // The time that names new files. Tests set it.
     std::function<Clock::time_point()> clock = [] { return Clock::now(); };
-    // Asks for a folder, starting at the current one; empty keeps it. Tests answer here.
-    std::function<QString(const QString& current)> chooseFolder;
+    // Who answers the question for a folder: the desktop's dialog unless replaced (tests).
+    void setFileChooser(FileChooser& files) { files_ = &files; }
 
     QPushButton& recordButton() { return *record_; }
     QPushButton& folderButton() { return *folderButton_; }
     QLabel& indicator() { return *indicator_; }
+
+  signals:
+    // A recording ended; its file is at `path`.
+    void logSaved(const QString& path);
 
   private:
     void askForFolder();
@@ -70,6 +75,8 @@ class LiveLogControl final : public QWidget {
     QLabel* indicator_;
     QPushButton* record_;
     QPushButton* folderButton_;
+    DesktopFileChooser desktopFiles_;
+    FileChooser* files_ = &desktopFiles_;
 };
 
 }  // namespace rkx

@@ -2,16 +2,16 @@
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QFileDialog>
+#include <QDir>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QTimer>
 #include <algorithm>
-#include <tuple>
 
 #include "look/button_pictures.h"
 #include "look/colours.h"
@@ -42,7 +42,6 @@
 #include "windows/preset_window.h"
 #include "windows/quickstart_window.h"
 #include "windows/shortcuts_window.h"
-#include "windows/splash_dialog.h"
 #include "windows/trend_window.h"
 
 namespace rkx {
@@ -78,6 +77,9 @@ constexpr QRect kDashboard(9, 536, 756, 157);
 // Under the dashboard's right end: the trend button, and left of it the data log.
 constexpr QRect kTrendButton(669, 702, 96, 30);
 constexpr QPoint kLiveLogAt(331, 702);
+// Under the data log and the trend button: a word on what the last action did.
+constexpr QRect kNotice(331, 734, 434, 18);
+constexpr int kNoticeMs = 15000;
 // Left of the data log: what the operator sees at a glance.
 constexpr QPoint kGlanceAt(9, 699);
 
@@ -86,108 +88,6 @@ void Apply(FunctionButton& button, const Control& control) {
     button.setEnabled(control.enabled);
     button.setText(QString::fromStdString(control.caption));
 }
-
-// ---- Comparing model parts ----------------------------------------------------------------
-// The screen model's parts have no comparison of their own, so the view names their members
-// here. A member added to a part and not named here would leave the view not following it;
-// the counts turn that into a build failure at this place.
-
-// Stands in for any member when counting the members of an aggregate.
-struct AnyMember {
-    template <typename T>
-    operator T() const;
-};
-
-template <typename T, typename... Members>
-constexpr std::size_t MemberCount() {
-    if constexpr (requires { T{Members{}..., AnyMember{}}; }) {
-        return MemberCount<T, Members..., AnyMember>();
-    } else {
-        return sizeof...(Members);
-    }
-}
-
-auto Members(const DashboardModel& m) {
-    return std::tie(m.visible, m.online, m.caption, m.elementsVisible, m.offlineLabelVisible,
-                    m.values, m.valueLook, m.voltageEnabled, m.lamps);
-}
-static_assert(MemberCount<DashboardModel>() == 9);
-auto Members(const FunctionColumnModel& m) {
-    return std::tie(m.f2, m.f3, m.f4, m.f5, m.f7, m.comport, m.commErrors);
-}
-static_assert(MemberCount<FunctionColumnModel>() == 7);
-auto Members(const UpDownMenuModel& m) {
-    return std::tie(m.visible, m.stayOfflineVisible, m.cancelVisible, m.lockRowVisible);
-}
-static_assert(MemberCount<UpDownMenuModel>() == 4);
-auto Members(const ProgressModel& m) {
-    return std::tie(m.visible, m.caption, m.maximum, m.progress);
-}
-static_assert(MemberCount<ProgressModel>() == 4);
-auto Members(const PowerNoticeModel& m) {
-    return std::tie(m.visible, m.line1, m.line2, m.seeManualVisible);
-}
-static_assert(MemberCount<PowerNoticeModel>() == 4);
-auto Members(const PortDialogModel& m) {
-    return std::tie(m.visible, m.editCommport, m.searchingVisible, m.manualSelectVisible,
-                    m.manualChoice);
-}
-static_assert(MemberCount<PortDialogModel>() == 5);
-auto Members(const OptionsPanelModel& m) {
-    return std::tie(m.visible, m.scalingCaption, m.newPpi, m.pumpSettingsVisible,
-                    m.canSettingsVisible, m.scalingGroupVisible, m.scaling, m.ok, m.cancel,
-                    m.lostReactionEnabled);
-}
-static_assert(MemberCount<OptionsPanelModel>() == 10);
-auto Members(const ModeControlsModel& m) {
-    return std::tie(m.listWidth, m.dropDownVisible, m.numberVisible, m.modeFieldsEnabled);
-}
-static_assert(MemberCount<ModeControlsModel>() == 4);
-auto Members(const AccessPanelModel& m) {
-    return std::tie(m.visible, m.sendEnabled);
-}
-static_assert(MemberCount<AccessPanelModel>() == 2);
-auto Members(const PasswordPanelModel& m) {
-    return std::tie(m.visible, m.caption, m.prompt, m.clearRequests);
-}
-static_assert(MemberCount<PasswordPanelModel>() == 4);
-auto Members(const PumpTestModel& m) {
-    return std::tie(m.visible, m.slider, m.continuousRunning, m.flowRunning, m.counterVisible,
-                    m.counter, m.flowResult);
-}
-static_assert(MemberCount<PumpTestModel>() == 7);
-auto Members(const FieldDifference& m) {
-    return std::tie(m.group, m.caption, m.unit, m.left, m.right);
-}
-static_assert(MemberCount<FieldDifference>() == 5);
-
-template <typename T>
-bool Same(const T& a, const T& b) {
-    if constexpr (requires { Members(a); }) {
-        return Members(a) == Members(b);
-    } else {
-        return a == b;
-    }
-}
-
-template <typename T>
-bool SameAll(const T& a, const T& b) {
-    return std::ranges::equal(a, b, [](const auto& x, const auto& y) { return Same(x, y); });
-}
-
-bool Same(const CanPanelModel& a, const CanPanelModel& b) {
-    return a.presetNames == b.presetNames && SameAll(a.mode, b.mode);
-}
-static_assert(MemberCount<CanPanelModel>() == 2);
-
-bool Same(const CompareModel& a, const CompareModel& b) {
-    return a.visible == b.visible && a.controllerVersion == b.controllerVersion &&
-           a.controllerSerial == b.controllerSerial && SameAll(a.differences, b.differences);
-}
-static_assert(MemberCount<CompareModel>() == 4);
-
-// A new part needs its place in MainWindow::refresh.
-static_assert(MemberCount<ScreenModel>() == 16);
 
 }  // namespace
 
@@ -202,9 +102,6 @@ MainWindow::MainWindow(Engine& engine, MainWindowOptions options, QWidget* paren
     setWindowTitle(QString::fromStdString(engine_.screen().windowTitle));
     setFixedSize(kClientWidth, kClientHeight);
     PaintBackground(*this, kWindowColour);
-
-    // The opening screen belongs to the window's creation, which waits for it.
-    if (settings_.showSplash) runSplash();
 
     move(0, 0);
     // The dark style sits on the client area only, so that message boxes and file dialogs,
@@ -242,14 +139,6 @@ MainWindow::MainWindow(Engine& engine, MainWindowOptions options, QWidget* paren
 MainWindow::~MainWindow() {
     qApp->removeEventFilter(this);
     engine_.onScreenChanged = nullptr;
-    engine_.onLiveData = nullptr;
-    engine_.onEvent = nullptr;
-}
-
-void MainWindow::runSplash() {
-    SplashDialog splash(this);
-    splash.setText(QStringLiteral("Velmor Fuel pump controller R-KX Fuel pump controller"));
-    splash.exec();
 }
 
 void MainWindow::buildFunctionColumn() {
@@ -338,10 +227,11 @@ void MainWindow::buildOverlays() {
     connect(options_, &OptionsPanel::inputModeInfoToggled, this, [this] { toggleInputModeInfo(); });
     pumpTest_ = new PumpTestPanel(engine_, client_);
     pumpTest_->move(kPumpTestAt);
-    // Over the test panel's lower left, which holds no control: the slider, the test
-    // buttons, the counter and "Close" stay in reach while it waits for the volume.
-    flowResult_ = new FlowResultPanel(engine_, client_);
-    flowResult_->move(kPumpTestAt + kFlowResultInPumpTest);
+    // On the test panel's lower left, which holds no control: the slider, the test
+    // buttons, the counter and "Close" stay in reach while it waits for the volume. Part of
+    // the test panel, it goes and comes back with it.
+    flowResult_ = new FlowResultPanel(engine_, pumpTest_);
+    flowResult_->move(kFlowResultInPumpTest);
     access_ = new AccessPanel(engine_, client_);
     access_->move(kAccessAt);
     password_ = new PasswordPanel(engine_, client_);
@@ -351,7 +241,7 @@ void MainWindow::buildOverlays() {
     portDialog_ = new PortDialog(engine_, client_);
     portDialog_->move(kPortDialogAt);
     portDialog_->setPortList(engine_.portList());
-    portDialog_->onOpenDeviceManager = [this] { openDeviceList(); };
+    connect(portDialog_, &PortDialog::deviceListRequested, this, [this] { openDeviceList(); });
     progress_ = new ProgressGroup(client_);
     progress_->move(kProgressAt);
     for (QWidget* overlay :
@@ -377,20 +267,31 @@ void MainWindow::buildLiveTools() {
     liveLog_ = new LiveLogControl(engine_, client_);
     liveLog_->move(kLiveLogAt);
     liveLog_->clock = [this] { return liveClock(); };
+    connect(liveLog_, &LiveLogControl::logSaved, this,
+            [this](const QString& path) { showNotice(QStringLiteral("Log saved: ") + path); });
+    connect(upDownMenu_, &UpDownMenu::reportWritten, this, [this](const QString& path) {
+        redrawAll();
+        showNotice(QStringLiteral("Report saved: ") + QDir::toNativeSeparators(path));
+    });
 
-    // The engine has one listener for each; this window hands on to both.
-    engine_.onLiveData = [this](const LiveData& data) {
-        const auto now = liveClock();
-        const auto ms =
-            std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch());
-        trend_->addSample(ms.count(), data);
-        liveLog_->append(now, data);
-    };
-    engine_.onEvent = [this](EngineEvent event, const Outcome&) {
-        if (event != EngineEvent::WentOffline) return;
-        trend_->linkDropped();
-        liveLog_->linkWentOffline();
-    };
+    notice_ = new QLabel(client_);
+    notice_->setObjectName(QStringLiteral("actionNotice"));
+    notice_->setGeometry(kNotice);
+    notice_->setTextFormat(Qt::PlainText);
+    QFont small = notice_->font();
+    small.setPixelSize(11);
+    notice_->setFont(small);
+    notice_->setStyleSheet(QStringLiteral("color: #d7d7d7;"));
+    noticeTimer_.setSingleShot(true);
+    noticeTimer_.setInterval(kNoticeMs);
+    connect(&noticeTimer_, &QTimer::timeout, notice_, &QLabel::clear);
+}
+
+void MainWindow::showNotice(const QString& text) {
+    // A long path loses its middle; the tooltip keeps it whole.
+    notice_->setText(notice_->fontMetrics().elidedText(text, Qt::ElideMiddle, kNotice.width()));
+    notice_->setToolTip(text);
+    noticeTimer_.start();
 }
 
 void MainWindow::setAuxiliaryWindows(InputModeInfoWindow* info, ShortcutsWindow* shortcuts,
@@ -398,12 +299,15 @@ void MainWindow::setAuxiliaryWindows(InputModeInfoWindow* info, ShortcutsWindow*
     info_ = info;
     shortcuts_ = shortcuts;
     presets_ = presets;
-    if (shortcuts_) shortcuts_->onHelp = [this] { openHelp(); };
+    if (shortcuts_) {
+        connect(shortcuts_, &ShortcutsWindow::helpRequested, this, [this] { openHelp(); });
+    }
     if (presets_) {
         // Edits change what the next preset choice applies; the file stays as it is.
-        presets_->onCellEdited = [this](int column, int row, const std::string& text) {
-            engine_.SetPresetCell(column, row, text);
-        };
+        connect(presets_, &PresetWindow::cellEdited, this,
+                [this](int column, int row, const std::string& text) {
+                    engine_.SetPresetCell(column, row, text);
+                });
     }
 }
 
@@ -442,7 +346,7 @@ void MainWindow::refreshFrom(const ScreenModel& s) {
     ScreenModel& d = *drawn_;
     // True when a part differs from what was drawn, which then takes the new one.
     const auto changed = [all](auto& drawn, const auto& now) {
-        if (!all && Same(drawn, now)) return false;
+        if (!all && drawn == now) return false;
         drawn = now;
         return true;
     };
@@ -640,6 +544,13 @@ bool MainWindow::clickMarkedButton(int key) {
     QPushButton* target = nullptr;
     if (portDialog_->isVisible()) {
         if (!enter) target = &portDialog_->cancelButton();
+    } else if (upDownMenu_->isVisible()) {
+        // Esc leaves the menu by its own way out: Cancel, or staying offline where the
+        // operator went online by hand.
+        if (!enter) {
+            target = upDownMenu_->cancelButton().isVisible() ? &upDownMenu_->cancelButton()
+                                                             : &upDownMenu_->stayOfflineButton();
+        }
     } else {
         target = enter ? options_->enterTarget() : options_->escapeTarget();
     }
@@ -700,30 +611,36 @@ void MainWindow::openDeviceList() {
     redrawAll();
 }
 
-QString MainWindow::defaultChooseFile(FileChoice choice) {
-    const bool open = choice == FileChoice::Open;
-    QFileDialog dialog(this, FromView(open ? mapping_file::kOpenTitle : mapping_file::kSaveTitle),
-                       settings_.appFolder, QStringLiteral("Velmor R-KX mapping (*.Rkx)"));
-    dialog.setDefaultSuffix(FromView(mapping_file::kDefaultExtension));
+void MainWindow::setFileChooser(FileChooser& files) {
+    files_ = &files;
+    trend_->setFileChooser(files);
+    liveLog_->setFileChooser(files);
+    upDownMenu_->setFileChooser(files);
+}
+
+QString MainWindow::chooseMappingFile(bool open) {
+    FileQuestion question;
+    question.kind = open ? FileQuestion::Kind::Open : FileQuestion::Kind::Save;
+    question.title = FromView(open ? mapping_file::kOpenTitle : mapping_file::kSaveTitle);
+    question.filter = QStringLiteral("Velmor R-KX mapping (*.Rkx)");
+    question.defaultSuffix = FromView(mapping_file::kDefaultExtension);
     // Neither dialog asks before overwriting, nor checks that an opened file exists: the
     // load reports a missing file itself.
-    dialog.setOption(QFileDialog::DontConfirmOverwrite);
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setAcceptMode(open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
+    question.askBeforeReplacing = false;
+    question.mustExist = false;
     const QString& last = open ? lastOpenPath_ : lastSavePath_;
+    question.folder = settings_.appFolder;
     if (!last.isEmpty()) {
-        dialog.setDirectory(QFileInfo(last).absolutePath());
-        dialog.selectFile(QFileInfo(last).fileName());
+        question.folder = QFileInfo(last).absolutePath();
+        question.name = QFileInfo(last).fileName();
     } else if (!open) {
-        dialog.selectFile(FromView(mapping_file::kInitialSaveName));
+        question.name = FromView(mapping_file::kInitialSaveName);
     }
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-    return dialog.selectedFiles().constFirst();
+    return files_->choose(this, question);
 }
 
 void MainWindow::openMappingFile() {
-    const QString path =
-        chooseFile ? chooseFile(FileChoice::Open) : defaultChooseFile(FileChoice::Open);
+    const QString path = chooseMappingFile(true);
     if (path.isEmpty()) return;
     loadMappingFile(path);
 }
@@ -734,8 +651,7 @@ void MainWindow::loadMappingFile(const QString& path) {
 }
 
 void MainWindow::saveMappingFile() {
-    const QString path =
-        chooseFile ? chooseFile(FileChoice::Save) : defaultChooseFile(FileChoice::Save);
+    const QString path = chooseMappingFile(false);
     if (path.isEmpty()) return;
     lastSavePath_ = path;
     act([&] { engine_.SaveMappingFile(path.toStdString()); });

@@ -10,12 +10,14 @@
 #include <QSize>
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <QWidget>
 #include <chrono>
 #include <functional>
 #include <optional>
 
 #include "connection/engine.h"
+#include "platform/file_chooser.h"
 #include "platform/open_document.h"
 
 class QKeyEvent;
@@ -49,15 +51,12 @@ class TrendWindow;
 class UpDownMenu;
 
 struct MainWindowOptions {
-    QString appFolder;        // with a trailing separator
-    bool showSplash = false;  // the opening screen while the window is being built
-    bool demo = false;        // the built-in simulator is the device
+    QString appFolder;  // with a trailing separator
+    bool demo = false;  // the built-in simulator is the device
     // Where the program itself lies, with a trailing separator: Com_view.bat is beside it,
     // also when the small files live in the user's folder. Empty: `appFolder`.
     QString programFolder;
 };
-
-enum class FileChoice { Open, Save };
 
 // The buttons of the function column.
 enum class FunctionSlot { F1, F2, F3, F4, F5, F7, Port };
@@ -84,8 +83,9 @@ class MainWindow final : public QWidget {
     // Draws `s` as if the engine showed it; tests reach each part of the view this way.
     void refreshFrom(const ScreenModel& s);
 
-    // The file dialogs of F2 and F3; an empty answer means cancelled. Tests answer here.
-    std::function<QString(FileChoice)> chooseFile;
+    // Who answers the questions for files and folders, here and in the trend view, the data
+    // log and the report: the desktop's dialogs unless replaced (tests).
+    void setFileChooser(FileChooser& files);
     // The serial ports there are now, asked each time the port dialog opens so that an
     // adapter plugged in after start is offered; unset, the engine's list stays as given.
     std::function<PortList()> listPorts;
@@ -119,6 +119,8 @@ class MainWindow final : public QWidget {
     void showTrend();
     // Shows the quick-start page at `path` in the tool's own window; false when unreadable.
     bool showQuickStart(const QString& path);
+    // A word under the dashboard on what an action did, for a while.
+    void showNotice(const QString& text);
 
     FunctionButton& functionButton(FunctionSlot slot);
     QPushButton& mmuButton() { return *mmu_; }
@@ -145,6 +147,7 @@ class MainWindow final : public QWidget {
     // The note that the window was scaled to fit the screen; null when it was not.
     QMessageBox* fitNote();
     GlanceLine& glanceLine() { return *glance_; }
+    QLabel& noticeLabel() { return *notice_; }
 
   signals:
     // The window has closed; the program ends.
@@ -160,9 +163,8 @@ class MainWindow final : public QWidget {
   private:
     void buildFunctionColumn();
     void buildOverlays();
-    // The trend view, the data log and the comparison, fed from the engine's live data.
+    // The trend view, the data log and the comparison; the program feeds the first two.
     void buildLiveTools();
-    void runSplash();
     // A window that would not fit the screen's work area is drawn at a density that does,
     // for this run only.
     void fitScreen();
@@ -171,7 +173,8 @@ class MainWindow final : public QWidget {
     void carryOut(ViewCommand command);
     // Enter and Esc click the default- and cancel-marked buttons of the overlay shown.
     bool clickMarkedButton(int key);
-    QString defaultChooseFile(FileChoice choice);
+    // The question of F2 (`open`) or F3, starting where the last such file was.
+    QString chooseMappingFile(bool open);
     // launchDocument, answering nothing once this window is gone.
     DocumentLauncher guardedLauncher();
     // Runs an engine entry point and redraws. The operator's own commands redraw every
@@ -214,6 +217,10 @@ class MainWindow final : public QWidget {
     QPushButton* trendButton_ = nullptr;
     LiveLogControl* liveLog_ = nullptr;
     QuickStartWindow* quickStart_ = nullptr;
+    DesktopFileChooser desktopFiles_;
+    FileChooser* files_ = &desktopFiles_;
+    QLabel* notice_ = nullptr;
+    QTimer noticeTimer_;
     PortDetailsWindow* portDetails_ = nullptr;
     QPointer<QWidget> fitNote_;
 

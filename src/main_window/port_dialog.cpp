@@ -81,9 +81,7 @@ PortDialog::PortDialog(Engine& engine, QWidget* parent)
     connect(manualSelect_, &QPushButton::clicked, this, [this] { engine_.ShowManualPortList(); });
     connect(manualOk_, &QPushButton::clicked, this,
             [this] { engine_.TakeManualPortChoice(manualList_->currentText().toStdString()); });
-    connect(deviceManager_, &QPushButton::clicked, this, [this] {
-        if (onOpenDeviceManager) onOpenDeviceManager();
-    });
+    connect(deviceManager_, &QPushButton::clicked, this, &PortDialog::deviceListRequested);
     connect(save_, &QPushButton::clicked, this, [this] { engine_.SavePortChoice(); });
     connect(cancel_, &QPushButton::clicked, this, [this] { engine_.CancelPortDialog(); });
 }

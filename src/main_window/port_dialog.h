@@ -28,9 +28,6 @@ class PortDialog final : public QGroupBox {
     void setPorts(const std::vector<PortDetails>& ports);
     void refresh(const ScreenModel& screen);
 
-    // "Open device manager": the window opens the batch file and reports a missing one.
-    std::function<void()> onOpenDeviceManager;
-
     QLineEdit& edit() { return *edit_; }
     QComboBox& manualList() { return *manualList_; }
     QPushButton& cancelButton() { return *cancel_; }
@@ -41,6 +38,10 @@ class PortDialog final : public QGroupBox {
     QPushButton& deviceManagerButton() { return *deviceManager_; }
     QFrame& searchingPanel() { return *searching_; }
     QFrame& manualPanel() { return *manualPanel_; }
+
+  signals:
+    // "Open device manager": the window opens the batch file and reports a missing one.
+    void deviceListRequested();
 
   private:
     Engine& engine_;

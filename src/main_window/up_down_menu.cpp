@@ -2,7 +2,6 @@
 
 #include <QDateTime>
 #include <QDir>
-#include <QFileDialog>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
@@ -123,14 +122,14 @@ void UpDownMenu::writeReport() {
                     : AskReportDetails(workshop, lastDetails_, this);
     if (!details) return;
     lastDetails_ = *details;
-    const QString path =
-        choosePath_ ? choosePath_()
-                    : QFileDialog::getSaveFileName(
-                          this, QStringLiteral("Save report"),
-                          QDir::home().filePath(
-                              QStringLiteral("report_%1.pdf")
-                                  .arg(QString::fromStdString(engine_.screen().serialNumber))),
-                          QStringLiteral("PDF (*.pdf)"));
+    FileQuestion question;
+    question.kind = FileQuestion::Kind::Save;
+    question.title = QStringLiteral("Save report");
+    question.folder = QDir::homePath();
+    question.name =
+        QStringLiteral("report_%1.pdf").arg(QString::fromStdString(engine_.screen().serialNumber));
+    question.filter = QStringLiteral("PDF (*.pdf)");
+    const QString path = files_->choose(this, question);
     if (path.isEmpty()) return;
     const std::string now =
         QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")).toStdString();
@@ -141,7 +140,12 @@ void UpDownMenu::writeReport() {
     const ReportWrite written = WriteServiceReportPdf(report, path);
     if (!written) {
         QMessageBox::warning(this, QStringLiteral("Report"), QString::fromStdString(written.error));
+        return;
     }
+    // Done with: the menu from F7 closes as Cancel closes it. Where the operator went online
+    // by hand it stays, since only he can say whether to connect or stay offline.
+    if (cancel_->isVisible()) engine_.CloseUpDownMenu();
+    emit reportWritten(path);
 }
 
 }  // namespace rkx

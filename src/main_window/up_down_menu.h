@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "connection/engine.h"
+#include "platform/file_chooser.h"
 #include "main_window/report_details_dialog.h"
 
 class QLabel;
@@ -33,14 +34,19 @@ class UpDownMenu final : public QGroupBox {
     QPushButton& cancelButton() { return *cancel_; }
     QPushButton& reportButton() { return *report_; }
 
-    // Where Report asks for the PDF's path; a save dialog unless replaced (tests). An empty
-    // path means the operator cancelled.
-    void setReportPathChooser(std::function<QString()> choose) { choosePath_ = std::move(choose); }
+    // Who answers where the report goes: the desktop's dialog unless replaced (tests).
+    void setFileChooser(FileChooser& files) { files_ = &files; }
+
     // Who the report is for, asked before the path; a dialog unless replaced (tests).
     // Nothing means the operator cancelled.
     using DetailsAsker = std::function<std::optional<ReportDetails>(const QString& workshop,
                                                                     const ReportDetails& last)>;
     void setReportDetailsAsker(DetailsAsker ask) { askDetails_ = std::move(ask); }
+
+
+  signals:
+    // The report went to `path`.
+    void reportWritten(const QString& path);
 
   private:
     void placeBottomButtons();
@@ -56,7 +62,8 @@ class UpDownMenu final : public QGroupBox {
     QPushButton* cancel_;
     QLabel* reportLabel_;
     QPushButton* report_;
-    std::function<QString()> choosePath_;
+    DesktopFileChooser desktopFiles_;
+    FileChooser* files_ = &desktopFiles_;
     DetailsAsker askDetails_;
     ReportDetails lastDetails_;  // offered again: one visit often needs more than one report
 };

@@ -18,6 +18,7 @@ struct FieldDifference {
     std::string unit;
     std::string left;  // value texts: numbers as numbers, list fields by their item
     std::string right;
+    bool operator==(const FieldDifference&) const = default;
 };
 
 // A caption as printed apart from its control: the editor's label without its trailing " :"

@@ -26,9 +26,9 @@ PresetWindow::PresetWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     layout->addWidget(grid_);
 
     connect(grid_, &QTableWidget::cellChanged, this, [this](int row, int column) {
-        if (filling_ || !onCellEdited) return;
+        if (filling_) return;
         const QTableWidgetItem* item = grid_->item(row, column);
-        onCellEdited(column + 1, row + 1, item ? item->text().toStdString() : std::string());
+        emit cellEdited(column + 1, row + 1, item ? item->text().toStdString() : std::string());
     });
 }
 

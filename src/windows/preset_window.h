@@ -24,10 +24,11 @@ class PresetWindow final : public QWidget {
     // Shows `table`; cell (c, r) of the table is grid cell (r - 1, c - 1) below the headings.
     void setTable(const PresetTable& table);
 
-    // An edited cell, in the table's own column and row numbers.
-    std::function<void(int column, int row, const std::string& text)> onCellEdited;
-
     QTableWidget& grid() { return *grid_; }
+
+  signals:
+    // An edited cell, in the table's own column and row numbers.
+    void cellEdited(int column, int row, const std::string& text);
 
   private:
     QTableWidget* grid_;

@@ -1,6 +1,7 @@
 #include "windows/quickstart_window.h"
 
 #include <QFile>
+#include <QKeyEvent>
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QVBoxLayout>
@@ -26,6 +27,15 @@ QuickStartWindow::QuickStartWindow(QWidget* parent)
     browser_->setPalette(paper);
     browser_->setOpenLinks(false);
     layout->addWidget(browser_);
+}
+
+void QuickStartWindow::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape) {
+        close();
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 bool QuickStartWindow::load(const QString& path) {

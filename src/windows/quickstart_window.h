@@ -22,6 +22,10 @@ class QuickStartWindow final : public QWidget {
     const QString& page() const { return page_; }
     QTextBrowser& browser() { return *browser_; }
 
+  protected:
+    // Esc closes the page, as it closes the tool's other windows.
+    void keyPressEvent(QKeyEvent* event) override;
+
   private:
     QTextBrowser* browser_;
     QString page_;

@@ -53,8 +53,8 @@ ShortcutsWindow::ShortcutsWindow(QWidget* parent)
 }
 
 void ShortcutsWindow::keyPressEvent(QKeyEvent* event) {
-    if (event->key() == Qt::Key_F1 && onHelp) {
-        onHelp();
+    if (event->key() == Qt::Key_F1) {
+        emit helpRequested();
         return;
     }
     QWidget::keyPressEvent(event);

@@ -15,7 +15,9 @@ class ShortcutsWindow final : public QWidget {
 
     explicit ShortcutsWindow(QWidget* parent = nullptr);
 
-    std::function<void()> onHelp;
+  signals:
+    // F1 over this window: the help, as anywhere in the tool.
+    void helpRequested();
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;

@@ -45,7 +45,7 @@ QString TrendValueText(const TrendSeriesSpec& series, double value, bool withNam
 }
 
 TrendChart::TrendChart(TrendChartSpec spec, bool timeLabels, QWidget* parent)
-    : QChartView(new QChart, parent), spec_(std::move(spec)) {
+    : QChartView(new QChart, parent), spec_(std::move(spec)), timeLabels_(timeLabels) {
     setRenderHint(QPainter::Antialiasing);
     setMouseTracking(true);
     // Keys belong to the window (zoom and pan), not to the view's own scrolling.
@@ -84,6 +84,18 @@ TrendChart::TrendChart(TrendChartSpec spec, bool timeLabels, QWidget* parent)
     time_->setLinePen(QPen(kGrid));
     time_->setMinorTickCount(0);
     c->addAxis(time_, Qt::AlignBottom);
+
+    logTime_ = new QValueAxis(c);
+    logTime_->setLabelsVisible(timeLabels);
+    logTime_->setLabelsBrush(kText);
+    logTime_->setLabelsFont(axisFont);
+    logTime_->setGridLineColor(kGrid);
+    logTime_->setLinePen(QPen(kGrid));
+    logTime_->setMinorTickCount(0);
+    logTime_->setTickType(QValueAxis::TicksDynamic);
+    logTime_->setTickAnchor(0);
+    logTime_->setVisible(false);
+    c->addAxis(logTime_, Qt::AlignBottom);
 
     value_ = new QValueAxis(c);
     value_->setLabelFormat(spec_.labelFormat);
@@ -137,7 +149,7 @@ QLineSeries* TrendChart::line(Pool& pool, int index) {
 }
 
 bool TrendChart::plot(std::span<const TrendSample> samples, std::int64_t from, std::int64_t to,
-                      int buckets) {
+                      int buckets, const std::optional<LogTimeScale>& logScale) {
     std::vector<std::vector<QPointF>> all;
     for (Pool& pool : pools_) {
         auto lines = TrendLines(samples, pool.spec.signal, from, to, buckets);
@@ -156,13 +168,28 @@ bool TrendChart::plot(std::span<const TrendSample> samples, std::int64_t from, s
     const AxisTicks ticks = NiceTicks(FitAxis(all, spec_.rule), std::clamp(room, 2, 5));
     const bool moved = time_->min() != -span || time_->max() != 0 ||
                        time_->tickCount() != TickCount(span) || value_->min() != ticks.low ||
-                       value_->max() != ticks.high || value_->tickCount() != ticks.count;
+                       value_->max() != ticks.high || value_->tickCount() != ticks.count ||
+                       logScale_ != logScale;
     if (!moved) return false;
+    showLogTime(logScale);
     time_->setRange(-span, 0);
     time_->setTickCount(TickCount(span));
     value_->setRange(ticks.low, ticks.high);
     value_->setTickCount(ticks.count);
     return true;
+}
+
+void TrendChart::showLogTime(const std::optional<LogTimeScale>& scale) {
+    logScale_ = scale;
+    // Seconds before the view's end say nothing of where a dragged view lies in a log: its
+    // axis reads the time since the recording began, on round steps that move with it.
+    time_->setVisible(!scale);
+    logTime_->setVisible(scale.has_value());
+    if (!scale) return;
+    logTime_->setLabelFormat(
+        QStringLiteral("%.%1f %2").arg(scale->decimals).arg(QLatin1String(scale->unit)));
+    logTime_->setTickInterval(scale->step);
+    logTime_->setRange(scale->low, scale->high);
 }
 
 void TrendChart::showCursorAt(const std::optional<TrendSample>& sample, std::int64_t viewEnd) {
@@ -224,29 +251,14 @@ int TrendChart::plotWidth() const {
     return std::max(1, static_cast<int>(chart()->plotArea().width()));
 }
 
-int TrendChart::valueLabelWidth() const {
-    // The labels the value axis draws for its range, measured as it measures them.
-    const QFontMetrics metrics(value_->labelsFont());
-    const QByteArray format = spec_.labelFormat.toLatin1();
-    const int ticks = std::max(2, value_->tickCount());
-    int widest = 0;
-    for (int i = 0; i < ticks; ++i) {
-        const double v = value_->min() + (value_->max() - value_->min()) * i / (ticks - 1);
-        widest =
-            std::max(widest, metrics.horizontalAdvance(QString::asprintf(format.constData(), v)));
-    }
-    return widest;
+std::pair<double, double> TrendChart::plotEdgesWithoutMargins() const {
+    const QRectF area = chart()->plotArea();
+    const QMargins margins = chart()->margins();
+    return {area.left() - margins.left(), area.right() + margins.right()};
 }
 
-bool TrendChart::setLeftMargin(int pixels) {
-    // Only the bottom chart labels its time axis; the others keep the room its last label
-    // takes right of the plot, so that all plots end at the same x as well.
-    int right = 0;
-    if (!time_->labelsVisible()) {
-        const QFontMetrics metrics(time_->labelsFont());
-        right = metrics.boundingRect(QString::asprintf(kTimeLabelFormat, 0.0)).width() + 1;
-    }
-    const QMargins margins(pixels, 0, right, 0);
+bool TrendChart::setPlotMargins(int left, int right) {
+    const QMargins margins(std::max(0, left), 0, std::max(0, right), 0);
     if (chart()->margins() == margins) return false;
     chart()->setMargins(margins);
     return true;
@@ -259,15 +271,24 @@ std::optional<double> TrendChart::secondsAt(QPointF viewPoint) const {
     return chart()->mapToValue(at, pools_.front().lines.front()).x();
 }
 
+void TrendChart::reportHover(std::optional<double> seconds) {
+    if (seconds) {
+        emit hovered(*seconds);
+    } else {
+        emit hoverEnded();
+    }
+}
+
 void TrendChart::mouseMoveEvent(QMouseEvent* event) {
     QChartView::mouseMoveEvent(event);
-    if (dragFrom_ && (event->buttons() & Qt::LeftButton) && onDrag) {
+    if (dragFrom_ && (event->buttons() & Qt::LeftButton)) {
         const double x = event->position().x();
         const double secondsPerPixel = (time_->max() - time_->min()) / plotWidth();
-        onDrag((x - *dragFrom_) * secondsPerPixel);
+        const double moved = (x - *dragFrom_) * secondsPerPixel;
         dragFrom_ = x;
+        emit dragged(moved);
     }
-    if (onHover) onHover(secondsAt(event->position()));
+    reportHover(secondsAt(event->position()));
 }
 
 void TrendChart::mousePressEvent(QMouseEvent* event) {
@@ -284,17 +305,17 @@ void TrendChart::mouseReleaseEvent(QMouseEvent* event) {
 
 void TrendChart::wheelEvent(QWheelEvent* event) {
     const auto at = secondsAt(event->position());
-    if (!at || !onWheel || event->angleDelta().y() == 0) {
+    if (!at || event->angleDelta().y() == 0) {
         QChartView::wheelEvent(event);
         return;
     }
-    onWheel(*at, event->angleDelta().y() / 120.0);
     event->accept();
+    emit wheelTurned(*at, event->angleDelta().y() / 120.0);
 }
 
 void TrendChart::leaveEvent(QEvent* event) {
     QChartView::leaveEvent(event);
-    if (onHover) onHover(std::nullopt);
+    emit hoverEnded();
 }
 
 }  // namespace rkx

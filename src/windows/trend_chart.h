@@ -8,9 +8,11 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "windows/trend_history.h"
+#include "windows/trend_viewport.h"
 
 class QGraphicsLineItem;
 class QGraphicsRectItem;
@@ -38,36 +40,43 @@ struct TrendChartSpec {
 QString TrendValueText(const TrendSeriesSpec& series, double value, bool withName);
 
 class TrendChart final : public QChartView {
+    Q_OBJECT
   public:
     TrendChart(TrendChartSpec spec, bool timeLabels, QWidget* parent = nullptr);
 
-    // Draws `samples` between `from` and `to` (milliseconds since the epoch); true when a
-    // scale changed and the chart must be laid out again.
-    bool plot(std::span<const TrendSample> samples, std::int64_t from, std::int64_t to,
-              int buckets);
+    // Draws `samples` between `from` and `to` (milliseconds since the epoch), the time axis
+    // in seconds before `to`, or with `logScale` reading the time since a log's start; true
+    // when a scale changed and the chart must be laid out again.
+    bool plot(std::span<const TrendSample> samples, std::int64_t from, std::int64_t to, int buckets,
+              const std::optional<LogTimeScale>& logScale = std::nullopt);
     // The cursor at `sample`, or none.
     void showCursorAt(const std::optional<TrendSample>& sample, std::int64_t viewEnd);
 
-    // The mouse moved over the plot (seconds before the newest sample) or left it.
-    std::function<void(std::optional<double>)> onHover;
-    // The wheel turned over the plot at `seconds`, by `steps` notches (positive away from
-    // the operator).
-    std::function<void(double seconds, double steps)> onWheel;
-    // The plot was dragged sideways with the left button by `seconds` of its time scale
-    // (positive to the right).
-    std::function<void(double seconds)> onDrag;
-
-    // Charts stacked under each other share one time scale only if their plots start at the
-    // same x, whatever the width of their value labels: the widest label now, and the
-    // margin that makes up the difference to the widest of all charts.
-    int valueLabelWidth() const;
-    // True when the margin changed.
-    bool setLeftMargin(int pixels);
+    // Charts stacked under each other share one time scale only if their plots start and
+    // end at the same x, whatever their labels take: where the plot's edges lie without
+    // margins, as last laid out, and the margins that move them to the common edges.
+    std::pair<double, double> plotEdgesWithoutMargins() const;
+    // True when the margins changed.
+    bool setPlotMargins(int left, int right);
 
     const TrendChartSpec& spec() const { return spec_; }
     std::vector<QPointF> points(TrendSignal signal) const;
     int lines(TrendSignal signal) const;
     int plotWidth() const;
+    // The time axis under the plot: seconds before the view's end, or a log's time.
+    const QValueAxis& shownTimeAxis() const { return logScale_ ? *logTime_ : *time_; }
+
+  signals:
+    // The mouse moved over the plot, at `seconds` before the view's end.
+    void hovered(double seconds);
+    // The mouse left the plot.
+    void hoverEnded();
+    // The wheel turned over the plot at `seconds`, by `steps` notches (positive away from
+    // the operator).
+    void wheelTurned(double seconds, double steps);
+    // The plot was dragged sideways with the left button by `seconds` of its time scale
+    // (positive to the right).
+    void dragged(double seconds);
 
   protected:
     void mouseMoveEvent(QMouseEvent* event) override;
@@ -85,10 +94,16 @@ class TrendChart final : public QChartView {
     QLineSeries* line(Pool& pool, int index);
     // The plot's x in seconds at a point of the view, if it lies over the plot.
     std::optional<double> secondsAt(QPointF viewPoint) const;
+    void reportHover(std::optional<double> seconds);
+    // Seconds before the view's end, or a log's time, on the axis.
+    void showLogTime(const std::optional<LogTimeScale>& scale);
 
     TrendChartSpec spec_;
     std::vector<Pool> pools_;
     QValueAxis* time_;
+    QValueAxis* logTime_;  // a log's time under the plot; holds no line
+    std::optional<LogTimeScale> logScale_;
+    bool timeLabels_;
     QValueAxis* value_;
     QGraphicsLineItem* cursorLine_;
     QGraphicsRectItem* cursorBox_;

@@ -7,13 +7,9 @@
 namespace rkx {
 
 std::array<double, kTrendSignalCount> TrendValues(const LiveData& d) {
-    return {d.input_voltage / 100.0,
-            static_cast<double>(d.pump_rpm),
-            static_cast<double>(d.driver_temp),
-            static_cast<double>(d.input_load),
-            static_cast<double>(d.pump_output),
-            static_cast<double>(d.can_rpm),
-            d.can_inj_time / 1000.0};
+    std::array<double, kTrendSignalCount> values{};
+    for (std::size_t i = 0; i < kLiveSignalCount; ++i) values[i] = InUnits(d, kLiveSignals[i]);
+    return values;
 }
 
 TrendSample MakeTrendSample(std::int64_t ms, const LiveData& data, bool startsLine) {

@@ -15,16 +15,8 @@
 namespace rkx {
 
 // The seven live values in dashboard order.
-enum class TrendSignal {
-    InputVoltage,
-    PumpRpm,
-    DriverTemp,
-    InputLoad,
-    PumpOutput,
-    CanRpm,
-    InjTime
-};
-inline constexpr int kTrendSignalCount = 7;
+using TrendSignal = LiveSignal;
+inline constexpr int kTrendSignalCount = static_cast<int>(kLiveSignalCount);
 
 struct TrendSample {
     std::int64_t ms = 0;  // wall-clock time, milliseconds since the epoch
@@ -32,10 +24,11 @@ struct TrendSample {
     std::uint16_t status = 0;  // the status word, for its four bits
     bool startsLine = false;   // the link dropped before this sample
     double value(TrendSignal s) const { return values[static_cast<std::size_t>(s)]; }
-    bool powerInterrupted() const { return status & 0x8; }
-    bool error() const { return status & 0x4; }
-    bool fuelPumpOn() const { return status & 0x2; }
-    bool enablePinActive() const { return status & 0x1; }
+    bool isSet(StatusBit bit) const { return IsSet(status, bit); }
+    bool powerInterrupted() const { return isSet(StatusBit::PowerInterrupted); }
+    bool error() const { return isSet(StatusBit::Error); }
+    bool fuelPumpOn() const { return isSet(StatusBit::FuelPumpOn); }
+    bool enablePinActive() const { return isSet(StatusBit::EnablePin); }
 };
 
 TrendSample MakeTrendSample(std::int64_t ms, const LiveData& data, bool startsLine = false);

@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -22,6 +21,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 
 #include "connection/live_log_reader.h"
 #include "look/colours.h"
@@ -31,34 +31,31 @@ namespace rkx {
 
 namespace {
 
-constexpr int kRepaintMs = 250;  // four redraws a second keep up with ten samples a second
+// One line of a chart: the signal as the table of live values names it, in its colour.
+TrendSeriesSpec Series(LiveSignal signal, QColor colour) {
+    const LiveSignalInfo& info = InfoOf(signal);
+    return {signal, QString::fromUtf8(info.trendName), QString::fromUtf8(info.unit), colour,
+            info.decimals};
+}
 
 // Grouped by unit, so that lines on one chart can be read against one scale.
 std::vector<TrendChartSpec> ChartSpecs() {
-    const QString degrees = QStringLiteral("\u00b0C");
     return {
-        {{{TrendSignal::InputVoltage, QStringLiteral("Input voltage"), QStringLiteral("V"),
-           QColor(0xFF, 0xD5, 0x4F), 2}},
+        {{Series(LiveSignal::InputVoltage, QColor(0xFF, 0xD5, 0x4F))},
          {2.0, false},
          QStringLiteral("%.1f")},
-        {{{TrendSignal::PumpRpm, QStringLiteral("Pump"), QStringLiteral("rpm"),
-           QColor(0x66, 0xBB, 0x6A), 0},
-          {TrendSignal::CanRpm, QStringLiteral("CAN"), QStringLiteral("rpm"),
-           QColor(0x4F, 0xC3, 0xF7), 0}},
+        {{Series(LiveSignal::PumpRpm, QColor(0x66, 0xBB, 0x6A)),
+          Series(LiveSignal::CanRpm, QColor(0x4F, 0xC3, 0xF7))},
          {500.0, true},
          QStringLiteral("%.0f")},
-        {{{TrendSignal::DriverTemp, QStringLiteral("Driver temp."), degrees,
-           QColor(0xFF, 0x8A, 0x65), 0}},
+        {{Series(LiveSignal::DriverTemp, QColor(0xFF, 0x8A, 0x65))},
          {10.0, false},
          QStringLiteral("%.0f")},
-        {{{TrendSignal::InputLoad, QStringLiteral("Input load"), QStringLiteral("%"),
-           QColor(0xCE, 0x93, 0xD8), 0},
-          {TrendSignal::PumpOutput, QStringLiteral("Pump output"), QStringLiteral("%"),
-           QColor(0x4D, 0xD0, 0xC0), 0}},
+        {{Series(LiveSignal::InputLoad, QColor(0xCE, 0x93, 0xD8)),
+          Series(LiveSignal::PumpOutput, QColor(0x4D, 0xD0, 0xC0))},
          {100.0, true},
          QStringLiteral("%.0f")},
-        {{{TrendSignal::InjTime, QStringLiteral("CAN inj. time"), QStringLiteral("ms"),
-           QColor(0x90, 0xCA, 0xF9), 3}},
+        {{Series(LiveSignal::InjTime, QColor(0x90, 0xCA, 0xF9))},
          {1.0, true},
          QStringLiteral("%.1f")},
     };
@@ -71,16 +68,17 @@ QString ClockText(std::int64_t ms, bool tenths) {
     return text;
 }
 
-// The four status bits as the CSV log has them: 1 for set.
+// The four status bits as the CSV log has them, 1 for set, the lowest bit first.
 QString StatusBitsText(const TrendSample& s) {
-    const auto bit = [](bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); };
-    return QStringLiteral("Enable pin %1   Pump on %2   Error %3   Power interrupted %4")
-        .arg(bit(s.enablePinActive()), bit(s.fuelPumpOn()), bit(s.error()),
-             bit(s.powerInterrupted()));
+    QStringList parts;
+    for (auto b = kStatusBits.rbegin(); b != kStatusBits.rend(); ++b) {
+        parts << QString::fromLatin1(b->caption) + QLatin1Char(' ') +
+                     QLatin1Char(s.isSet(b->bit) ? '1' : '0');
+    }
+    return parts.join(QStringLiteral("   "));
 }
 
 constexpr char kLiveTitle[] = "R-KX live trend";
-constexpr std::int64_t kClosestLogSpanMs = 1000;
 
 // A dropped file, when it is one local file.
 QString DroppedFile(const QMimeData* mime) {
@@ -129,7 +127,7 @@ TrendWindow::TrendWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(client);
 
-    auto* spanLabel = new QLabel(QStringLiteral("Span"), client);
+    spanLabel_ = new QLabel(QStringLiteral("Span"), client);
     span_ = new QComboBox(client);
     span_->setMinimumWidth(110);
     for (int seconds : kSpans) {
@@ -168,7 +166,7 @@ TrendWindow::TrendWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     auto* bar = new QHBoxLayout;
     bar->setContentsMargins(10, 8, 10, 4);
     bar->setSpacing(8);
-    bar->addWidget(spanLabel);
+    bar->addWidget(spanLabel_);
     bar->addWidget(span_);
     bar->addWidget(pause_);
     bar->addWidget(export_);
@@ -187,27 +185,6 @@ TrendWindow::TrendWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
     auto* charts = new QVBoxLayout(chartArea_);
     charts->setContentsMargins(4, 0, 4, 4);
     charts->setSpacing(0);
-    const auto specs = ChartSpecs();
-    for (std::size_t i = 0; i < specs.size(); ++i) {
-        auto* chart = new TrendChart(specs[i], i + 1 == specs.size(), chartArea_);
-        chart->onHover = [this](std::optional<double> seconds) {
-            if (!seconds) {
-                setCursorTime(std::nullopt);
-            } else {
-                setCursorTime(viewEnd_ + static_cast<std::int64_t>(*seconds * 1000.0));
-            }
-        };
-        // Zoom and pan move through a log; live, the view follows the newest sample.
-        chart->onWheel = [this](double seconds, double steps) {
-            if (!review_) return;
-            zoomLog(std::pow(0.8, steps), viewEnd_ + static_cast<std::int64_t>(seconds * 1000.0));
-        };
-        chart->onDrag = [this](double seconds) {
-            if (review_) panLog(static_cast<std::int64_t>(-seconds * 1000.0));
-        };
-        charts->addWidget(chart, 1);
-        charts_.push_back(chart);
-    }
 
     auto* layout = new QVBoxLayout(client);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -218,9 +195,37 @@ TrendWindow::TrendWindow(QWidget* parent) : QWidget(parent, Qt::Window) {
 
     repaint_.setInterval(kRepaintMs);
     connect(&repaint_, &QTimer::timeout, this, [this] {
-        if (dirty_ && !paused_) redraw();
+        if (dirty_ && !paused_ && drawable()) redraw();
     });
+    // The log's keys reach the window whichever of its controls has the focus.
+    for (QWidget* child : client->findChildren<QWidget*>()) child->installEventFilter(this);
     updateStatus();
+}
+
+void TrendWindow::buildCharts() {
+    // The charts come with the first drawing, not with the program's start: most runs never
+    // open the trend, and the samples are collected without them.
+    if (!charts_.empty()) return;
+    auto* charts = static_cast<QVBoxLayout*>(chartArea_->layout());
+    const auto specs = ChartSpecs();
+    for (std::size_t i = 0; i < specs.size(); ++i) {
+        auto* chart = new TrendChart(specs[i], i + 1 == specs.size(), chartArea_);
+        connect(chart, &TrendChart::hovered, this, [this](double seconds) {
+            setCursorTime(viewEnd() + static_cast<std::int64_t>(seconds * 1000.0));
+        });
+        connect(chart, &TrendChart::hoverEnded, this, [this] { setCursorTime(std::nullopt); });
+        // Zoom and pan move through a log; live, the view follows the newest sample.
+        connect(chart, &TrendChart::wheelTurned, this, [this](double seconds, double steps) {
+            if (!review_) return;
+            zoomLog(std::pow(0.8, steps), viewEnd() + static_cast<std::int64_t>(seconds * 1000.0));
+        });
+        connect(chart, &TrendChart::dragged, this, [this](double seconds) {
+            if (review_) panLog(static_cast<std::int64_t>(-seconds * 1000.0));
+        });
+        charts->addWidget(chart, 1);
+        charts_.push_back(chart);
+        chart->show();
+    }
 }
 
 TrendWindow::~TrendWindow() = default;
@@ -241,12 +246,12 @@ void TrendWindow::linkDropped() {
 }
 
 void TrendWindow::setSpanSeconds(int seconds) {
-    if (seconds <= 0 || seconds == spanSeconds_) return;
-    spanSeconds_ = seconds;
+    if (seconds <= 0 || seconds == spanSeconds()) return;
+    viewport_.setLiveSpan(seconds);
     const int index = span_->findData(seconds);
     if (index >= 0 && index != span_->currentIndex()) span_->setCurrentIndex(index);
     // Paused, the view keeps its end and shows more or less of what led up to it.
-    if (paused_ && !review_) shown_ = history_.between(viewEnd_ - spanSeconds_ * 1000LL, viewEnd_);
+    if (paused_ && !review_) shown_ = history_.between(viewFrom(), viewEnd());
     redraw();
 }
 
@@ -260,9 +265,8 @@ void TrendWindow::setPaused(bool paused) {
 
 void TrendWindow::takeSnapshot() {
     const auto newest = history_.newest();
-    viewEnd_ = newest.value_or(0);
-    shown_ = newest ? history_.between(viewEnd_ - spanSeconds_ * 1000LL, viewEnd_)
-                    : std::vector<TrendSample>{};
+    viewport_.endAt(newest.value_or(0));
+    shown_ = newest ? history_.between(viewFrom(), viewEnd()) : std::vector<TrendSample>{};
 }
 
 int TrendWindow::buckets() const {
@@ -270,47 +274,57 @@ int TrendWindow::buckets() const {
     return std::max(200, charts_.front()->plotWidth());
 }
 
-std::int64_t TrendWindow::viewSpanMs() const {
-    return review_ ? review_->spanMs : spanSeconds_ * 1000LL;
-}
-
 std::span<const TrendSample> TrendWindow::viewSamples() const {
     if (!review_) return shown_;
-    const auto& all = review_->samples;
-    const auto byTime = [](const TrendSample& s, std::int64_t ms) { return s.ms < ms; };
-    const auto first = std::lower_bound(all.begin(), all.end(), viewFrom(), byTime);
-    const auto last = std::lower_bound(first, all.end(), viewEnd_ + 1, byTime);
-    return {first, last};
+    return SamplesBetween(review_->samples, viewFrom(), viewEnd());
 }
 
 void TrendWindow::redraw() {
+    buildCharts();
     if (!paused_ && !review_) takeSnapshot();
     const std::int64_t from = viewFrom();
     const auto samples = viewSamples();
     const int slices = buckets();
+    // About one label per 90 pixels of the bottom chart.
+    const auto logScale = review_ ? std::optional(viewport_.logTimeScale(
+                                        std::clamp(charts_.back()->plotWidth() / 90, 3, 12)))
+                                  : std::nullopt;
     bool scalesMoved = false;
     for (TrendChart* chart : charts_) {
-        scalesMoved |= chart->plot(samples, from, viewEnd_, slices);
+        scalesMoved |= chart->plot(samples, from, viewEnd(), slices, logScale);
     }
-    scalesMoved |= alignCharts();
     // The charts lay out their axes on a posted request; done now, the cursor and an export
     // that follows see the new scales, not the last ones. Most redraws only move the lines
     // along scales and sizes that stay as they were, and lay out nothing.
     if (scalesMoved || chartArea_->size() != laidOutFor_) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        // Their plots' edges are known once laid out; lined up, they are laid out again, and
+        // a margin can move a label that decides an edge, hence a second look.
+        for (int pass = 0; pass < 3 && alignCharts(); ++pass) {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        }
         laidOutFor_ = chartArea_->size();
     }
-    setCursorTime(cursor_ ? std::optional(viewEnd_ + *cursor_) : std::nullopt);
+    setCursorTime(cursor_ ? std::optional(viewEnd() + *cursor_) : std::nullopt);
     dirty_ = false;
     updateStatus();
 }
 
 bool TrendWindow::alignCharts() {
-    int widest = 0;
-    for (const TrendChart* chart : charts_) widest = std::max(widest, chart->valueLabelWidth());
+    // Every plot starts where the one with the widest value labels must, and ends where the
+    // one whose time labels reach furthest right must.
+    double left = 0;
+    double right = std::numeric_limits<double>::max();
+    for (const TrendChart* chart : charts_) {
+        const auto [l, r] = chart->plotEdgesWithoutMargins();
+        left = std::max(left, l);
+        right = std::min(right, r);
+    }
     bool moved = false;
     for (TrendChart* chart : charts_) {
-        moved |= chart->setLeftMargin(widest - chart->valueLabelWidth());
+        const auto [l, r] = chart->plotEdgesWithoutMargins();
+        moved |= chart->setPlotMargins(static_cast<int>(std::lround(left - l)),
+                                       static_cast<int>(std::lround(r - right)));
     }
     return moved;
 }
@@ -318,27 +332,21 @@ bool TrendWindow::alignCharts() {
 void TrendWindow::setCursorTime(std::optional<std::int64_t> msSinceEpoch) {
     // Held relative to the view's end: while the view scrolls, the cursor stays where the
     // mouse is and the values under it move past.
-    cursor_ = msSinceEpoch ? std::optional(*msSinceEpoch - viewEnd_) : std::nullopt;
-    auto sample = msSinceEpoch ? NearestSample(viewSamples(), *msSinceEpoch) : std::nullopt;
-    // Where nothing was measured (before the first sample, while the link was down) the
-    // cursor shows nothing rather than values from elsewhere.
-    const std::int64_t reach = std::max<std::int64_t>(1000, viewSpanMs() / 100);
-    if (sample && std::abs(sample->ms - *msSinceEpoch) > reach) sample.reset();
-    // A log knows where its gaps are: inside one, even a wide view shows nothing.
-    if (sample && review_ && std::abs(sample->ms - *msSinceEpoch) > kLogGapMs / 4) {
-        const auto& all = review_->samples;
-        const auto after =
-            std::lower_bound(all.begin(), all.end(), *msSinceEpoch,
-                             [](const TrendSample& s, std::int64_t ms) { return s.ms < ms; });
-        if (after != all.begin() && after != all.end() && after->startsLine) sample.reset();
-    }
+    cursor_ = msSinceEpoch ? std::optional(*msSinceEpoch - viewEnd()) : std::nullopt;
+    const auto inView = viewSamples();
+    const auto sample =
+        msSinceEpoch
+            ? viewport_.cursorSample(
+                  inView, review_ ? std::span<const TrendSample>(review_->samples) : inView,
+                  *msSinceEpoch)
+            : std::nullopt;
     cursorSample_ = sample;
-    for (TrendChart* chart : charts_) chart->showCursorAt(sample, viewEnd_);
+    for (TrendChart* chart : charts_) chart->showCursorAt(sample, viewEnd());
     if (!sample) {
         readout_->clear();
         return;
     }
-    const double before = (viewEnd_ - sample->ms) / 1000.0;
+    const double before = (viewEnd() - sample->ms) / 1000.0;
     readout_->setText(QStringLiteral("Cursor %1   (%2 s)      %3")
                           .arg(ClockText(sample->ms, true))
                           .arg(before == 0
@@ -350,8 +358,8 @@ void TrendWindow::setCursorTime(std::optional<std::int64_t> msSinceEpoch) {
 QString TrendWindow::cursorText() const {
     if (!cursorSample_) return {};
     QStringList parts{ClockText(cursorSample_->ms, true)};
-    for (const TrendChart* chart : charts_) {
-        for (const TrendSeriesSpec& s : chart->spec().series) {
+    for (const TrendChartSpec& chart : ChartSpecs()) {
+        for (const TrendSeriesSpec& s : chart.series) {
             parts << TrendValueText(s, cursorSample_->value(s.signal), true);
         }
     }
@@ -377,7 +385,7 @@ void TrendWindow::updateStatus() {
         }
         colour = "#4fc3f7";
     } else if (paused_) {
-        text = QStringLiteral("Paused at ") + ClockText(viewEnd_, false);
+        text = QStringLiteral("Paused at ") + ClockText(viewEnd(), false);
         colour = "#e0a030";
     } else if (offline_) {
         text = QStringLiteral("Link offline");
@@ -414,13 +422,14 @@ int TrendWindow::shownLines(TrendSignal signal) const {
 
 QString TrendWindow::suggestedExportName() const {
     const std::int64_t when =
-        viewSamples().empty() ? QDateTime::currentMSecsSinceEpoch() : viewEnd_;
+        viewSamples().empty() ? QDateTime::currentMSecsSinceEpoch() : viewEnd();
     return QStringLiteral("rkx-trend_") +
            QDateTime::fromMSecsSinceEpoch(when).toString(QStringLiteral("yyyyMMdd-HHmmss")) +
            QStringLiteral(".png");
 }
 
 bool TrendWindow::exportPng(const QString& path) {
+    buildCharts();
     if (!chartArea_->isVisible()) chartArea_->adjustSize();
     const QPixmap charts = chartArea_->grab();
     constexpr int kHeading = 30;
@@ -438,10 +447,10 @@ bool TrendWindow::exportPng(const QString& path) {
                               : QString::fromLatin1(kLiveTitle);
         if (!serial_.isEmpty() && !review_) heading += QStringLiteral("   SN ") + serial_;
         if (!viewSamples().empty()) {
-            const QDateTime end = QDateTime::fromMSecsSinceEpoch(viewEnd_);
+            const QDateTime end = QDateTime::fromMSecsSinceEpoch(viewEnd());
             heading += QStringLiteral("   ") + end.toString(QStringLiteral("yyyy-MM-dd")) +
                        QLatin1Char(' ') + ClockText(viewFrom(), false) +
-                       QStringLiteral(" \u2013 ") + ClockText(viewEnd_, false);
+                       QStringLiteral(" \u2013 ") + ClockText(viewEnd(), false);
         }
         p.drawText(QRect(12, 0, picture.width() - 24, kHeading), Qt::AlignVCenter, heading);
         p.drawPixmap(0, kHeading, charts);
@@ -452,12 +461,13 @@ bool TrendWindow::exportPng(const QString& path) {
 void TrendWindow::exportView() {
     // What is saved is what the window shows now, not as of its last repaint.
     if (dirty_ && !paused_) redraw();
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    const QString suggested = QDir(folder).filePath(suggestedExportName());
-    QString path = chooseExportFile ? chooseExportFile(suggested)
-                                    : QFileDialog::getSaveFileName(
-                                          this, QStringLiteral("Export trend"), suggested,
-                                          QStringLiteral("PNG picture (*.png)"));
+    FileQuestion question;
+    question.kind = FileQuestion::Kind::Save;
+    question.title = QStringLiteral("Export trend");
+    question.folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    question.name = suggestedExportName();
+    question.filter = QStringLiteral("PNG picture (*.png)");
+    QString path = files_->choose(this, question);
     if (path.isEmpty()) return;
     if (!path.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive)) path += QStringLiteral(".png");
     if (!exportPng(path)) {
@@ -468,6 +478,7 @@ void TrendWindow::exportView() {
 
 void TrendWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
+    if (!drawable()) return;
     redraw();
     repaint_.start();
 }
@@ -476,6 +487,22 @@ void TrendWindow::hideEvent(QHideEvent* event) {
     QWidget::hideEvent(event);
     // Hidden, the samples are still collected but nothing is drawn.
     repaint_.stop();
+}
+
+bool TrendWindow::drawable() const {
+    return isVisible() && !isMinimized();
+}
+
+void TrendWindow::changeEvent(QEvent* event) {
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::WindowStateChange) return;
+    // Minimised, the window gets no hide event; brought back, it shows what came meanwhile.
+    if (isMinimized()) {
+        repaint_.stop();
+    } else if (isVisible() && !repaint_.isActive()) {
+        if (dirty_ && !paused_) redraw();
+        repaint_.start();
+    }
 }
 
 }  // namespace rkx
@@ -500,33 +527,32 @@ bool TrendWindow::openLog(const QString& path) {
     }
     Review review;
     review.path = path;
-    review.samples.reserve(reading.log.samples.size());
-    std::int64_t previous = reading.log.samples.front().ms;
-    for (const LoggedSample& s : reading.log.samples) {
-        review.samples.push_back(MakeTrendSample(s.ms, s.data, s.ms - previous > kLogGapMs));
-        previous = s.ms;
-    }
+    review.samples = TrendSamplesOfLog(reading.log.samples);
     review.gaps = static_cast<int>(reading.log.gaps.size());
     review.truncated = reading.log.truncated;
     review.skippedRows = reading.log.skippedRows;
     review_ = std::move(review);
     cursor_.reset();
+    // The live spans say nothing of a log: the status names its time and the axis reads it.
     span_->setEnabled(false);
+    span_->setVisible(false);
+    spanLabel_->setVisible(false);
     pause_->setEnabled(false);
     live_->setVisible(true);
-    showWholeLog();
+    viewport_.showLog(review_->samples.front().ms, review_->samples.back().ms);
     updateTitle();
+    redraw();
     return true;
 }
 
 void TrendWindow::chooseAndOpenLog() {
-    const QString folder =
-        review_ ? QFileInfo(review_->path).absolutePath()
-                : QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    const QString path =
-        chooseLogFile ? chooseLogFile()
-                      : QFileDialog::getOpenFileName(this, QStringLiteral("Open log"), folder,
-                                                     QStringLiteral("Live data log (*.csv)"));
+    FileQuestion question;
+    question.kind = FileQuestion::Kind::Open;
+    question.title = QStringLiteral("Open log");
+    question.folder = review_ ? QFileInfo(review_->path).absolutePath()
+                              : QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    question.filter = QStringLiteral("Live data log (*.csv)");
+    const QString path = files_->choose(this, question);
     if (!path.isEmpty()) openLog(path);
 }
 
@@ -535,10 +561,13 @@ void TrendWindow::showLive() {
     review_.reset();
     cursor_.reset();
     span_->setEnabled(true);
+    span_->setVisible(true);
+    spanLabel_->setVisible(true);
     pause_->setEnabled(true);
     live_->setVisible(false);
+    viewport_.leaveLog();
     // Paused before the log was opened, the view comes back where it was held.
-    if (paused_) shown_ = history_.between(viewEnd_ - spanSeconds_ * 1000LL, viewEnd_);
+    if (paused_) shown_ = history_.between(viewFrom(), viewEnd());
     updateTitle();
     redraw();
 }
@@ -549,69 +578,63 @@ void TrendWindow::updateTitle() {
                            : QString::fromLatin1(kLiveTitle));
 }
 
-void TrendWindow::clampLogView() {
-    const std::int64_t first = review_->samples.front().ms;
-    const std::int64_t last = review_->samples.back().ms;
-    const std::int64_t whole = std::max(kClosestLogSpanMs, last - first);
-    review_->spanMs = std::clamp(review_->spanMs, kClosestLogSpanMs, whole);
-    viewEnd_ = std::clamp(viewEnd_, first + review_->spanMs, std::max(last, first + whole));
-}
-
 void TrendWindow::showWholeLog() {
     if (!review_) return;
-    review_->spanMs = review_->samples.back().ms - review_->samples.front().ms;
-    viewEnd_ = review_->samples.back().ms;
-    clampLogView();
+    viewport_.showWholeLog();
     redraw();
 }
 
 void TrendWindow::zoomLog(double factor, std::int64_t around) {
     if (!review_ || factor <= 0) return;
-    const std::int64_t from = viewFrom();
-    const double share = viewSpanMs() > 0 ? double(around - from) / viewSpanMs() : 1.0;
-    review_->spanMs = static_cast<std::int64_t>(std::llround(review_->spanMs * factor));
-    review_->spanMs = std::max(review_->spanMs, kClosestLogSpanMs);
-    // The moment under the mouse stays under it.
-    viewEnd_ = around + static_cast<std::int64_t>(std::llround((1.0 - share) * review_->spanMs));
-    clampLogView();
+    viewport_.zoom(factor, around);
     redraw();
 }
 
 void TrendWindow::panLog(std::int64_t ms) {
     if (!review_) return;
-    viewEnd_ += ms;
-    clampLogView();
+    viewport_.pan(ms);
     redraw();
 }
 
-void TrendWindow::keyPressEvent(QKeyEvent* event) {
-    if (!review_) {
-        QWidget::keyPressEvent(event);
-        return;
-    }
-    const std::int64_t middle = viewEnd_ - viewSpanMs() / 2;
-    switch (event->key()) {
+bool TrendWindow::handleLogKey(int key) {
+    if (!review_) return false;
+    const std::int64_t span = viewport_.span();
+    const std::int64_t middle = viewEnd() - span / 2;
+    switch (key) {
         case Qt::Key_Plus:
         case Qt::Key_Equal:
             zoomLog(0.5, middle);
-            break;
+            return true;
         case Qt::Key_Minus:
             zoomLog(2.0, middle);
-            break;
+            return true;
         case Qt::Key_Left:
-            panLog(-viewSpanMs() / 4);
-            break;
+            panLog(-span / 4);
+            return true;
         case Qt::Key_Right:
-            panLog(viewSpanMs() / 4);
-            break;
+            panLog(span / 4);
+            return true;
         case Qt::Key_Home:
             showWholeLog();
-            break;
+            return true;
         default:
-            QWidget::keyPressEvent(event);
-            return;
+            return false;
+    }
+}
+
+void TrendWindow::keyPressEvent(QKeyEvent* event) {
+    if (!handleLogKey(event->key())) {
+        QWidget::keyPressEvent(event);
+        return;
     }
     event->accept();
+}
+
+bool TrendWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress && handleLogKey(static_cast<QKeyEvent*>(event)->key())) {
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void TrendWindow::dragEnterEvent(QDragEnterEvent* event) {

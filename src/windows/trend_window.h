@@ -14,7 +14,9 @@
 #include <span>
 #include <vector>
 
+#include "platform/file_chooser.h"
 #include "windows/trend_history.h"
+#include "windows/trend_viewport.h"
 
 class QComboBox;
 class QLabel;
@@ -33,6 +35,11 @@ class TrendWindow final : public QWidget {
     // The spans the operator can choose, in seconds.
     static constexpr std::array<int, 6> kSpans = {60, 120, 300, 600, 1800, 3600};
     static constexpr int kDefaultSpan = 120;
+    // How often a shown window takes in what came. Each redraw strokes every line of every
+    // chart anew (about 6 ms on the reference machine, nearly all of it Qt's stroker for the
+    // 1.6-pixel lines); every eighth poll keeps the window under a millisecond a poll, and
+    // at the default span the lines move by about six pixels each time.
+    static constexpr int kRepaintMs = 800;
 
     explicit TrendWindow(QWidget* parent = nullptr);
     ~TrendWindow() override;
@@ -45,7 +52,7 @@ class TrendWindow final : public QWidget {
     void setSerialNumber(const QString& serial) { serial_ = serial; }
 
     void setSpanSeconds(int seconds);
-    int spanSeconds() const { return spanSeconds_; }
+    int spanSeconds() const { return viewport_.liveSpanSeconds(); }
     // Paused, the view holds still while the samples go on being collected, so that
     // resuming shows the time in between.
     void setPaused(bool paused);
@@ -64,22 +71,21 @@ class TrendWindow final : public QWidget {
     bool exportPng(const QString& path);
     // Asks where to save, suggesting a name with the date and time, and saves there.
     void exportView();
-    // Answers the save question; an empty answer cancels. Tests answer here.
-    std::function<QString(const QString& suggestedPath)> chooseExportFile;
     QString suggestedExportName() const;
+    // Who answers the questions for a file: the desktop's dialogs unless replaced (tests).
+    void setFileChooser(FileChooser& files) { files_ = &files; }
 
     // Shows the log in `path` in place of the live data, the whole recording at once, and
     // names it in the title. A file that is not such a log is reported and nothing changes.
     bool openLog(const QString& path);
     // Asks for a log and opens it.
     void chooseAndOpenLog();
-    // Answers which log to open; an empty answer cancels. Tests answer here.
-    std::function<QString()> chooseLogFile;
     // Tells the operator why a log could not be opened. Tests listen here.
     std::function<void(const QString&)> reportProblem;
     // Leaves the log and shows the live data again, as far back as they were collected.
     void showLive();
     bool reviewing() const { return review_.has_value(); }
+    QLabel& spanLabel() { return *spanLabel_; }
     const QString& reviewedLog() const;
 
     // The log's time scale: zoom by `factor` (below 1 closer) keeping `around` in place,
@@ -88,8 +94,9 @@ class TrendWindow final : public QWidget {
     void panLog(std::int64_t ms);
     void showWholeLog();
     // The time the view shows, milliseconds since the epoch.
-    std::int64_t viewFrom() const { return viewEnd_ - viewSpanMs(); }
-    std::int64_t viewEnd() const { return viewEnd_; }
+    std::int64_t viewFrom() const { return viewport_.from(); }
+    std::int64_t viewEnd() const { return viewport_.end(); }
+    const TrendViewport& viewport() const { return viewport_; }
 
     const TrendHistory& history() const { return history_; }
     // The points one signal has on its chart now, all lines together.
@@ -109,20 +116,25 @@ class TrendWindow final : public QWidget {
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    // The log's keys, before a focused button takes the arrows for moving the focus.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
   private:
+    void buildCharts();
     void takeSnapshot();
-    // True when a chart's margin moved.
+    // True when a chart's margins moved.
     bool alignCharts();
     void updateStatus();
     int buckets() const;
-    std::int64_t viewSpanMs() const;
     // What the charts draw: the log's samples in view, or the live snapshot.
     std::span<const TrendSample> viewSamples() const;
-    // Keeps the log's view within the recording and no closer than a second.
-    void clampLogView();
+    // Zoom, pan and the whole-log key; false for any other key or without a log.
+    bool handleLogKey(int key);
+    // Nothing is drawn while the window cannot be seen.
+    bool drawable() const;
     void updateTitle();
 
     struct Review {
@@ -131,21 +143,22 @@ class TrendWindow final : public QWidget {
         int gaps = 0;
         bool truncated = false;  // its last row was cut off
         int skippedRows = 0;
-        std::int64_t spanMs = 0;  // of the view
     };
 
     TrendHistory history_;
     std::vector<TrendSample> shown_;  // what the charts draw; held still while paused
-    std::int64_t viewEnd_ = 0;
-    int spanSeconds_ = kDefaultSpan;
+    TrendViewport viewport_{kDefaultSpan};
     bool paused_ = false;
     bool dirty_ = false;
     bool offline_ = false;
-    std::optional<std::int64_t> cursor_;  // relative to viewEnd_
+    std::optional<std::int64_t> cursor_;  // relative to the view's end
     std::optional<TrendSample> cursorSample_;
     std::optional<Review> review_;
     QString serial_;
+    DesktopFileChooser desktopFiles_;
+    FileChooser* files_ = &desktopFiles_;
 
+    QLabel* spanLabel_;
     QComboBox* span_;
     QPushButton* pause_;
     QPushButton* export_;

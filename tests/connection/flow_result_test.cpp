@@ -123,7 +123,7 @@ TEST_F(FlowResultTest, VolumeGivesTheFlowTheRecordAndALogLine) {
     EXPECT_TRUE(question().visible) << "the flow stays shown until closed";
     EXPECT_FALSE(question().asking);
     EXPECT_EQ(question().result, "1.50 l in 60 s: 90.0 l/h");
-    EXPECT_EQ(question().note, "Added to test-results.csv.");
+    EXPECT_EQ(question().note, "Added to " + log().string() + ".") << "names the folder";
     EXPECT_EQ(Contents(log()), std::string(TestResults::kLogHeader) +
                                    "\n2026-03-14 09:31:02,40,60,1.500,90.0,123456\n");
     e().CloseFlowResult();

@@ -36,6 +36,15 @@ TEST(LiveDataLog, RowFormatUsesPointsAndStatusBits) {
                          LiveDataLog::Header() + std::strlen(LiveDataLog::Header()), ','));
 }
 
+// Files written before stay readable and spreadsheets keep their columns: the header is
+// fixed, whatever table it is made from.
+TEST(LiveDataLog, HeaderNamesTheColumnsAsEver) {
+    EXPECT_STREQ(LiveDataLog::Header(),
+                 "time,input_voltage_V,pump_rpm,driver_temp_C,input_load_pct,pump_output_pct,"
+                 "can_rpm,can_inj_time_ms,status_word,power_interrupted,error,fuel_pump_on,"
+                 "enable_pin_active");
+}
+
 TEST(LiveDataLog, AutomaticNameKeepsOnlyTheSerialsLettersAndDigits) {
     const auto when = LiveDataLog::Clock::now();
     const std::string name = LiveDataLog::AutomaticFileName(when, "12/../34");

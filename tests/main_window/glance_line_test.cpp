@@ -40,7 +40,7 @@ GuiRigOptions With(bool GuiRigOptions::*flag, bool value) {
 class GlanceLineTest : public ::testing::Test {
   protected:
     explicit GlanceLineTest(GuiRigOptions options = {}) : rig(std::move(options)) {
-        rig.window->chooseFile = [this](FileChoice) { return fileAnswer; };
+        rig.files.answer = [this](const FileQuestion&) { return fileAnswer; };
     }
 
     GlanceLine& line() { return rig.window->glanceLine(); }

@@ -171,8 +171,9 @@ TEST_F(LiveLogControlTest, TheChosenFolderHoldsEveryLogAndNoneOverwritesAnother)
     const auto chosen = rig.appFolder / "workshop";
     std::vector<QString> offered;
     QString answer = QString::fromStdString(chosen.string());
-    control().chooseFolder = [&](const QString& current) {
-        offered.push_back(current);
+    rig.files.answer = [&](const FileQuestion& question) {
+        EXPECT_EQ(question.kind, FileQuestion::Kind::Folder);
+        offered.push_back(question.folder);
         return answer;
     };
     control().folderButton().click();

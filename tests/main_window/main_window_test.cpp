@@ -32,11 +32,15 @@ namespace {
 
 constexpr std::int64_t kConnectMs = 2000;
 
+// Which of the two mapping-file questions was asked.
+enum class FileChoice { Open, Save };
+
 class MainWindowTest : public ::testing::Test {
   protected:
     explicit MainWindowTest(GuiRigOptions options = {}) : rig(std::move(options)) {
-        rig.window->chooseFile = [this](FileChoice choice) {
-            chosen.push_back(choice);
+        rig.files.answer = [this](const FileQuestion& question) {
+            chosen.push_back(question.kind == FileQuestion::Kind::Open ? FileChoice::Open
+                                                                       : FileChoice::Save);
             return fileAnswer;
         };
     }

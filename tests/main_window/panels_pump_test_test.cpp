@@ -162,7 +162,9 @@ TEST_F(PumpTestPanelTest, FlowResultAsksBesideTheTestAndLeavesItsControlsFree) {
     EXPECT_FALSE(question.entry().isVisible());
     EXPECT_TRUE(question.result().isVisible());
     EXPECT_EQ(question.result().text(), "1.50 l in 60 s: 90.0 l/h");
-    EXPECT_EQ(question.note().text(), "Added to test-results.csv.");
+    EXPECT_EQ(question.note().text().toStdString(),
+              "Added to " + rig.file("test-results.csv").string() + ".")
+        << "names the folder";
     EXPECT_TRUE(panel().isVisible()) << "Enter ends in the question";
     question.closeButton().click();
     EXPECT_FALSE(question.isVisible());

@@ -2,7 +2,9 @@
 // the editor holds without touching the link.
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QProcess>
 #include <QPushButton>
 #include <QStandardPaths>
@@ -59,17 +61,41 @@ TEST_F(ReportButtonTest, WritesThePdfOrNothingWhenCancelled) {
     const std::size_t frames = rig.port.written.size();
     const QString path = dir.filePath(QStringLiteral("service.pdf"));
 
-    menu().setReportPathChooser([] { return QString(); });
+    rig.files.answer = {};  // cancelled
     menu().reportButton().click();
     EXPECT_FALSE(QFile::exists(path));
 
-    menu().setReportPathChooser([&] { return path; });
+    rig.files.answer = [&](const FileQuestion&) { return path; };
     menu().reportButton().click();
     QFile pdf(path);
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
     EXPECT_TRUE(pdf.read(5) == "%PDF-");
     EXPECT_EQ(rig.port.written.size(), frames) << "a report sends nothing";
-    EXPECT_TRUE(menu().isVisible()) << "the menu stays for the next step";
+}
+
+TEST_F(ReportButtonTest, ASavedReportIsSaidAndClosesTheMenu) {
+    rig.start(2000);
+    rig.window->functionButton(FunctionSlot::F7).click();
+    menu().reportButton().click();  // cancelled
+    EXPECT_TRUE(menu().isVisible()) << "cancelled, the menu stays for the next step";
+    EXPECT_TRUE(rig.window->noticeLabel().text().isEmpty());
+
+    const QString path = dir.filePath(QStringLiteral("service.pdf"));
+    rig.files.answer = [&](const FileQuestion&) { return path; };
+    menu().reportButton().click();
+    EXPECT_FALSE(menu().isVisible());
+    EXPECT_FALSE(rig.screen().upDownMenu.visible);
+    EXPECT_TRUE(rig.window->functionButton(FunctionSlot::F7).isEnabled());
+    EXPECT_EQ(rig.window->noticeLabel().toolTip(),
+              QStringLiteral("Report saved: ") + QDir::toNativeSeparators(path));
+    EXPECT_TRUE(rig.window->noticeLabel().text().startsWith("Report saved: "));
+
+    // Where the operator went online by hand, only he can say whether to connect.
+    rig.engine->ToggleOnlineFromDashboard();  // offline
+    rig.engine->ToggleOnlineFromDashboard();  // online by hand: Up-load, Down-load or stay offline
+    ASSERT_TRUE(menu().stayOfflineButton().isVisible());
+    menu().reportButton().click();
+    EXPECT_TRUE(menu().isVisible());
 }
 
 // Customer and vehicle are asked first, the workshop comes from its setting; all three are
@@ -82,7 +108,7 @@ TEST_F(ReportButtonTest, AsksForCustomerAndVehicleAndPrintsThemWithTheWorkshop) 
     rig.start(2000);
     rig.window->functionButton(FunctionSlot::F7).click();
     const QString path = dir.filePath(QStringLiteral("handover.pdf"));
-    menu().setReportPathChooser([&] { return path; });
+    rig.files.answer = [&](const FileQuestion&) { return path; };
     QString shownWorkshop;
     ReportDetails offered;
     std::optional<ReportDetails> answer;
@@ -99,6 +125,7 @@ TEST_F(ReportButtonTest, AsksForCustomerAndVehicleAndPrintsThemWithTheWorkshop) 
     menu().reportButton().click();
     EXPECT_EQ(shownWorkshop, "Garage Smit, Utrecht");
     ASSERT_TRUE(QFile::exists(path));
+    rig.window->functionButton(FunctionSlot::F7).click();  // a saved report closed the menu
     menu().reportButton().click();
     EXPECT_EQ(offered.customer, "Jansen Transport") << "the last answers are offered again";
 

@@ -7,6 +7,7 @@
 #include <sys/prctl.h>
 #include <sys/stat.h>
 
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
@@ -75,6 +76,8 @@ CliRun RunCli(const QString& port, std::optional<uid_t> asUid = std::nullopt) {
     QStringList args = {"--port", port, "--timeout", "10", "upload", dir.filePath("x.Rkx")};
     QProcess cli;
     if (asUid) {
+        // The upload's file must be writable by that user, or the job stops before the port.
+        ::chmod(QFile::encodeName(dir.path()).constData(), 0777);
         args.prepend(QStringLiteral(RKX_CLI_PATH));
         args.prepend("--");
         args.prepend("--clear-groups");

@@ -43,8 +43,9 @@ GuiRig::GuiRig(GuiRigOptions options) : appFolder(FreshFolder()), device(options
     port.onBytesReceived = [this](std::size_t n) { engine->OnBytesReceived(n); };
 
     window = std::make_unique<MainWindow>(
-        *engine,
-        MainWindowOptions{QString::fromStdString(startup.appFolder), false, options.demo, {}});
+        *engine, MainWindowOptions{QString::fromStdString(startup.appFolder), options.demo, {}});
+    liveData = std::make_unique<LiveDataFeed>(*engine, *window);
+    window->setFileChooser(files);
     window->launchDocument = [this](const QUrl& url, DocumentDone done) {
         launched.push_back(url);
         done(desktopHasViewer);
@@ -58,6 +59,7 @@ GuiRig::GuiRig(GuiRigOptions options) : appFolder(FreshFolder()), device(options
 }
 
 GuiRig::~GuiRig() {
+    liveData.reset();
     window.reset();
     info.reset();
     shortcuts.reset();

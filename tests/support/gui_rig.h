@@ -7,10 +7,12 @@
 #include <memory>
 #include <vector>
 
+#include "app/live_data_feed.h"
 #include "connection/engine.h"
 #include "device_model.h"
 #include "main_window/main_window.h"
 #include "support/fake_dialogs.h"
+#include "support/fake_file_chooser.h"
 #include "support/sim_port.h"
 #include "support/virtual_clock.h"
 #include "windows/input_mode_info_window.h"
@@ -45,9 +47,11 @@ class GuiRig {
     VirtualTimers timers{clock};
     SimPort port{clock};
     FakeDialogs dialogs;
+    FakeFileChooser files;  // every file and folder question of the windows
     sim::DeviceModel device;
     std::unique_ptr<Engine> engine;
     std::unique_ptr<MainWindow> window;
+    std::unique_ptr<LiveDataFeed> liveData;  // the trend view and the log, as the program
     std::unique_ptr<InputModeInfoWindow> info;
     std::unique_ptr<ShortcutsWindow> shortcuts;
     std::unique_ptr<PresetWindow> presets;

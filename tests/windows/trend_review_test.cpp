@@ -12,8 +12,10 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
+#include <QSet>
 #include <QUrl>
 #include <QWheelEvent>
+#include <QtCharts/QValueAxis>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -83,6 +85,7 @@ class TrendReviewTest : public ::testing::Test {
         trip = dir / "rkx-live_20260302-081500_SN4711.csv";
         WriteTripLog(trip, 20, {{300, 330}, {780, 900}});
         window.reportProblem = [this](const QString& why) { problems << why; };
+        window.setFileChooser(files);
         window.show();
     }
     ~TrendReviewTest() override { fs::remove_all(dir); }
@@ -92,6 +95,7 @@ class TrendReviewTest : public ::testing::Test {
     WithApplication app;
     fs::path dir;
     fs::path trip;
+    FakeFileChooser files;
     TrendWindow window;
     QStringList problems;
 };
@@ -236,6 +240,99 @@ TEST_F(TrendReviewTest, TheWheelZoomsAboutTheMouseAndADragPans) {
         << "dragged left, later time comes into view";
 }
 
+// The labels an axis prints at its ticks, as the operator reads them.
+QStringList TickLabels(const QValueAxis& axis) {
+    QStringList labels;
+    const QByteArray format = axis.labelFormat().toLatin1();
+    if (axis.tickType() == QValueAxis::TicksDynamic) {
+        const double step = axis.tickInterval();
+        const double first =
+            axis.tickAnchor() + std::ceil((axis.min() - axis.tickAnchor()) / step - 1e-9) * step;
+        for (double t = first; t <= axis.max() + 1e-9; t += step) {
+            labels << QString::asprintf(format.constData(), t);
+        }
+    } else {
+        for (int i = 0; i < axis.tickCount(); ++i) {
+            const double t = axis.min() + (axis.max() - axis.min()) * i / (axis.tickCount() - 1);
+            labels << QString::asprintf(format.constData(), t);
+        }
+    }
+    return labels;
+}
+
+TEST_F(TrendReviewTest, TheTimeAxisMovesWithADragAndNoLabelRepeats) {
+    ASSERT_TRUE(window.openLog(Q(trip)));
+    TrendChart* bottom = window.findChildren<TrendChart*>().back();
+    // Seven seconds of the drive, dragged later by three.
+    window.zoomLog(7.0 / 1200, TripStart() + 600'000);
+    const QStringList before = TickLabels(bottom->shownTimeAxis());
+    ASSERT_GE(before.size(), 3) << before.join(", ").toStdString();
+    EXPECT_TRUE(bottom->shownTimeAxis().isVisible());
+    EXPECT_TRUE(bottom->shownTimeAxis().labelsVisible());
+    window.panLog(3'000);
+    const QStringList after = TickLabels(bottom->shownTimeAxis());
+    EXPECT_NE(before, after) << "the labels read where the view is now: "
+                             << after.join(", ").toStdString();
+    EXPECT_EQ(after.front(), QString::asprintf("%.0f s", std::ceil(bottom->shownTimeAxis().min())))
+        << "seconds since the log began";
+
+    // A short log: every label its own.
+    const fs::path shortLog = dir / "short.csv";
+    LiveDataLog log;
+    ASSERT_TRUE(log.start(shortLog));
+    for (int tenth = 0; tenth < 25; ++tenth) {
+        ASSERT_TRUE(log.append(
+            LiveDataLog::Clock::time_point(std::chrono::milliseconds(TripStart() + tenth * 100)),
+            LiveData{}));
+    }
+    log.stop();
+    ASSERT_TRUE(window.openLog(Q(shortLog)));
+    const QStringList labels = TickLabels(bottom->shownTimeAxis());
+    ASSERT_GE(labels.size(), 3);
+    EXPECT_EQ(QSet<QString>(labels.begin(), labels.end()).size(), labels.size())
+        << labels.join(", ").toStdString();
+}
+
+TEST_F(TrendReviewTest, EveryPlotSharesTheBottomPlotsEdgesLiveAndInALog) {
+    const auto expectAligned = [&](const char* when) {
+        const auto charts = window.findChildren<TrendChart*>();
+        const QRectF bottom = charts.back()->chart()->plotArea();
+        for (const TrendChart* chart : charts) {
+            const QRectF area = chart->chart()->plotArea();
+            // Margins are whole pixels; the plots' edges need not be.
+            EXPECT_NEAR(area.left(), bottom.left(), 1.0) << when;
+            EXPECT_NEAR(area.right(), bottom.right(), 1.0) << when;
+        }
+    };
+    window.redraw();
+    expectAligned("live");
+    ASSERT_TRUE(window.openLog(Q(trip)));
+    expectAligned("the whole log");
+    window.zoomLog(0.01, TripStart() + 600'000);
+    expectAligned("zoomed in");
+}
+
+TEST_F(TrendReviewTest, ArrowKeysPanWhicheverButtonHasTheFocus) {
+    ASSERT_TRUE(window.openLog(Q(trip)));
+    window.zoomLog(0.25, TripStart() + 600'000);
+    const std::int64_t from = window.viewFrom();
+    window.liveButton().setFocus();
+    PressKey(&window.liveButton(), Qt::Key_Left);
+    EXPECT_LT(window.viewFrom(), from);
+    PressKey(&window.exportButton(), Qt::Key_Right);
+    EXPECT_EQ(window.viewFrom(), from);
+}
+
+TEST_F(TrendReviewTest, TheLiveSpansGiveWayToTheLog) {
+    EXPECT_TRUE(window.spanBox().isVisible());
+    ASSERT_TRUE(window.openLog(Q(trip)));
+    EXPECT_FALSE(window.spanBox().isVisible()) << "no \"last 2 min\" over a log";
+    EXPECT_FALSE(window.spanLabel().isVisible());
+    window.showLive();
+    EXPECT_TRUE(window.spanBox().isVisible());
+    EXPECT_TRUE(window.spanLabel().isVisible());
+}
+
 TEST_F(TrendReviewTest, TheCursorReadsTheValuesAndStatusBitsAndNothingInAGap) {
     ASSERT_TRUE(window.openLog(Q(trip)));
     window.setCursorTime(TripStart() + 620'000);  // the error lamp was lit
@@ -257,7 +354,8 @@ TEST_F(TrendReviewTest, TheCursorReadsTheValuesAndStatusBitsAndNothingInAGap) {
 TEST_F(TrendReviewTest, TheButtonAndADropOpenALog) {
     int asked = 0;
     QString answer;
-    window.chooseLogFile = [&] {
+    files.answer = [&](const FileQuestion& question) {
+        EXPECT_EQ(question.kind, FileQuestion::Kind::Open);
         ++asked;
         return answer;
     };
@@ -306,6 +404,13 @@ TEST_F(TrendReviewTest, PictureOfATwentyMinuteLog) {
     EXPECT_EQ(shot.size(), QSize(1000, 680));
     if (const QByteArray folder = qgetenv("RKX_TREND_PICTURE_DIR"); !folder.isEmpty()) {
         EXPECT_TRUE(shot.save(QString::fromLocal8Bit(folder) + "/trend_log_review.png"));
+        // Seven seconds of it, dragged on by three: the axis reads where the view is.
+        window.zoomLog(7.0 / 1200, TripStart() + 620'000);
+        window.panLog(3'000);
+        window.setCursorTime(TripStart() + 622'000);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        EXPECT_TRUE(window.grab().toImage().save(QString::fromLocal8Bit(folder) +
+                                                 "/trend_log_review_seconds.png"));
     }
 }
 

@@ -5,6 +5,7 @@
 
 #include <QChartView>
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QLabel>
@@ -138,6 +139,28 @@ TEST_F(TrendWindowTest, ThePauseHoldsTheViewAndResumeCatchesUp) {
     EXPECT_GT(resumed.size(), held.size() + 20) << "the paused time is shown, not skipped";
 }
 
+TEST_F(TrendWindowTest, NothingIsDrawnWhileMinimisedAndItCatchesUpWhenBack) {
+    rig.start(kConnectMs);
+    rig.window->showTrend();
+    rig.run(1000);
+    trend().redraw();
+    const auto before = trend().shownPoints(TrendSignal::InputVoltage);
+    ASSERT_FALSE(before.empty());
+
+    trend().showMinimized();
+    ASSERT_TRUE(trend().isMinimized());
+    rig.run(3000);
+    // The window's own repaint timer runs on real time: give it two turns.
+    QTest::qWait(2 * TrendWindow::kRepaintMs + 100);
+    EXPECT_TRUE(trend().isMinimized());
+    EXPECT_EQ(trend().shownPoints(TrendSignal::InputVoltage), before) << "nothing drawn";
+    EXPECT_GT(trend().history().size(), 30u) << "the samples go on being kept";
+
+    trend().showNormal();
+    EXPECT_GT(trend().shownPoints(TrendSignal::InputVoltage).size(), before.size() + 10)
+        << "back, it shows what came meanwhile";
+}
+
 TEST_F(TrendWindowTest, ALinkDropEndsTheLinesAndTheyStartAgainWithTheLink) {
     rig.start(kConnectMs);
     rig.run(1000);
@@ -201,8 +224,8 @@ TEST_F(TrendWindowTest, ExportWritesThePictureWhereTheOperatorSays) {
     rig.run(3000);
     QString suggested;
     QString answer;
-    trend().chooseExportFile = [&](const QString& s) {
-        suggested = s;
+    rig.files.answer = [&](const FileQuestion& question) {
+        suggested = QDir(question.folder).filePath(question.name);
         return answer;
     };
 

@@ -8,9 +8,9 @@
 #include <QTest>
 #include <fstream>
 
-#include "support/gui_rig.h"
 #include "platform/qt_test_app.h"
 #include "settings/preset_table.h"
+#include "support/gui_rig.h"
 #include "support/qt_input.h"
 #include "windows/input_mode_info_window.h"
 #include "windows/preset_window.h"
@@ -93,7 +93,7 @@ TEST(ShortcutsWindowTest, ListsTheFourShortcutsAndStaysOnTop) {
         EXPECT_TRUE(found) << text;
     }
     int helps = 0;
-    shortcuts.onHelp = [&] { ++helps; };
+    QObject::connect(&shortcuts, &ShortcutsWindow::helpRequested, [&] { ++helps; });
     rkx::test::PressKey(&shortcuts, Qt::Key_F1);
     rkx::test::PressKey(&shortcuts, Qt::Key_F2);
     EXPECT_EQ(helps, 1);
@@ -124,9 +124,9 @@ TEST(PresetWindowTest, HeadingsColumnWidthsAndEditsInTableCoordinates) {
     EXPECT_NE(grid.editTriggers(), QAbstractItemView::NoEditTriggers);
 
     std::vector<std::tuple<int, int, std::string>> edits;
-    window.onCellEdited = [&](int c, int r, const std::string& text) {
-        edits.emplace_back(c, r, text);
-    };
+    QObject::connect(
+        &window, &PresetWindow::cellEdited,
+        [&](int c, int r, const std::string& text) { edits.emplace_back(c, r, text); });
     grid.item(0, 2)->setText("0x1F");
     ASSERT_EQ(edits.size(), 1u);
     EXPECT_EQ(edits[0], std::make_tuple(3, 1, std::string("0x1F")));

@@ -1,0 +1,25 @@
+// Answers the windows' questions for files and folders in place of the desktop's dialogs,
+// and keeps each question asked.
+#pragma once
+
+#include <QString>
+#include <functional>
+#include <vector>
+
+#include "platform/file_chooser.h"
+
+namespace rkx::test {
+
+class FakeFileChooser final : public FileChooser {
+  public:
+    QString choose(QWidget*, const FileQuestion& question) override {
+        asked.push_back(question);
+        return answer ? answer(question) : QString();
+    }
+
+    std::vector<FileQuestion> asked;
+    // Unset, every question is cancelled.
+    std::function<QString(const FileQuestion&)> answer;
+};
+
+}  // namespace rkx::test
