@@ -224,7 +224,7 @@ TEST_F(FlowResultTest, ALogWithoutTheSerialColumnGainsItWhole) {
         }
         runFlowTest();
         e().AnswerFlowVolume("1");
-        EXPECT_EQ(question().note, "Added to test-results.csv.");
+        EXPECT_EQ(question().note, "Added to " + log().string() + ".");
         EXPECT_EQ(Contents(log()), std::string(c.after) + e().records().lastFlowTest->endedAt +
                                        ",40,60,1.000,60.0,123456\n");
         e().CloseFlowResult();
