@@ -14,6 +14,7 @@ struct CommandLine {
     bool demo = false;        // --demo: start the simulator and use its port
     std::string port;         // --port PATH: use PATH for this run
     std::string openLog;      // --open-log FILE: show this recorded log in the trend view
+    std::string history;      // --history postgresql://...: the workshop's shared history
     // The arguments the switches are looked for in: the command line without the program's
     // name and without the options above, so "--demo -C" still counts "-C" as argument 1.
     std::vector<std::string> switchArguments;

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "app/program_history.h"
+#include "history_window/history_window.h"
 #include "main_window/main_window.h"
 #include "platform/port_list.h"
 #include "settings/small_files.h"
@@ -51,7 +53,7 @@ std::string PortForThisRun(const CommandLine& line, const std::string& simulator
 }
 
 ServiceProgram::ServiceProgram(const CommandLine& line, const QString& appFolder,
-                               const std::string& port)
+                               const std::string& port, const QString& historyFolder)
     : openLog_(QString::fromLocal8Bit(line.openLog.data(), qsizetype(line.openLog.size()))) {
     const PortList ports = SystemPortList();
     engine_ = std::make_unique<Engine>(
@@ -71,6 +73,9 @@ ServiceProgram::ServiceProgram(const CommandLine& line, const QString& appFolder
     shortcuts_ = std::make_unique<ShortcutsWindow>();
     presets_ = std::make_unique<PresetWindow>();
     main_->setAuxiliaryWindows(info_.get(), shortcuts_.get(), presets_.get());
+    history_ = std::make_unique<ProgramHistory>(*engine_, *main_,
+                                                historyFolder.isEmpty() ? appFolder : historyFolder,
+                                                QString::fromStdString(line.history));
 
     port_.onBytesReceived = [this](std::size_t waiting) { engine_->OnBytesReceived(waiting); };
     port_.onVanished = [this] { engine_->PortVanished(); };
@@ -81,6 +86,7 @@ ServiceProgram::ServiceProgram(const CommandLine& line, const QString& appFolder
         info_->close();
         shortcuts_->close();
         presets_->close();
+        history_->window().close();
         emit finished();
     });
 }
@@ -93,6 +99,7 @@ ServiceProgram::~ServiceProgram() {
 
 void ServiceProgram::show() {
     main_->show();
+    history_->tellStartNotice();
     if (openLog_.isEmpty()) return;
     // Over the main window, which connects as ever: the log is read while the link runs.
     main_->trendWindow().openLog(openLog_);

@@ -17,6 +17,7 @@ namespace rkx {
 class InputModeInfoWindow;
 class MainWindow;
 class PresetWindow;
+class ProgramHistory;
 class ShortcutsWindow;
 
 class ServiceProgram final : public QObject {
@@ -24,7 +25,9 @@ class ServiceProgram final : public QObject {
   public:
     // `appFolder` with a trailing separator; `port` (when not empty) is the port for this
     // run only, never written to com.ini.
-    ServiceProgram(const CommandLine& line, const QString& appFolder, const std::string& port);
+    // `historyFolder` holds the history (empty: beside the small files).
+    ServiceProgram(const CommandLine& line, const QString& appFolder, const std::string& port,
+                   const QString& historyFolder = {});
     ~ServiceProgram() override;
 
     // Shows the main window; its first showing starts the connection. With a log to open,
@@ -35,6 +38,7 @@ class ServiceProgram final : public QObject {
 
     MainWindow& mainWindow() { return *main_; }
     Engine& engine() { return *engine_; }
+    ProgramHistory& history() { return *history_; }
 
   signals:
     void finished();
@@ -48,6 +52,7 @@ class ServiceProgram final : public QObject {
     std::unique_ptr<InputModeInfoWindow> info_;
     std::unique_ptr<ShortcutsWindow> shortcuts_;
     std::unique_ptr<PresetWindow> presets_;
+    std::unique_ptr<ProgramHistory> history_;
     QString openLog_;
 };
 

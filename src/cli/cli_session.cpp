@@ -310,6 +310,8 @@ void Session::onEvent(EngineEvent event) {
             // at the next tick, below it.
             if (transferStarted_) wentOffline_ = true;
             break;
+        default:  // what only the history records
+            break;
     }
 }
 

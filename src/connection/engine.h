@@ -58,14 +58,36 @@ struct ControllerIdentity {
     std::string controllerVersion;
 };
 
-// Milestones that programs driving the engine without a window wait for.
-enum class EngineEvent { UploadDone, DownloadDone, Locked, CompareDone, WentOffline };
+// Milestones that programs driving the engine without a window wait for, and that the
+// history records. Each comes after the controller confirmed what it names; a download
+// that ended before the controller's end reply is `DownloadFailed`, with
+// `transfer().wordsAcknowledged()` telling how far it got.
+enum class EngineEvent {
+    UploadDone,
+    DownloadDone,
+    Locked,
+    CompareDone,
+    WentOffline,
+    DownloadFailed,
+    AccessLevelSent,
+    PasswordChanged,
+    PumpTestDone,  // `records().lastPumpTest` holds the run
+    FlowTestDone,  // `records().lastFlowTest` holds the result
+};
 
 // Keys the main window forwards; the engine applies the key table.
-enum class Key { F1, F2, F3, F4, F5, F6, F7, F10, S, P, L, H, Other };
+enum class Key { F1, F2, F3, F4, F5, F6, F7, F8, F10, S, P, L, H, Other };
 
 // Key-table actions that only the view can carry out (file dialogs, help, windows).
-enum class ViewCommand { None, OpenHelp, OpenFile, SaveFile, ShowShortcuts, ShowTrend };
+enum class ViewCommand {
+    None,
+    OpenHelp,
+    OpenFile,
+    SaveFile,
+    ShowShortcuts,
+    ShowTrend,
+    ShowHistory
+};
 
 class Engine : private LinkListener,
                private PumpTest::Host,
@@ -210,6 +232,9 @@ class Engine : private LinkListener,
         return !mappingFile_.open() || settings_ != mappingFile_.inFile;
     }
     const ServiceRecords& records() const { return records_; }
+    // The test records of the controller now connected, as kept from earlier runs; the
+    // report shows these until a test of this run replaces them.
+    void UseServiceRecords(const ServiceRecords& records);
 
     // Shows a box; every box of the tool goes through here.
     BoxAnswer ShowBox(BoxKind kind, const Message& message,
@@ -270,6 +295,7 @@ class Engine : private LinkListener,
 
     // Transfers.
     void BlockReadsDone() override;
+    void WritesAbandoned() override;
     void StartSettingsWrite();
     bool RefuseForeignSettings();
 

@@ -47,7 +47,7 @@ void Engine::onReply(Tag tag) {
             break;
         case tag::kPendingWrite:
             link_.clearErrors();
-            transfer_.MarkStepDone();
+            transfer_.OnWordAcknowledged();
             break;
         case tag::kTestWrite:
             link_.clearErrors();
@@ -68,9 +68,15 @@ void Engine::onReply(Tag tag) {
             Emit(EngineEvent::DownloadDone);
             break;
         case tag::kPasswordCheck:
-        case tag::kNewPassword:
-            if (!access_.OnPasswordAnswer(tag, ReplyVerdict(rx))) onBadReply();
+        case tag::kNewPassword: {
+            const Verdict verdict = ReplyVerdict(rx);
+            if (!access_.OnPasswordAnswer(tag, verdict)) {
+                onBadReply();
+            } else if (tag == tag::kNewPassword && verdict == Verdict::Ok) {
+                Emit(EngineEvent::PasswordChanged);
+            }
             break;
+        }
         default:
             break;
     }

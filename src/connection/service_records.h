@@ -22,6 +22,8 @@ struct PumpTestRun {
     std::string startedAt;  // local time, "YYYY-MM-DD HH:MM:SS"
     int outputPercent = 0;
     int durationSeconds = 0;
+
+    bool operator==(const PumpTestRun&) const = default;
 };
 
 // The 60 s flow test and what the technician measured; without a volume (skipped) there
@@ -32,6 +34,8 @@ struct FlowTestResult {
     int durationSeconds = 60;
     std::optional<double> volumeLitres;
     std::optional<double> flowLitresPerHour;
+
+    bool operator==(const FlowTestResult&) const = default;
 };
 
 struct ServiceRecords {

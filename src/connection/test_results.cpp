@@ -129,6 +129,7 @@ void TestResults::PumpTestStarted() {
 void TestResults::PumpTestStopped(int outputPercent) {
     records_.lastPumpTest = PumpTestRun{pumpStartedAt_, outputPercent,
                                         SecondsBetween(pumpStartedAt_, now_()).value_or(0)};
+    if (onPumpTestRecorded) onPumpTestRecorded();
 }
 
 void TestResults::FlowTestEnded(int outputPercent, int durationSeconds) {
@@ -186,6 +187,7 @@ void TestResults::Record(FlowTestResult result) {
     view_.note = failure ? *failure : std::string("Added to ") + kLogFileName + ".";
     // A skip that was written needs no more of the operator's attention.
     view_.visible = result.flowLitresPerHour || failure;
+    if (onFlowTestRecorded) onFlowTestRecorded();
 }
 
 std::optional<std::string> TestResults::AppendToLog(const FlowTestResult& result) const {

@@ -49,6 +49,10 @@ class TestResults {
           decimalSeparator_(decimalSeparator),
           now_(now) {}
 
+    // Told after a run or a result was kept in the records.
+    std::function<void()> onPumpTestRecorded;
+    std::function<void()> onFlowTestRecorded;
+
     void PumpTestStarted();
     void PumpTestStopped(int outputPercent);
     // The flow test ran its full time; asks for the volume. A question still open for an

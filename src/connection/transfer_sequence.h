@@ -27,6 +27,8 @@ class TransferSequence {
         virtual void SendDownloadEnd() = 0;
         // The last region was read into the record the reads were aimed at.
         virtual void BlockReadsDone() = 0;
+        // A download stopped before the controller acknowledged its end.
+        virtual void WritesAbandoned() = 0;
 
       protected:
         ~Host() = default;
@@ -59,6 +61,10 @@ class TransferSequence {
     void OnPacingTick();
     // The reply the current step waited for came (or never will: the link went offline).
     void MarkStepDone() { stepDone_ = true; }
+    void OnWordAcknowledged() {
+        ++wordsAcknowledged_;
+        MarkStepDone();
+    }
     void ResendWrite();
     void OnEndAcknowledged() { step_ = TransferStep::Idle; }
 
@@ -74,6 +80,8 @@ class TransferSequence {
     TransferStep step() const { return step_; }
     BlockStep blockStep() const { return blockStep_; }
     bool stepDone() const { return stepDone_; }
+    // Word writes the controller acknowledged since the download began.
+    int wordsAcknowledged() const { return wordsAcknowledged_; }
 
   private:
     void RequestNextBlock();
@@ -91,6 +99,7 @@ class TransferSequence {
     TransferStep step_ = TransferStep::Idle;
     bool stepDone_ = false;
     int writeIndex_ = 0;
+    int wordsAcknowledged_ = 0;
     std::array<Byte, 4> pendingWrite_{};
     BlockStep blockStep_ = BlockStep::ReadPump;
     ControllerSettings* readTarget_ = nullptr;

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <tuple>
 
+#include "history_window/history_window.h"
 #include "look/button_pictures.h"
 #include "look/colours.h"
 #include "look/product_picture.h"
@@ -72,6 +73,9 @@ constexpr QRect kDashboard(9, 536, 756, 157);
 // Under the dashboard's right end: the trend button, and left of it the data log.
 constexpr QRect kTrendButton(669, 702, 96, 30);
 constexpr QPoint kLiveLogAt(331, 702);
+// In the function column's gap between F7 and the preset table's button: the history,
+// which is no live tool and has no room under the dashboard.
+constexpr QRect kHistoryButton(713, 330, 52, 34);
 // Left of the data log: what the operator sees at a glance.
 constexpr QPoint kGlanceAt(9, 699);
 
@@ -367,6 +371,15 @@ void MainWindow::buildLiveTools() {
     trendButton_->setGeometry(kTrendButton);
     connect(trendButton_, &QPushButton::clicked, this, [this] { showTrend(); });
 
+    historyButton_ = new QPushButton(QStringLiteral("F8"), client_);
+    historyButton_->setObjectName(QStringLiteral("historyButton"));
+    historyButton_->setIcon(QIcon(HistoryPicture(24)));
+    historyButton_->setToolTip(QStringLiteral("History: what each controller held, and when"));
+    historyButton_->setGeometry(kHistoryButton);
+    connect(historyButton_, &QPushButton::clicked, this, [this] {
+        if (showHistory) showHistory();
+    });
+
     liveLog_ = new LiveLogControl(engine_, client_);
     liveLog_->move(kLiveLogAt);
     liveLog_->clock = [this] { return liveClock(); };
@@ -577,6 +590,9 @@ void MainWindow::carryOut(ViewCommand command) {
             break;
         case ViewCommand::ShowTrend:
             showTrend();
+            break;
+        case ViewCommand::ShowHistory:
+            if (showHistory) showHistory();
             break;
         case ViewCommand::None:
             break;

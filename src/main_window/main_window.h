@@ -99,6 +99,8 @@ class MainWindow final : public QWidget {
     void openDeviceList();
     void toggleInputModeInfo();
     void showTrend();
+    // F8 and the History button: the program shows the history window, when it keeps one.
+    std::function<void()> showHistory;
     // Shows the quick-start page at `path` in the tool's own window; false when unreadable.
     bool showQuickStart(const QString& path);
 
@@ -118,6 +120,7 @@ class MainWindow final : public QWidget {
     DisplayScale& displayScale() { return *scale_; }
     TrendWindow& trendWindow() { return *trend_; }
     QPushButton& trendButton() { return *trendButton_; }
+    QPushButton& historyButton() { return *historyButton_; }
     LiveLogControl& liveLog() { return *liveLog_; }
     // The quick-start page of F1 without a PDF viewer; null until first needed.
     QuickStartWindow* quickStartWindow() { return quickStart_; }
@@ -185,6 +188,7 @@ class MainWindow final : public QWidget {
     ComparePanel* compare_ = nullptr;
     TrendWindow* trend_ = nullptr;
     QPushButton* trendButton_ = nullptr;
+    QPushButton* historyButton_ = nullptr;
     LiveLogControl* liveLog_ = nullptr;
     QuickStartWindow* quickStart_ = nullptr;
 
