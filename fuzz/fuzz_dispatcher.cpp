@@ -90,7 +90,7 @@ class Rig {
             "  online %d port %d tag %02X muted %d errors %d step %d transfer %d done %d"
             " timers %d%d%d%d%d%d%d\n",
             engine->online(), port.isOpen(), l.lastCommand(), l.muted(), l.errorCount(),
-            static_cast<int>(st.LinkStep), static_cast<int>(engine->transfer().step()),
+            static_cast<int>(st.linkStep), static_cast<int>(engine->transfer().step()),
             engine->transfer().stepDone(), timers.isEnabled(TimerId::LivePoll),
             timers.isEnabled(TimerId::ReplyTimeout), timers.isEnabled(TimerId::WritePacing),
             timers.isEnabled(TimerId::LinkStep), timers.isEnabled(TimerId::ConnectRetry),

@@ -2,8 +2,8 @@
 # The extended check: first the README's test command (it installs what the build needs),
 # then the Debian package made from that same build, then the plain C++ (engine, simulator, command-line library) and its tests built without
 # Qt, then the whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer, then a
-# short run of every fuzz harness (clang, libFuzzer). About three times as long as the
-# plain test run on two cores.
+# short run of every fuzz harness (clang, libFuzzer), then the Windows build under Wine
+# (scripts/ci_windows.sh). About three times as long as the plain test run on two cores.
 # RKX_CI_FUZZ_SECONDS sets the time per harness (30 by default). RKX_CI_PACKAGE_CHECK=1 also
 # installs the package in a fresh Debian 12 root (scripts/check_package.sh; root, network).
 set -euo pipefail
@@ -35,6 +35,14 @@ stamp "sanitizer tests passed"
 
 scripts/fuzz.sh all "${RKX_CI_FUZZ_SECONDS:-30}"
 stamp "fuzzing passed"
+
+# The Windows build: cross-built, the zip and the installer checked under Wine;
+# RKX_CI_WINDOWS_TESTS=1 adds its test suite and end-to-end runs under Wine.
+# RKX_CI_WINDOWS=0 leaves it out.
+if [ "${RKX_CI_WINDOWS:-1}" = 1 ]; then
+  scripts/ci_windows.sh
+  stamp "Windows stage passed"
+fi
 
 if [ "${RKX_CI_PACKAGE_CHECK:-0}" = 1 ]; then
   scripts/check_package.sh "$(ls "${RKX_BUILD_DIR:-build}"/package/*.deb)"

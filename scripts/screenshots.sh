@@ -14,3 +14,12 @@ QT_QPA_PLATFORM=offscreen "$dir/rkx-screenshots" "$out"
 QT_QPA_PLATFORM=offscreen "$dir/rkx-panel-screenshots" "$out"
 # The history window: one controller's points, and two side by side.
 QT_QPA_PLATFORM=offscreen "$dir/history-screenshots" "$out"
+# The service report's pages (docs/report-page-*.png), from the report test's fullest sample.
+if command -v pdftoppm >/dev/null; then
+  cmake --build "$dir" --target report_pdf_test -j"${RKX_JOBS:-2}"
+  samples=$(mktemp -d)
+  RKX_REPORT_SAMPLE_DIR="$samples" QT_QPA_PLATFORM=offscreen "$dir/report_pdf_test" \
+    --gtest_filter='ReportPdf.PlainReportIsOnePageAndAFullOneTwo' >/dev/null
+  pdftoppm -r 72 -png "$samples/full.pdf" "$out/report-page"
+  rm -rf "$samples"
+fi

@@ -4,7 +4,10 @@
 #include <QStringList>
 #include <algorithm>
 #include <cctype>
+#include <iterator>
+#include <string_view>
 
+#include "settings/small_files.h"
 #include "settings/version.h"
 
 namespace rkx {
@@ -19,6 +22,30 @@ std::string Upper(std::string text) {
 
 constexpr char kProgramName[] = "rkx-service";
 
+// The first argument that looks like a long option and is none of ours ("--prot"); empty
+// when there is none. An option's value ("--port --x") is a value, not an option.
+std::string UnknownLongOption(const std::vector<std::string>& arguments) {
+    static const std::string_view kOwn[] = {"--help", "--version", "--demo", "--port",
+                                            "--open-log"};
+    static const std::string_view kWithValue[] = {"--port", "--open-log"};
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& a = arguments[i];
+        if (a.size() <= 2 || a.rfind("--", 0) != 0) continue;
+        const std::string name = a.substr(0, a.find('='));
+        if (std::find(std::begin(kOwn), std::end(kOwn), name) == std::end(kOwn)) return name;
+        const bool takesNext = name == a && std::find(std::begin(kWithValue), std::end(kWithValue),
+                                                      name) != std::end(kWithValue);
+        if (takesNext) ++i;
+    }
+    return {};
+}
+
+bool NamesMappingFile(const std::string& argument) {
+    const std::string_view extension = ".rkx";
+    return !argument.empty() && argument.front() != '-' && argument.size() > extension.size() &&
+           Upper(argument.substr(argument.size() - extension.size())) == Upper(".rkx");
+}
+
 }  // namespace
 
 StartRequest ReadStartRequest(const std::vector<std::string>& arguments) {
@@ -28,11 +55,16 @@ StartRequest ReadStartRequest(const std::vector<std::string>& arguments) {
         "fuel pump controller.\n"
         "\n"
         "The tool's own switches count only among the first three arguments (not counting\n"
-        "--demo and --port); any other argument is ignored:\n"
+        "the options below); any other argument is ignored, but an unknown long option is\n"
+        "refused:\n"
         "  -O       start without the opening screen (upper case only)\n"
         "  -C       do not connect at start (-c as well)\n"
         "  -1..-9   the port to use when com.ini cannot be read; the highest digit\n"
         "           among the first two arguments wins"));
+    parser.addPositionalArgument(
+        QStringLiteral("FILE.Rkx"),
+        QStringLiteral("A mapping file to load into the editor at start, as F2 does."),
+        QStringLiteral("[FILE.Rkx]"));
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")},
                                   QStringLiteral("Show this help and exit."));
     const QCommandLineOption version(QStringLiteral("version"),
@@ -57,7 +89,7 @@ StartRequest ReadStartRequest(const std::vector<std::string>& arguments) {
     }
 
     QStringList all{QString::fromLatin1(kProgramName)};
-    for (const auto& a : arguments) all << QString::fromLocal8Bit(a.data(), qsizetype(a.size()));
+    for (const auto& a : arguments) all << QString::fromUtf8(a.data(), qsizetype(a.size()));
     const bool clean = parser.parse(all);
 
     StartRequest request;
@@ -80,16 +112,23 @@ StartRequest ReadStartRequest(const std::vector<std::string>& arguments) {
     const bool optionWithoutValue =
         !arguments.empty() && (arguments.back() == "--port" || arguments.back() == "--open-log" ||
                                arguments.back() == "--history");
-    if ((!clean && parser.unknownOptionNames().isEmpty()) || optionWithoutValue) {
+    const std::string unknownLong = UnknownLongOption(arguments);
+    if ((!clean && parser.unknownOptionNames().isEmpty()) || optionWithoutValue ||
+        !unknownLong.empty()) {
         request.action = StartAction::UsageError;
-        request.text = std::string(kProgramName) + ": " + parser.errorText().toStdString() +
-                       "\nTry '" + kProgramName + " --help'.\n";
+        const std::string why = unknownLong.empty() ? parser.errorText().toStdString()
+                                                    : "Unknown option '" + unknownLong + "'.";
+        request.text =
+            std::string(kProgramName) + ": " + why + "\n\n" +
+            parser.helpText()
+                .replace(QStringLiteral("<executable_name>"), QString::fromLatin1(kProgramName))
+                .toStdString();
         return request;
     }
     request.line = ParseCommandLine(arguments);
     request.line.demo = parser.isSet(demo);
     request.line.port = parser.value(port).toStdString();
-    request.line.openLog = parser.value(openLog).toLocal8Bit().toStdString();
+    request.line.openLog = parser.value(openLog).toStdString();
     request.line.history = parser.value(history).toStdString();
     return request;
 }
@@ -113,6 +152,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         } else if (a.rfind("--history=", 0) == 0) {
             line.history = a.substr(10);
         } else {
+            // A mapping file keeps its place among the arguments the switches count.
+            if (line.mappingFile.empty() && NamesMappingFile(a)) line.mappingFile = a;
             line.switchArguments.push_back(a);
         }
     }
@@ -123,13 +164,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         if (args[i] == "-O") line.showSplash = false;
         if (Upper(args[i]) == "-C") line.autoConnect = false;
     }
-    // Digit by digit over both arguments, so the highest matching digit wins.
-    for (int digit = 1; digit <= 9; ++digit) {
-        const std::string sw = "-" + std::to_string(digit);
-        for (std::size_t i = 0; i < std::min<std::size_t>(args.size(), 2); ++i) {
-            if (args[i] == sw) line.portSwitch = digit;
-        }
-    }
+    line.portSwitch = PortSwitchOf(args);
     return line;
 }
 

@@ -15,12 +15,15 @@ struct CommandLine {
     std::string port;         // --port PATH: use PATH for this run
     std::string openLog;      // --open-log FILE: show this recorded log in the trend view
     std::string history;      // --history postgresql://...: the workshop's shared history
+    // FILE.Rkx: a mapping file to load into the editor at start, as F2 would (the first
+    // argument naming one; a double-click on the file starts the tool so).
+    std::string mappingFile;
     // The arguments the switches are looked for in: the command line without the program's
     // name and without the options above, so "--demo -C" still counts "-C" as argument 1.
     std::vector<std::string> switchArguments;
 };
 
-// `arguments` excludes the program name.
+// `arguments` (UTF-8) exclude the program name.
 CommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 
 // What the program does with its command line: run, or print something and exit without
@@ -36,9 +39,10 @@ struct StartRequest {
 inline constexpr int kUsageErrorStatus = 2;
 
 // --help (-h), --version, --demo, --port PATH (or --port=PATH) and --open-log FILE (or
-// --open-log=FILE) as a desktop program
-// has them; everything else is left to the tool's own switches, which keep their rules
-// and ignore what they do not know. `arguments` excludes the program name.
+// --open-log=FILE) as a desktop program has them; any other long option is a mistake (a
+// typo such as --prot must not let the tool connect elsewhere). Everything else is left to
+// the tool's own switches, which keep their rules and ignore what they do not know.
+// `arguments` (UTF-8) exclude the program name.
 StartRequest ReadStartRequest(const std::vector<std::string>& arguments);
 
 }  // namespace rkx

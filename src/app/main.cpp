@@ -13,6 +13,7 @@
 #include "app/quit_on_signal.h"
 #include "app/service_program.h"
 #include "history_store/history_folder.h"
+#include "platform/program_arguments.h"
 
 namespace {
 
@@ -22,10 +23,11 @@ QString DataFolder() {
     const auto fromQt = [](const QString& path) {
         return std::filesystem::path(path.toStdU16String());
     };
-    rkx::DataFolderPlaces places;
-    places.programFolder = fromQt(QDir(QCoreApplication::applicationDirPath()).absolutePath());
-    places.sharedFolder = rkx::SharedDataFolderFor(places.programFolder);
-    places.userFolder = fromQt(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation));
+    const rkx::DataFolderPlaces places = rkx::DataFolderPlacesFor(
+        rkx::ThisDataFolderRule(),
+        fromQt(QDir(QCoreApplication::applicationDirPath()).absolutePath()),
+        fromQt(QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation)),
+        fromQt(qEnvironmentVariable("APPDATA")));
     const rkx::DataFolderChoice choice = rkx::ChooseDataFolder(places, rkx::FolderAcceptsNewFiles);
     if (choice.kind == rkx::DataFolderKind::UserConfiguration) {
         // What cannot be copied shows up later as the missing file it is; no reason to stop.
@@ -43,8 +45,7 @@ QString DataFolder() {
 int main(int argc, char** argv) {
     // Help, version and usage mistakes are answered before any window system is touched,
     // so they work without a display too.
-    const rkx::StartRequest request =
-        rkx::ReadStartRequest(std::vector<std::string>(argv + 1, argv + argc));
+    const rkx::StartRequest request = rkx::ReadStartRequest(rkx::ProgramArguments(argc, argv));
     switch (request.action) {
         case rkx::StartAction::ShowHelp:
         case rkx::StartAction::ShowVersion:
@@ -67,10 +68,10 @@ int main(int argc, char** argv) {
     const QString appFolder = DataFolder();
 
     std::unique_ptr<rkx::ServiceProgram> program;
-    const auto startProgram = [&](const std::string& port) {
+    const auto startProgram = [&](const std::string& port, rkx::PortKind kind) {
         if (rkx::TerminationRequested()) return;
         program = std::make_unique<rkx::ServiceProgram>(
-            line, appFolder, port,
+            line, appFolder, port, kind,
             rkx::ChooseHistoryFolder(rkx::HistoryFolderPlacesOf(
                 QDir(QCoreApplication::applicationDirPath()).absolutePath())));
         // Ended during the opening screen: the window is never shown, nothing connects.
@@ -81,19 +82,22 @@ int main(int argc, char** argv) {
     };
 
     rkx::DemoSimulator simulator;
-    if (line.demo && line.port.empty()) {
-        QObject::connect(&simulator, &rkx::DemoSimulator::ready, &app,
-                         [&](const QString& path) { startProgram(path.toStdString()); });
+    if (line.demo && line.port.empty() && rkx::DemoRunsInProcess()) {
+        startProgram({}, rkx::PortKind::Simulated);
+    } else if (line.demo && line.port.empty()) {
+        QObject::connect(&simulator, &rkx::DemoSimulator::ready, &app, [&](const QString& path) {
+            startProgram(path.toStdString(), rkx::PortKind::Serial);
+        });
         QObject::connect(&simulator, &rkx::DemoSimulator::failed, &app, [&](const QString& why) {
             QMessageBox::warning(nullptr, QStringLiteral("R-KX service"),
                                  QStringLiteral("The device simulator could not be started:\n%1\n\n"
                                                 "The tool starts without it.")
                                      .arg(why));
-            startProgram({});
+            startProgram({}, rkx::PortKind::Serial);
         });
         simulator.start();
     } else {
-        startProgram({});
+        startProgram({}, rkx::PortKind::Serial);
     }
 
     const int status = rkx::TerminationRequested() ? 0 : app.exec();

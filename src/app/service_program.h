@@ -8,9 +8,8 @@
 
 #include "app/command_line.h"
 #include "connection/engine.h"
+#include "platform/engine_io.h"
 #include "platform/qt_dialogs.h"
-#include "platform/qt_serial_port.h"
-#include "platform/qt_timer_service.h"
 
 namespace rkx {
 
@@ -23,15 +22,17 @@ class ShortcutsWindow;
 class ServiceProgram final : public QObject {
     Q_OBJECT
   public:
-    // `appFolder` with a trailing separator; `port` (when not empty) is the port for this
-    // run only, never written to com.ini.
+    // `appFolder` with a trailing separator; `port` (when not empty) is the demo
+    // simulator's pseudo-terminal, for this run only, never written to com.ini. With
+    // PortKind::Simulated the simulator runs inside the program instead.
     // `historyFolder` holds the history (empty: beside the small files).
     ServiceProgram(const CommandLine& line, const QString& appFolder, const std::string& port,
-                   const QString& historyFolder = {});
+                   PortKind portKind = PortKind::Serial, const QString& historyFolder = {});
     ~ServiceProgram() override;
 
-    // Shows the main window; its first showing starts the connection. With a log to open,
-    // the trend view comes up over it showing that log.
+    // Shows the main window; its first showing starts the connection. A mapping file named
+    // on the command line is then loaded as F2 loads it; with a log to open, the trend view
+    // comes up over it showing that log.
     void show();
     // Ends the run as closing the main window does, when it is still open.
     void close();
@@ -44,8 +45,7 @@ class ServiceProgram final : public QObject {
     void finished();
 
   private:
-    QtSerialPort port_;
-    QtTimerService timers_;
+    EngineIo io_;
     QtDialogs dialogs_;
     std::unique_ptr<Engine> engine_;
     std::unique_ptr<MainWindow> main_;
@@ -54,12 +54,15 @@ class ServiceProgram final : public QObject {
     std::unique_ptr<PresetWindow> presets_;
     std::unique_ptr<ProgramHistory> history_;
     QString openLog_;
+    QString mappingFile_;
 };
 
-// The port for this run: --port, else the simulator's, else on Linux, when com.ini cannot be
-// read, the list entry a "-1".."-9" switch picks, or without one the first entry (the switch
-// means "COMn" on Windows, and no switch "COM1").
-std::string PortForThisRun(const CommandLine& line, const std::string& simulatorPort,
-                           const QString& appFolder, const PortList& ports);
+// The port given for this run only: --port, else the simulator's. Empty: the engine takes
+// com.ini's, a switch's or the default (StartupOptions::portNaming).
+std::string PortForThisRun(const CommandLine& line, const std::string& simulatorPort);
+
+// Whether --demo runs the simulator inside the program (where no pseudo-terminal exists)
+// rather than the rkx-sim program on one.
+bool DemoRunsInProcess();
 
 }  // namespace rkx

@@ -2,44 +2,65 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
+#include <cerrno>
 #include <charconv>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
 
 #include "settings/mapping_file.h"
+#include "settings/utf8_path.h"
 
 namespace rkx::cli {
 namespace {
 
-// What each of the tool's messages means for an unattended run: the exit code it gives,
-// and whether it ends the run even as a warning (a refused interface or product).
-struct BoxRule {
+// What each reason a command ends without being done means for an unattended run: the
+// exit code and the words; `forceHelps` where --force answers the question that stopped it.
+struct ReasonRule {
     MessageId id;
     int code;
-    bool endsRun = false;
+    const char* words;
+    bool forceHelps = false;
 };
 
-constexpr std::array kBoxRules = {
-    BoxRule{MessageId::MappingFileUnreadable, kFileError},
-    BoxRule{MessageId::MappingFileNotSaved, kFileError},
-    BoxRule{MessageId::MappingFileCheckFailed, kFileError},
-    BoxRule{MessageId::PresetTableUnreadable, kFileError},
-    BoxRule{MessageId::InterfaceNotSupported, kVersionRefused, true},
-    BoxRule{MessageId::ProductNotSupported, kVersionRefused, true},
-    BoxRule{MessageId::ForeignSettingsRefused, kVersionRefused, true},
-    BoxRule{MessageId::VersionNotSupported, kVersionRefused},
-    BoxRule{MessageId::ControllerNewer, kVersionRefused},
-    BoxRule{MessageId::FileNewer, kVersionRefused},
-    BoxRule{MessageId::FileDoesNotMatch, kVersionRefused},
-    BoxRule{MessageId::PortNotAvailable, kCommFailure},
-    BoxRule{MessageId::PortNotAvailableForUpload, kCommFailure},
-    BoxRule{MessageId::PortOpenFailed, kCommFailure},
-    BoxRule{MessageId::NoPortFound, kCommFailure},
-    BoxRule{MessageId::SendOnClosedPort, kCommFailure},
-    BoxRule{MessageId::WriteFailed, kCommFailure},
-    BoxRule{MessageId::LineBreak, kCommFailure},
-    BoxRule{MessageId::LineError, kCommFailure},
-    BoxRule{MessageId::UnknownRequest, kCommFailure},
+constexpr std::array kReasonRules = {
+    ReasonRule{MessageId::MappingFileUnreadable, kFileError, "the mapping file cannot be read"},
+    ReasonRule{MessageId::InterfaceNotSupported, kVersionRefused,
+               "the CAN interface's version is not supported"},
+    ReasonRule{MessageId::VersionNotSupported, kVersionRefused,
+               "the controller's version is not supported"},
+    ReasonRule{MessageId::ForeignSettingsRefused, kVersionRefused,
+               "the settings are another product's and are never written to this controller"},
+    ReasonRule{MessageId::ControllerNewer, kVersionRefused,
+               "the controller is newer than this program", true},
+    ReasonRule{MessageId::FileNewer, kVersionRefused, "the file is newer than this program", true},
+    ReasonRule{MessageId::FileDoesNotMatch, kVersionRefused,
+               "the file's version does not match the controller's", true},
+    ReasonRule{MessageId::PortNotAvailable, kCommFailure, "did not open"},
+    ReasonRule{MessageId::PortNotAvailableForUpload, kCommFailure, "did not open"},
+    ReasonRule{MessageId::PortOpenFailed, kCommFailure, "did not open"},
+    ReasonRule{MessageId::SendOnClosedPort, kCommFailure, "the port was closed"},
+    ReasonRule{MessageId::WriteFailed, kCommFailure, "writing to the port failed"},
+    ReasonRule{MessageId::LineBreak, kCommFailure, "a break on the line"},
+    ReasonRule{MessageId::LineError, kCommFailure, "an error on the line"},
+    ReasonRule{MessageId::LinkLost, kCommFailure,
+               "the link went offline: six replies in a row were missing or bad"},
+    ReasonRule{MessageId::UnknownRequest, kCommFailure, "an unknown request was due again"},
 };
+
+bool IsPortReason(MessageId id) {
+    return id == MessageId::PortNotAvailable || id == MessageId::PortNotAvailableForUpload ||
+           id == MessageId::PortOpenFailed;
+}
+
+// The first line of a box's details, without the indent.
+std::string FirstDetailLine(const std::string& detail) {
+    std::string line = detail.substr(0, detail.find('\n'));
+    while (!line.empty() && line.front() == ' ') line.erase(0, 1);
+    return line;
+}
 
 bool IsNewerNotice(MessageId id) {
     return id == MessageId::ControllerNewer || id == MessageId::FileNewer;
@@ -52,17 +73,17 @@ std::optional<int> ParseSeconds(const std::string& text) {
     return value;
 }
 
-// One line for the terminal: the tool's texts carry CR/LF runs.
-std::string OneLine(const std::string& text) {
+// "0-13, 40-45" for addresses in order.
+std::string AddressRanges(const std::vector<int>& addresses) {
     std::string out;
-    for (char c : text) {
-        if (c == '\r' || c == '\n') {
-            if (!out.empty() && out.back() != ' ') out += ' ';
-        } else {
-            out += c;
-        }
+    for (std::size_t i = 0; i < addresses.size();) {
+        std::size_t j = i;
+        while (j + 1 < addresses.size() && addresses[j + 1] == addresses[j] + 1) ++j;
+        if (!out.empty()) out += ", ";
+        out += std::to_string(addresses[i]);
+        if (j > i) out += "-" + std::to_string(addresses[j]);
+        i = j + 1;
     }
-    while (!out.empty() && out.back() == ' ') out.pop_back();
     return out;
 }
 
@@ -73,9 +94,51 @@ bool NeedsFile(Command command) {
 
 }  // namespace
 
+std::string PrintableLine(const std::string& text) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string out;
+    for (char c : text) {
+        const auto b = static_cast<unsigned char>(c);
+        if (c == '\r' || c == '\n') {
+            if (!out.empty() && out.back() != ' ') out += ' ';
+        } else if (b < 0x20 || b == 0x7F) {
+            out += "\\x";
+            out += kHex[b >> 4];
+            out += kHex[b & 0xF];
+        } else {
+            out += c;
+        }
+    }
+    while (!out.empty() && out.back() == ' ') out.pop_back();
+    return out;
+}
+
+FailureReport DescribeOutcome(const Outcome& outcome, const std::string& port) {
+    const auto rule = outcome.reason
+                          ? std::ranges::find(kReasonRules, *outcome.reason, &ReasonRule::id)
+                          : kReasonRules.end();
+    if (rule == kReasonRules.end()) {
+        return {outcome.kind == Outcome::Kind::Refused ? kVersionRefused : kCommFailure,
+                outcome.kind == Outcome::Kind::Refused ? "refused" : "the link went offline"};
+    }
+    std::string line = rule->words;
+    if (IsPortReason(rule->id)) {
+        line = "the port " + port + " " + line;
+    } else if (rule->id == MessageId::LinkLost && !outcome.detail.empty()) {
+        // The port opened but nothing answered on it.
+        line = "the port " + port + " opened but nothing answered";
+    }
+    const std::string why = FirstDetailLine(outcome.detail);
+    if (!why.empty()) line += ": " + PrintableLine(why);
+    if (rule->forceHelps) line += " (--force goes on anyway)";
+    return {rule->code, line};
+}
+
 std::string UsageText() {
     return "Usage: rkx-cli --port PORT [--force] [--timeout SECONDS] COMMAND\n"
+           "       rkx-cli --demo [--force] [--timeout SECONDS] COMMAND\n"
            "       rkx-cli --help | --version\n"
+           "--demo talks to the device simulator inside the program: a try without hardware.\n"
            "Options take their value after a space or after '=' (--port=PORT).\n"
            "Commands:\n"
            "  upload FILE.Rkx     read the controller's settings and save them to FILE\n"
@@ -84,8 +147,11 @@ std::string UsageText() {
            "  monitor [--csv FILE] [--seconds N]   poll live data (default 10 s);\n"
            "                      --csv - writes the CSV to standard output\n"
            "  lock                lock the program in the controller\n"
-           "  report FILE.pdf     read the controller's settings and write a service\n"
-           "                      report (A4 PDF) to FILE\n"
+           "  report FILE.pdf [--customer NAME] [--vehicle TEXT]   read the controller's\n"
+           "                      settings and write a service report (A4 PDF) to FILE\n"
+           "--timeout SECONDS   the longest the whole job may take, connecting included\n"
+           "                    (default 60; monitor adds its --seconds); past it the job\n"
+           "                    fails as a communication failure\n"
            "Questions the desktop tool asks are answered Cancel; --force answers Ignore\n"
            "(go on despite a version warning). Exit codes: 0 done, 1 compare found\n"
            "differences, 2 usage, 3 communication failure (also when interrupted by Ctrl+C\n"
@@ -112,8 +178,8 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args, std:
             }
             return args[++i];
         };
-        const bool takesValue =
-            a == "--port" || a == "--csv" || a == "--seconds" || a == "--timeout";
+        const bool takesValue = a == "--port" || a == "--csv" || a == "--seconds" ||
+                                a == "--timeout" || a == "--customer" || a == "--vehicle";
         if (attached && !takesValue) {
             error = a + " takes no value";
             return std::nullopt;
@@ -135,8 +201,14 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args, std:
                 return std::nullopt;
             }
             (a == "--seconds" ? o.seconds : o.timeoutSeconds) = *n;
+        } else if (a == "--customer" || a == "--vehicle") {
+            const auto v = value();
+            if (!v) return std::nullopt;
+            (a == "--customer" ? o.customer : o.vehicle) = *v;
         } else if (a == "--force") {
             o.force = true;
+        } else if (a == "--demo") {
+            o.demo = true;
         } else if (a.starts_with("--")) {
             error = "unknown option '" + a + "'";
             return std::nullopt;
@@ -173,8 +245,16 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args, std:
                 (*command == Command::Report ? " FILE.pdf" : " FILE.Rkx");
         return std::nullopt;
     }
-    if (o.port.empty()) {
-        error = "--port is required";
+    if (o.demo && !o.port.empty()) {
+        error = "--demo and --port exclude each other";
+        return std::nullopt;
+    }
+    if (o.port.empty() && !o.demo) {
+        error = "--port is required (or --demo)";
+        return std::nullopt;
+    }
+    if ((!o.customer.empty() || !o.vehicle.empty()) && *command != Command::Report) {
+        error = "--customer and --vehicle belong to the report command";
         return std::nullopt;
     }
     o.command = *command;
@@ -182,39 +262,29 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args, std:
     return o;
 }
 
+StartupOptions StartupFor(const Options& options, const std::string& dataFolder) {
+    StartupOptions startup;
+    startup.autoConnect = false;
+    startup.appFolder = dataFolder;
+    startup.portOverride = options.port;
+    startup.readPresetTable = options.command == Command::Report;
+    return startup;
+}
+
 BoxAnswer CliDialogs::showBox(BoxKind kind, const Message& message, BoxButtons buttons) {
     const char* label = kind == BoxKind::Error     ? "error"
                         : kind == BoxKind::Warning ? "warning"
                                                    : "note";
-    err_ << label << ": " << OneLine(message.text) << '\n';
+    err_ << label << ": " << PrintableLine(message.text) << '\n';
     // The details keep their lines: a command to copy stands on a line of its own.
     std::istringstream detail(message.detail);
-    for (std::string line; std::getline(detail, line);) err_ << "  " << line << '\n';
-    const auto rule = std::ranges::find(kBoxRules, message.id, &BoxRule::id);
-    const std::optional<int> code =
-        rule != kBoxRules.end() ? std::optional<int>(rule->code) : std::nullopt;
+    for (std::string line; std::getline(detail, line);) {
+        err_ << "  " << PrintableLine(line) << '\n';
+    }
     // A question to go on: Cancel stops, unless the operator asked to force.
-    if (buttons == BoxButtons::CancelIgnore) {
-        if (force_) return BoxAnswer::Ignore;
-        failure_ = code.value_or(kVersionRefused);
-        stopped_ = true;
-        return BoxAnswer::Cancel;
-    }
+    if (buttons == BoxButtons::CancelIgnore) return force_ ? BoxAnswer::Ignore : BoxAnswer::Cancel;
     // The "newer" notices go on only when closed from the title bar.
-    if (IsNewerNotice(message.id)) {
-        if (force_) return BoxAnswer::ClosedFromTitleBar;
-        failure_ = kVersionRefused;
-        stopped_ = true;
-        return BoxAnswer::Ok;
-    }
-    if (code &&
-        (*code == kCommFailure || *code == kFileError || kind == BoxKind::Error || rule->endsRun)) {
-        failure_ = code;
-        stopped_ = true;
-    } else if (kind == BoxKind::Error) {
-        failure_ = kCommFailure;
-        stopped_ = true;
-    }
+    if (IsNewerNotice(message.id)) return force_ ? BoxAnswer::ClosedFromTitleBar : BoxAnswer::Ok;
     return buttons == BoxButtons::YesNo ? BoxAnswer::No : BoxAnswer::Ok;
 }
 
@@ -230,21 +300,26 @@ Session::Session(Engine& engine, CliDialogs& dialogs, Options options, std::ostr
 void Session::start() {
     // Interrupted before the job began.
     if (done_) return;
-    engine_.onEvent = [this](EngineEvent e) { onEvent(e); };
+    engine_.onEvent = [this](EngineEvent e, const Outcome& o) { onEvent(e, o); };
     engine_.onLiveData = [this](const LiveData& d) { onLiveData(d); };
     engine_.Start();
     switch (options_.command) {
         case Command::Upload:
+        case Command::Report:
+            if (!CheckOutputWritable()) return;
+            connectFirst();
+            break;
         case Command::Monitor:
         case Command::Lock:
-        case Command::Report:
             connectFirst();
             break;
         case Command::Download:
-        case Command::Compare:
-            engine_.OpenMappingFile(options_.file);
-            if (dialogs_.stopped()) {
-                end(*dialogs_.failure(), "cannot use " + options_.file);
+        case Command::Compare: {
+            if (!CheckMappingFile()) return;
+            const Outcome opened = engine_.OpenMappingFile(options_.file);
+            if (!opened.done()) {
+                const FailureReport failure = DescribeOutcome(opened, options_.port);
+                end(failure.code, "cannot use " + options_.file + ": " + failure.line);
                 return;
             }
             transferStarted_ = true;
@@ -256,10 +331,65 @@ void Session::start() {
                 engine_.CompareWithController();
             }
             break;
+        }
     }
 }
 
+bool Session::CheckOutputWritable() {
+    namespace fs = std::filesystem;
+    const fs::path path(options_.file);
+    std::error_code ec;
+    const bool existed = fs::exists(path, ec);
+    bool writable = false;
+    std::string why;
+    if (fs::is_directory(path, ec)) {
+        why = "it is a folder";
+    } else {
+        // Opened for appending, an existing file keeps its bytes; one made here goes again.
+        std::ofstream probe(path, std::ios::binary | std::ios::app);
+        writable = probe.good();
+        if (!writable) why = std::strerror(errno);
+    }
+    if (writable && !existed) fs::remove(path, ec);
+    if (writable) return true;
+    end(kFileError, "cannot write '" + options_.file + "': " + why);
+    return false;
+}
+
+bool Session::CheckMappingFile() {
+    const MappingFileLoad load = LoadMappingFile(options_.file);
+    if (!load) {
+        std::error_code ec;
+        const std::string why = !std::filesystem::exists(options_.file, ec)
+                                    ? "no such file"
+                                    : "not a mapping file (" + load.detail + ")";
+        end(kFileError, "cannot use " + options_.file + ": " + why);
+        return false;
+    }
+    // A mapping file's version is one word of letters, digits and dashes ("RKXAAC001");
+    // anything else is a file of some other kind that happens to be long enough.
+    const std::string& version = load.file.version;
+    const bool word = !version.empty() && std::ranges::all_of(version, [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '-';
+    });
+    if (!word) {
+        end(kFileError,
+            "cannot use " + options_.file + ": not a mapping file (its header holds no version)");
+        return false;
+    }
+    return true;
+}
+
 void Session::interrupt(const std::string& signalName) {
+    if (done_) return;
+    const auto& written = engine_.transfer().addressesWritten();
+    if (options_.command == Command::Download && transferStarted_ && !written.empty()) {
+        // The controller keeps every word it acknowledged: it now holds a mix of the old
+        // and the new settings until a complete download.
+        err_ << "warning: the controller now holds part of the new settings: " << written.size()
+             << " word(s) went out, at address(es) " << AddressRanges(written)
+             << "; download the file again before using the controller\n";
+    }
     end(kCommFailure, "interrupted by " + signalName);
 }
 
@@ -269,8 +399,14 @@ void Session::connectFirst() {
     engine_.Upload();
 }
 
-void Session::onEvent(EngineEvent event) {
+void Session::onEvent(EngineEvent event, const Outcome& outcome) {
     if (done_) return;
+    if (event == EngineEvent::WentOffline) return;  // a command's own event says how it ended
+    if (!outcome.done()) {
+        // The engine is still inside the step that failed; the job ends at the next check.
+        if (!failed_) failed_ = outcome;
+        return;
+    }
     switch (event) {
         case EngineEvent::UploadDone:
             completeProgress();
@@ -286,12 +422,12 @@ void Session::onEvent(EngineEvent event) {
         case EngineEvent::Locked:
             completeProgress();
             if (options_.command == Command::Lock) {
-                end(kSuccess, "locked controller " + engine_.screen().serialNumber);
+                end(kSuccess, "locked controller " + engine_.identity().serial);
             }
             break;
         case EngineEvent::CompareDone: {
             completeProgress();
-            const auto& c = engine_.screen().compare;
+            const auto& c = engine_.comparison().result();
             for (const auto& d : c.differences) {
                 out_ << d.group << ": " << d.caption << ": file " << d.left << ", controller "
                      << d.right << (d.unit.empty() ? "" : " " + d.unit) << '\n';
@@ -303,51 +439,48 @@ void Session::onEvent(EngineEvent event) {
             }
             break;
         }
-        case EngineEvent::WentOffline:
-            // Opening the mapping file takes the link offline on purpose, before the
-            // transfer starts.
-            // The box that says why comes right after, in the same event; the run ends
-            // at the next tick, below it.
-            if (transferStarted_) wentOffline_ = true;
-            break;
         default:  // what only the history records
             break;
     }
 }
 
 void Session::afterConnect() {
+    const ControllerIdentity& id = engine_.identity();
     switch (options_.command) {
         case Command::Upload: {
-            const auto saved = rkx::SaveMappingFile(options_.file, engine_.settings(),
-                                                    engine_.screen().versionInfo);
+            const auto saved = rkx::SaveMappingFile(options_.file, engine_.settings(), id.version);
             if (!saved) {
                 end(kFileError, std::string(mapping_file::kErrorSavingData) + ": " + saved.detail);
             } else {
-                end(kSuccess, "uploaded controller " + engine_.screen().serialNumber + " (" +
-                                  engine_.screen().versionInfo + ") to " + options_.file);
+                end(kSuccess, "uploaded controller " + id.serial + " (" + id.version + ") to " +
+                                  options_.file);
             }
             break;
         }
         case Command::Lock:
-            engine_.HandleKey(Key::L, true);
+            engine_.Lock();
             break;
         case Command::Report: {
-            const std::string error =
-                writeReport_
-                    ? writeReport_(BuildServiceReport(engine_, now_ ? now_() : ""), options_.file)
-                    : std::string("this program cannot write reports");
+            ServiceReport report = BuildServiceReport(engine_, now_ ? now_() : "");
+            report.toolName = kProgramName;
+            report.workshop = workshop_;
+            report.customer = options_.customer;
+            report.vehicle = options_.vehicle;
+            const std::string error = writeReport_
+                                          ? writeReport_(report, options_.file)
+                                          : std::string("this program cannot write reports");
             if (!error.empty()) {
                 end(kFileError, error);
             } else {
-                end(kSuccess, "wrote the report of controller " + engine_.screen().serialNumber +
-                                  " to " + options_.file);
+                end(kSuccess,
+                    "wrote the report of controller " + id.serial + " to " + options_.file);
             }
             break;
         }
         case Command::Monitor:
             if (csvOnOutput()) {
                 out_ << LiveDataLog::Header() << '\n' << std::flush;
-            } else if (!options_.csv.empty() && !log_.start(options_.csv)) {
+            } else if (!options_.csv.empty() && !log_.start(PathFromUtf8(options_.csv))) {
                 end(kFileError, log_.error());
                 return;
             }
@@ -386,15 +519,12 @@ void Session::onLiveData(const LiveData& data) {
 void Session::tick(std::chrono::milliseconds elapsed) {
     lastElapsed_ = elapsed;
     if (done_) return;
-    if (wentOffline_) {
-        end(dialogs_.failure().value_or(kCommFailure), "the link went offline");
+    if (failed_) {
+        const FailureReport failure = DescribeOutcome(*failed_, options_.port);
+        end(failure.code, failure.line);
         return;
     }
-    if (dialogs_.stopped()) {
-        end(*dialogs_.failure(), "stopped");
-        return;
-    }
-    const auto& progress = engine_.screen().progress;
+    const auto& progress = engine_.progress();
     // No gauge for a port that never opened: nothing is being transferred.
     if (progress.visible && progress.maximum > 0 && engine_.link().isOpen()) {
         const int percent = std::min(100, progress.progress * 100 / progress.maximum);
@@ -413,7 +543,8 @@ void Session::tick(std::chrono::milliseconds elapsed) {
         return;
     }
     if (elapsed >= std::chrono::seconds(options_.timeoutSeconds)) {
-        end(kCommFailure, "no answer within " + std::to_string(options_.timeoutSeconds) + " s");
+        end(kCommFailure,
+            "no answer within " + std::to_string(options_.timeoutSeconds) + " s (--timeout)");
     }
 }
 

@@ -35,31 +35,44 @@ struct Options {
     std::string csv;     // monitor: log file, "-" for standard output
     int seconds = 10;    // monitor: how long
     bool force = false;  // answer "Ignore" where the desktop tool asks to go on anyway
+    bool demo = false;   // the device simulator inside the program instead of a port
     int timeoutSeconds = 60;
+    std::string customer;  // report: printed on it as given
+    std::string vehicle;
 };
+
+inline constexpr const char* kProgramName = "rkx-cli";
+
+// The engine's start-up for a job: the report reads the CAN preset table from `dataFolder`,
+// as the desktop tool does, so that both name the same preset.
+StartupOptions StartupFor(const Options& options, const std::string& dataFolder);
 
 // Parses the arguments after the program name; nullopt with `error` set on bad usage.
 std::optional<Options> ParseArguments(const std::vector<std::string>& args, std::string& error);
 std::string UsageText();
 
-// Answers the engine's boxes as the options say, writes them to the error stream and
-// remembers what kind of failure they reported.
+// Writes the engine's boxes to the error stream, control bytes shown as escapes, and
+// answers its questions as the options say: Cancel, or with --force go on. How a job ended
+// comes from the engine's outcomes, never from a box.
 class CliDialogs : public Dialogs {
   public:
     CliDialogs(std::ostream& err, bool force) : err_(err), force_(force) {}
     BoxAnswer showBox(BoxKind kind, const Message& message, BoxButtons buttons) override;
 
-    // The exit code the boxes shown so far call for, or nullopt when none did.
-    std::optional<int> failure() const { return failure_; }
-    // Set when a box ended the operation (the desktop tool would stop there).
-    bool stopped() const { return stopped_; }
-
   private:
     std::ostream& err_;
     bool force_;
-    std::optional<int> failure_;
-    bool stopped_ = false;
 };
+
+// The exit code and the closing words for a command that did not end done.
+struct FailureReport {
+    int code;
+    std::string line;
+};
+FailureReport DescribeOutcome(const Outcome& outcome, const std::string& port);
+
+// Text for a terminal: CR/LF runs become one space and other control bytes "\xNN".
+std::string PrintableLine(const std::string& text);
 
 // Writes a finished report to `path`; returns what went wrong, or "" when it was written.
 // The PDF needs Qt, so the program that has it passes the writer in.
@@ -78,6 +91,9 @@ class Session {
         now_ = std::move(now);
     }
 
+    // The workshop's name for the report (from the workshop setting).
+    void setWorkshop(std::string name) { workshop_ = std::move(name); }
+
     void start();
     // Ctrl+C or a kill: ends the job at once as a communication failure, with whatever it
     // has written so far kept and flushed. `signalName` as "SIGINT".
@@ -88,7 +104,11 @@ class Session {
     bool finished() const { return done_; }
 
   private:
-    void onEvent(EngineEvent event);
+    void onEvent(EngineEvent event, const Outcome& outcome);
+    // Fails now, before the controller is read, when `options_.file` cannot be written.
+    bool CheckOutputWritable();
+    // Download and compare: the file is read and judged before the engine takes it.
+    bool CheckMappingFile();
     void onLiveData(const LiveData& data);
     void end(int code, const std::string& line);
     void connectFirst();
@@ -108,11 +128,12 @@ class Session {
     std::function<void(int)> finish_;
     ReportWriter writeReport_;
     std::function<std::string()> now_;
+    std::string workshop_;
     LiveDataLog log_;
     bool done_ = false;
     bool connected_ = false;
     bool transferStarted_ = false;
-    bool wentOffline_ = false;
+    std::optional<Outcome> failed_;  // ends the job at the next regular check
     int lastProgress_ = -1;
     std::string lastCaption_;
     long liveRows_ = 0;

@@ -3,7 +3,9 @@
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QGuiApplication>
+#include <QStandardPaths>
 #include <QSysInfo>
 #include <QTimer>
 #include <iostream>
@@ -16,10 +18,12 @@
 #include "history_store/history_folder.h"
 #include "history_store/history_sharing.h"
 #include "history_store/sqlite_history_store.h"
-#include "platform/qt_serial_port.h"
-#include "platform/qt_timer_service.h"
+#include "platform/engine_io.h"
+#include "platform/port_list.h"
+#include "platform/program_arguments.h"
 #include "platform/termination_signals.h"
 #include "report/report_pdf.h"
+#include "report/workshop_setting.h"
 #include "settings/version.h"
 
 namespace {
@@ -29,6 +33,24 @@ bool WantsReport(int argc, char** argv) {
         if (std::string_view(argv[i]) == "report") return true;
     }
     return false;
+}
+
+// The folder the desktop tool reads its preset table and workshop setting from: beside the
+// program in a build, the user's copy once installed, else the package's own data.
+QString DesktopDataFolder() {
+    const QDir program(QCoreApplication::applicationDirPath());
+    const QStringList candidates = {
+        program.absolutePath(),
+        QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+            QStringLiteral("/rkx-service"),
+        QDir::cleanPath(program.absoluteFilePath(QStringLiteral("../share/rkx-service"))),
+    };
+    for (const QString& folder : candidates) {
+        if (QFileInfo::exists(QDir(folder).filePath(QStringLiteral("Can_preset_RKX.mmu")))) {
+            return folder;
+        }
+    }
+    return program.absolutePath();
 }
 
 }  // namespace
@@ -49,14 +71,14 @@ int main(int argc, char** argv) {
     // which releases its exclusive lock for the next program, and the output is flushed.
     // Caught from here on; one that comes before the loop runs waits for it.
     rkx::TerminationSignals interruption;
-    std::vector<std::string> args(argv + 1, argv + argc);
+    const std::vector<std::string> args = rkx::ProgramArguments(argc, argv);
     for (const std::string& a : args) {
         if (a == "--help" || a == "-h") {
             std::cout << rkx::cli::UsageText();
             return rkx::cli::kSuccess;
         }
         if (a == "--version") {
-            std::cout << "rkx-cli " << rkx::kProgramVersion << '\n';
+            std::cout << rkx::cli::kProgramName << ' ' << rkx::kProgramVersion << '\n';
             return rkx::cli::kSuccess;
         }
     }
@@ -71,23 +93,22 @@ int main(int argc, char** argv) {
                                            std::cerr);
     }
     std::string error;
-    const auto options = rkx::cli::ParseArguments(args, error);
+    auto options = rkx::cli::ParseArguments(args, error);
     if (!options) {
         std::cerr << "rkx-cli: " << error << "\n" << rkx::cli::UsageText();
         return rkx::cli::kUsage;
     }
 
-    rkx::QtSerialPort port;
-    rkx::QtTimerService timers;
+    rkx::EngineIo io(options->demo ? rkx::PortKind::Simulated : rkx::PortKind::Serial);
+    if (options->demo) options->port = io.simulatedPortName();
     rkx::cli::CliDialogs dialogs(std::cerr, options->force);
-    rkx::StartupOptions startup;
-    startup.autoConnect = false;
-    startup.appFolder = QCoreApplication::applicationDirPath().toStdString() + "/";
-    startup.portOverride = options->port;
-    rkx::Engine engine(port, timers, dialogs, startup);
-    port.onBytesReceived = [&](std::size_t n) { engine.OnBytesReceived(n); };
-    port.onVanished = [&] { engine.PortVanished(); };
-    timers.onTick = [&](rkx::TimerId id) { engine.OnTimer(id); };
+    const QString dataFolder = options->command == rkx::cli::Command::Report
+                                   ? DesktopDataFolder()
+                                   : QCoreApplication::applicationDirPath();
+    rkx::StartupOptions startup = rkx::cli::StartupFor(*options, dataFolder.toStdString() + "/");
+    startup.portWording = rkx::PortWordingFor(rkx::ThisPortSystem());
+    rkx::Engine engine(io.port(), io.timers(), dialogs, startup);
+    io.drive(engine);
 
     int exitCode = rkx::cli::kCommFailure;
     rkx::cli::Session session(engine, dialogs, *options, std::cout, std::cerr, [&](int code) {
@@ -103,6 +124,9 @@ int main(int argc, char** argv) {
                 .toString(QStringLiteral("yyyy-MM-dd HH:mm"))
                 .toStdString();
         });
+    if (options->command == rkx::cli::Command::Report) {
+        session.setWorkshop(rkx::ReadWorkshopName(dataFolder).toStdString());
+    }
     QObject::connect(&interruption, &rkx::TerminationSignals::requested,
                      [&](const QString& name) { session.interrupt(name.toStdString()); });
     QElapsedTimer clock;
@@ -129,7 +153,7 @@ int main(int argc, char** argv) {
         recorder.attach();  // after the job's own listener, and in front of it
     });
     if (!session.finished()) app->exec();
-    port.close();
+    io.closePort();
     // With a shared server set in history.ini, the job's points go there now (or with the
     // next run that reaches it); the port is already free for the next job.
     const rkx::SharedServerSetting server = rkx::ReadSharedServerSetting(historyFolder);
@@ -145,5 +169,8 @@ int main(int argc, char** argv) {
                          });
         sharing.exchange();
     }
+    io.release();
+    std::cout.flush();
+    std::cerr.flush();
     return exitCode;
 }

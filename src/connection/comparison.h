@@ -35,6 +35,8 @@ class Comparison {
     // The reads are done: the differences go on screen.
     void Show(const ControllerSettings& editor, const std::vector<std::string>& presetNames);
     void Hide() { view_.visible = false; }
+    // The differences found, and the controller's serial number, once the reads are done.
+    const CompareModel& result() const { return view_; }
 
   private:
     CompareModel& view_;

@@ -23,6 +23,7 @@ enum class MessageId {
     LineBreak,
     LineError,
     UnknownRequest,
+    LinkLost,  // six missing or bad replies in a row; no box of its own
     // Versions.
     InterfaceNotSupported,
     VersionNotSupported,

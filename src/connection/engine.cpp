@@ -18,7 +18,7 @@ Engine::Engine(SerialPort& port, TimerService& timers, Dialogs& dialogs, Startup
 }
 
 void Engine::Start() {
-    ports_.LoadPortSetting(options_.arguments, options_.portOverride);
+    ports_.LoadPortSetting(options_.arguments, options_.portOverride, options_.portNaming);
     SetEditorVersion(SoftwareVersion());
     SetValuesLive(false);
     settings_.Load_input = 0;
@@ -27,7 +27,7 @@ void Engine::Start() {
     SetFunctionButtons(false);
     screen_.progress.caption = "Up_loading";
     screen_.progress.visible = true;
-    steps_.LinkStep = LinkStep::IdentifyInterface;
+    linkSteps_.SetNext(LinkStep::IdentifyInterface);
     screen_.windowTitle = "Velmor Fuel pump controller R-KX " + std::string(kProgramVersion);
     // Before the link step is armed: a modal box about the table runs the window's message
     // loop, and a connection started behind it would send while the operator reads it.
@@ -39,7 +39,7 @@ void Engine::Start() {
 void Engine::Shutdown() {
     StopPolling();
     timers_.setEnabled(TimerId::WritePacing, false);
-    timers_.setEnabled(TimerId::LinkStep, false);
+    linkSteps_.Cancel();
     Changed();
 }
 
@@ -59,7 +59,7 @@ void Engine::OnTimer(TimerId id) {
             transfer_.OnPacingTick();
             break;
         case TimerId::LinkStep:
-            LinkStepTick();
+            linkSteps_.OnTick();
             break;
         case TimerId::ConnectRetry:
             RetryFirstConnect();
@@ -97,8 +97,13 @@ void Engine::UseServiceRecords(const ServiceRecords& records) {
     Changed();
 }
 
-void Engine::Emit(EngineEvent event) {
-    if (onEvent) onEvent(event);
+void Engine::Emit(EngineEvent event, const Outcome& outcome) {
+    if (awaited_ == event) awaited_.reset();
+    if (onEvent) onEvent(event, outcome);
+}
+
+void Engine::EndAwaited(const Outcome& outcome) {
+    if (awaited_) Emit(*awaited_, outcome);
 }
 
 void Engine::RefreshCommErrors() {

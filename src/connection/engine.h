@@ -5,6 +5,7 @@
 #pragma once
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,10 +13,12 @@
 #include "connection/comparison.h"
 #include "connection/dialogs.h"
 #include "connection/handshake.h"
+#include "connection/link_steps.h"
 #include "connection/messages.h"
 #include "connection/options_control.h"
 #include "connection/port_selection.h"
 #include "connection/pump_test.h"
+#include "connection/request_table.h"
 #include "connection/screen_model.h"
 #include "connection/service_records.h"
 #include "connection/steps.h"
@@ -41,11 +44,10 @@ struct StartupOptions {
     std::string portOverride;            // a port given for this run only (demo, --port)
     bool readPresetTable = false;        // Start reads the CAN preset table (desktop program)
     LocalTimeSource localTime;           // stamps test records; the system's when empty
-};
-
-struct StepVars {  // the one-shot link step
-    rkx::LinkStep LinkStep = rkx::LinkStep::IdentifyInterface;
-    std::array<Byte, 4> TestWrite{};  // the pump-test output word, sent at the next link step
+    // The port without com.ini and what "-1".."-9" name, and why a port fails in the
+    // system's own words: the program fills both for the system it runs on.
+    PortNaming portNaming;
+    PortWording portWording = kLinuxPortWording;
 };
 
 // The settings in the editor are of this version (the controller's, or the file's it came
@@ -59,9 +61,10 @@ struct ControllerIdentity {
 };
 
 // Milestones that programs driving the engine without a window wait for, and that the
-// history records. Each comes after the controller confirmed what it names; a download
-// that ended before the controller's end reply is `DownloadFailed`, with
-// `transfer().wordsAcknowledged()` telling how far it got.
+// history records. Upload, download, lock and compare each end in their event once,
+// whatever the outcome; WentOffline tells of any lost link. The others are the history's:
+// `DownloadFailed` comes when a download stopped after its writes began, before the
+// controller's end reply, with `transfer().wordsAcknowledged()` telling how far it got.
 enum class EngineEvent {
     UploadDone,
     DownloadDone,
@@ -73,6 +76,22 @@ enum class EngineEvent {
     PasswordChanged,
     PumpTestDone,  // `records().lastPumpTest` holds the run
     FlowTestDone,  // `records().lastFlowTest` holds the result
+};
+
+// How a command ended: done, refused (a version, a file or the operator's answer stopped
+// it) or failed (the port or the link); `reason` says which, `detail` the system's words.
+struct Outcome {
+    enum class Kind { Done, Refused, Failed };
+    Kind kind = Kind::Done;
+    std::optional<MessageId> reason;
+    std::string detail;
+
+    static Outcome Done() { return {}; }
+    static Outcome Refused(MessageId why) { return {Kind::Refused, why, {}}; }
+    static Outcome Failed(MessageId why, std::string detail = {}) {
+        return {Kind::Failed, why, std::move(detail)};
+    }
+    bool done() const { return kind == Kind::Done; }
 };
 
 // Keys the main window forwards; the engine applies the key table.
@@ -95,7 +114,8 @@ class Engine : private LinkListener,
                private TransferSequence::Host,
                private Handshake::Host,
                private OptionsControl::Host,
-               private PortSelection::Host {
+               private PortSelection::Host,
+               private LinkSteps::Host {
   public:
     Engine(SerialPort& port, TimerService& timers, Dialogs& dialogs, StartupOptions options);
 
@@ -104,14 +124,14 @@ class Engine : private LinkListener,
     const ScreenModel& screen() const { return screen_; }
     const ControllerSettings& settings() const { return settings_; }
     const Link& link() const { return link_; }
-    const StepVars& steps() const { return steps_; }
+    const StepVars& steps() const { return linkSteps_.vars(); }
     const TransferSequence& transfer() const { return transfer_; }
     void setPortList(PortList ports) { ports_.setList(std::move(ports)); }
     const PortList& portList() const { return ports_.list(); }
 
     // Called after every state change that the view should draw.
     std::function<void()> onScreenChanged;
-    std::function<void(EngineEvent)> onEvent;
+    std::function<void(EngineEvent, const Outcome&)> onEvent;
     // Every good live-data reply, decoded, for the trend view and the data log.
     std::function<void(const LiveData&)> onLiveData;
 
@@ -187,9 +207,11 @@ class Engine : private LinkListener,
     void DownloadFromComparison();
     void CloseComparison();
     const Comparison& comparison() const { return compare_; }
+    const ProgressModel& progress() const { return screen_.progress; }
 
     // Mapping files, after the open or save dialog was confirmed.
-    void OpenMappingFile(const std::string& path);
+    // Done when the file is in the editor; refused when a newer file was declined.
+    Outcome OpenMappingFile(const std::string& path);
     void SaveMappingFile(const std::string& path);
 
     // CAN presets: the table read once at start, the preset list and the Mode lists.
@@ -235,18 +257,26 @@ class Engine : private LinkListener,
     // The test records of the controller now connected, as kept from earlier runs; the
     // report shows these until a test of this run replaces them.
     void UseServiceRecords(const ServiceRecords& records);
+    // Where the tool keeps its small files (com.ini and its neighbours).
+    const std::string& dataFolder() const { return options_.appFolder; }
 
     // Shows a box; every box of the tool goes through here.
     BoxAnswer ShowBox(BoxKind kind, const Message& message,
                       BoxButtons buttons = BoxButtons::Ok) override;
 
   private:
+    // The request table's rows send, answer and resend through the engine's parts.
+    friend struct RequestTable;
+
     // Link state machine and the helpers the sequences share.
     void ArmLinkStep(LinkStep step) override;
     void StopPolling();
     void AbandonTransfer();
     void TakeLinkForPanel();
     void HaltLink();
+    // Every way the link is lost ends here: everything on it stops, the dashboard shows
+    // offline and the port is closed; `why`, when given, is shown in an error box.
+    void GoOffline(const std::optional<Message>& why);
     // What the port selection asks of the link.
     void TakeLinkForSearch() override;
     void DropLinkAfterOpenFailure() override;
@@ -290,8 +320,18 @@ class Engine : private LinkListener,
     void onLinkLost(Tag lastTag) override;
 
     // Link steps and replies.
-    void ExecuteLinkStep();
+    void SendRequest(Tag tag) override;
+    void StartDashboardPoll() override;
+    void ProbeNextPort() override;
+    void ResendInterfaceSetup(Tag setup);
+    void ResendTestWrite();
     void HandleAccessReply(int word, Tag tag);
+    void OnLiveDataReply();
+    void OnWordWriteAcknowledged();
+    void OnTestWriteAcknowledged();
+    void OnNewPasswordAnswer(const Bytes& reply);
+    void OnLocked();
+    void OnDownloadEndAcknowledged();
 
     // Transfers.
     void BlockReadsDone() override;
@@ -304,7 +344,6 @@ class Engine : private LinkListener,
     void ShowStatusWord(int word);
     void ClearLiveValues();
     void PollTick();
-    void LinkStepTick();
     void RetryFirstConnect();
     // What the pump test asks of the link.
     void TakeLinkForTest() override;
@@ -326,8 +365,13 @@ class Engine : private LinkListener,
     void Changed();
     void SetEditorVersion(const std::string& version);
     void SetSerialNumber(const std::string& serial);
-    void Emit(EngineEvent event);
+    void Emit(EngineEvent event, const Outcome& outcome = {});
+    // The command a program waits for now ends in its event with `outcome`.
+    void Await(EngineEvent event) { awaited_ = event; }
+    void EndAwaited(const Outcome& outcome);
+    void Refused(MessageId why) override { EndAwaited(Outcome::Refused(why)); }
     void StartUpload(bool compare);
+    void BeginConnect(const char* caption);
     void FinishCompare();
 
     Link link_;
@@ -336,21 +380,23 @@ class Engine : private LinkListener,
     StartupOptions options_;
     ScreenModel screen_;
     ServiceRecords records_;
-    TestResults testResults_{records_, screen_.pumpTest.flowResult, options_.appFolder,
-                             options_.decimalSeparator, options_.localTime};
+    TestResults testResults_{records_,           screen_.pumpTest.flowResult,
+                             options_.appFolder, options_.decimalSeparator,
+                             options_.localTime, [this] { return identity_.serial; }};
     PumpTest pumpTest_{*this, timers_, screen_.pumpTest, testResults_};
     AccessControl access_{*this, screen_};
     ControllerSettings settings_;
     OptionsControl optionsControl_{*this, screen_.options, screen_.can, settings_,
                                    options_.appFolder};
-    StepVars steps_;
+    LinkSteps linkSteps_{*this, link_, timers_};
     TransferSequence transfer_{*this, link_, timers_, settings_, screen_.progress};
     Handshake handshake_{*this, link_, transfer_};
-    PortSelection ports_{*this, link_, screen_, options_.appFolder};
+    PortSelection ports_{*this, link_, screen_, options_.appFolder, options_.portWording};
     // Starts online, before any port is open, so that the first connect may send.
     bool online_ = true;
     ControllerIdentity identity_;
     bool portVanishedHandled_ = false;
+    std::optional<EngineEvent> awaited_;
     Comparison compare_{screen_.compare};
     MappingFileState mappingFile_;
 };

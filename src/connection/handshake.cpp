@@ -21,6 +21,7 @@ void Handshake::OnInterfaceVersion(const std::string& version) {
     host_.ShowBox(BoxKind::Warning, Message{MessageId::InterfaceNotSupported,
                                             std::string(msg::kDongleVersionPrefix) + version +
                                                 std::string(msg::kNotSupportedTail)});
+    host_.Refused(MessageId::InterfaceNotSupported);
 }
 
 void Handshake::OnSetupAcknowledged(Tag setup) {
@@ -66,6 +67,7 @@ void Handshake::OnControllerVersionForDownload(const std::string& system) {
         if (answer != BoxAnswer::Ignore) {
             host_.EndConnection(false);
             host_.SetFunctionButtons(true);
+            host_.Refused(MessageId::FileDoesNotMatch);
             return;
         }
         host_.ShowBox(BoxKind::Warning, msg::kUploadAfterDownload);
@@ -85,6 +87,7 @@ void Handshake::RefuseController(const std::string& version) {
         host_.EndConnection(false);
         host_.ShowBox(BoxKind::Warning, msg::kVelmorOnly);
     }
+    host_.Refused(MessageId::VersionNotSupported);
 }
 
 }  // namespace rkx

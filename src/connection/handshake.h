@@ -34,6 +34,8 @@ class Handshake {
         virtual void SetFunctionButtons(bool enable) = 0;
         // The handshake was refused: no poll, no gauge, and with `offline` the offline look.
         virtual void EndConnection(bool offline) = 0;
+        // The connect ended without its purpose for `why` (shown in a box already).
+        virtual void Refused(MessageId why) = 0;
         // The version of the settings in the editor, which a download would write.
         virtual const std::string& EditorVersion() const = 0;
         virtual BoxAnswer ShowBox(BoxKind kind, const Message& message,

@@ -1,53 +1,80 @@
-// The one-shot step engine: a caller stores the wanted step and arms the link-step timer;
-// 80 ms later the tick executes that one step.
-#include "connection/engine.h"
+#include "connection/link_steps.h"
+
+#include "connection/request_table.h"
 
 namespace rkx {
+namespace {
 
-void Engine::ArmLinkStep(LinkStep step) {
-    steps_.LinkStep = step;
+using enum StepAction;
+
+constexpr std::array<LinkStepRow, kLinkStepCount> kLinkSteps = {{
+    {LinkStep::IdentifyInterface, Send, tag::kIdentifyInterface, true},
+    // The pump-test write and the poll after it are no sequence.
+    {LinkStep::WritePumpTest, Send, tag::kTestWrite, false},
+    {LinkStep::RequestLiveData, Send, tag::kLiveData, false},
+    // A retry resends whatever was sent, which may belong to a sequence or not.
+    {LinkStep::Retry, CountError, tag::kNone, false},
+    {LinkStep::Lock, Send, tag::kLock, true},
+    {LinkStep::StartDashboardPoll, StartDashboardPoll, tag::kNone, true},
+    {LinkStep::ProbeNextPort, ProbeNextPort, tag::kNone, true},
+    {LinkStep::IdentifyForUpload, Send, tag::kIdentifyForUpload, true},
+    {LinkStep::IdentifyForDownload, Send, tag::kIdentifyForDownload, true},
+}};
+
+constexpr bool InStepOrder() {
+    for (std::size_t i = 0; i < kLinkSteps.size(); ++i) {
+        if (static_cast<std::size_t>(kLinkSteps[i].step) != i) return false;
+    }
+    return true;
+}
+static_assert(InStepOrder(), "one row per link step, in the order of LinkStep");
+
+}  // namespace
+
+const std::array<LinkStepRow, kLinkStepCount>& LinkStepTable() {
+    return kLinkSteps;
+}
+
+void LinkSteps::Arm(LinkStep step) {
+    vars_.linkStep = step;
     timers_.setEnabled(TimerId::LinkStep, true);
 }
 
-void Engine::LinkStepTick() {
+void LinkSteps::OnTick() {
     timers_.setEnabled(TimerId::LinkStep, false);
     link_.unmute();
-    ExecuteLinkStep();
+    Execute();
 }
 
-void Engine::ExecuteLinkStep() {
-    switch (steps_.LinkStep) {
-        case LinkStep::IdentifyInterface:
-            SendIdentifyInterface();
+void LinkSteps::Execute() {
+    const LinkStepRow& row = kLinkSteps[static_cast<std::size_t>(vars_.linkStep)];
+    switch (row.action) {
+        case Send:
+            host_.SendRequest(row.request);
             break;
-        case LinkStep::WritePumpTest:
-            SendTestWrite();
-            break;
-        case LinkStep::RequestLiveData:
-            SendLiveDataRequest();
-            break;
-        case LinkStep::Retry:
+        case CountError:
             link_.countError();
             break;
-        case LinkStep::Lock:
-            SendLock();
+        case StartDashboardPoll:
+            host_.StartDashboardPoll();
             break;
-        case LinkStep::StartDashboardPoll:
-            // A dashboard-only connection reads no settings; it goes straight to live
-            // polling so that the dashboard it shows is live.
-            transfer_.ForgetBlockReads();
-            if (OnlineWithPortOpen()) timers_.setEnabled(TimerId::LivePoll, true);
-            break;
-        case LinkStep::ProbeNextPort:
-            ports_.ProbeStep();
-            break;
-        case LinkStep::IdentifyForUpload:
-            SendIdentifyForUpload();
-            break;
-        case LinkStep::IdentifyForDownload:
-            SendIdentifyForDownload();
+        case ProbeNextPort:
+            host_.ProbeNextPort();
             break;
     }
+}
+
+void LinkSteps::QueueTestWrite(int percent) {
+    vars_.testWrite = WordWritePayload(kPumpTestAddress, percent);
+    Arm(LinkStep::WritePumpTest);
+}
+
+bool LinkSteps::HoldSequence() const {
+    const bool isArmed = armed();
+    if (isArmed && kLinkSteps[static_cast<std::size_t>(vars_.linkStep)].sequence) return true;
+    const bool retry = vars_.linkStep == LinkStep::Retry;
+    const bool awaiting = link_.timeoutArmed() || (isArmed && retry);
+    return awaiting && IsSequenceRequest(link_.lastCommand());
 }
 
 }  // namespace rkx

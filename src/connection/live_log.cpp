@@ -5,6 +5,8 @@
 #include <cstring>
 #include <ctime>
 
+#include "settings/utf8_path.h"
+
 namespace rkx {
 namespace {
 
@@ -77,31 +79,37 @@ std::string LiveDataLog::AutomaticFileName(Clock::time_point when, const std::st
 bool LiveDataLog::start(const std::filesystem::path& file) {
     stop();
     error_.clear();
-    file_.reset(std::fopen(file.c_str(), "w"));
-    if (!file_) {
-        error_ = "Cannot create " + file.string() + ": " + std::strerror(errno);
+    errno = 0;
+    file_.open(file, std::ios::out | std::ios::trunc | std::ios::binary);
+    if (!file_.is_open()) {
+        const int why = errno;
+        error_ = "Cannot create " + Utf8Of(file) +
+                 (why != 0 ? ": " + std::string(std::strerror(why)) : std::string());
+        file_ = std::ofstream();
         return false;
     }
     path_ = file;
     rows_ = 0;
-    if (std::fprintf(file_.get(), "%s\n", Header()) < 0 || std::fflush(file_.get()) != 0) {
-        error_ = "Cannot write " + file.string();
-        file_.reset();
+    file_ << Header() << '\n' << std::flush;
+    if (!file_) {
+        error_ = "Cannot write " + Utf8Of(file);
+        stop();
         return false;
     }
     return true;
 }
 
 void LiveDataLog::stop() {
-    file_.reset();
+    if (file_.is_open()) file_.close();
+    file_ = std::ofstream();
 }
 
 bool LiveDataLog::append(Clock::time_point when, const LiveData& data) {
-    if (!file_) return false;
-    const std::string row = Row(when, data) + "\n";
-    if (std::fputs(row.c_str(), file_.get()) < 0 || std::fflush(file_.get()) != 0) {
-        error_ = "Cannot write " + path_.string();
-        file_.reset();
+    if (!file_.is_open()) return false;
+    file_ << Row(when, data) << '\n' << std::flush;
+    if (!file_) {
+        error_ = "Cannot write " + Utf8Of(path_);
+        stop();
         return false;
     }
     ++rows_;

@@ -3,8 +3,8 @@
 #pragma once
 
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -25,7 +25,7 @@ class LiveDataLog {
     // cannot be created.
     bool start(const std::filesystem::path& file);
     void stop();
-    bool active() const { return file_ != nullptr; }
+    bool active() const { return file_.is_open(); }
     const std::filesystem::path& path() const { return path_; }
     const std::string& error() const { return error_; }
     long rows() const { return rows_; }
@@ -41,10 +41,8 @@ class LiveDataLog {
     static std::string Row(Clock::time_point when, const LiveData& data);
 
   private:
-    struct Closer {
-        void operator()(std::FILE* f) const { std::fclose(f); }
-    };
-    std::unique_ptr<std::FILE, Closer> file_;
+    // A stream on the path itself, so a folder with non-ASCII letters works on every system.
+    std::ofstream file_;
     std::filesystem::path path_;
     std::string error_;
     long rows_ = 0;

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "connection/live_log.h"
+#include "settings/utf8_path.h"
 
 namespace rkx {
 namespace {
@@ -168,7 +169,7 @@ LiveLogReading ParseLiveLog(const std::string& text, const std::string& name) {
 }
 
 LiveLogReading ReadLiveLog(const std::filesystem::path& file) {
-    const std::string name = file.filename().string();
+    const std::string name = Utf8Of(file.filename());
     LiveLogReading reading;
     std::error_code ec;
     const auto size = std::filesystem::file_size(file, ec);

@@ -16,6 +16,7 @@ void Engine::SetOnline(bool on) {
         return;
     }
     const bool wasOnline = online();
+    pumpTest_.TestWritesInterrupted();
     link_.close();
     ClearLiveValues();
     online_ = d.online = false;
@@ -99,7 +100,15 @@ void Engine::ToggleOnline() {
 void Engine::HaltLink() {
     StopPolling();
     transfer_.Stop();
-    timers_.setEnabled(TimerId::LinkStep, false);
+    linkSteps_.Cancel();
+}
+
+void Engine::GoOffline(const std::optional<Message>& why) {
+    HaltLink();
+    SetOnline(false);
+    if (!why) return;
+    ShowBox(BoxKind::Error, *why);
+    EndAwaited(Outcome::Failed(why->id, why->detail));
 }
 
 void Engine::StayOffline() {

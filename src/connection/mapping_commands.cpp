@@ -1,16 +1,19 @@
 // F2 and F3: opening and saving mapping files, with the version checks around them.
 #include "connection/engine.h"
 #include "settings/mapping_file.h"
+#include "settings/utf8_path.h"
 
 namespace rkx {
 
-void Engine::OpenMappingFile(const std::string& path) {
+Outcome Engine::OpenMappingFile(const std::string& path) {
     // The whole file is read and checked before anything changes, so a short or broken
     // file never leaves the editor half-loaded.
-    const MappingFileLoad load = LoadMappingFile(path);
+    const MappingFileLoad load = LoadMappingFile(PathFromUtf8(path));
+    Outcome outcome;
     if (!load) {
         ShowBox(BoxKind::Plain, Message{MessageId::MappingFileUnreadable,
                                         std::string(mapping_file::kErrorReadingFile)});
+        outcome = Outcome::Failed(MessageId::MappingFileUnreadable, load.detail);
     } else {
         SetEditorVersion(load.file.version);
         CheckDisplayedVersion();
@@ -21,6 +24,8 @@ void Engine::OpenMappingFile(const std::string& path) {
                 BoxAnswer::ClosedFromTitleBar) {
             load.file.ApplyRegions(settings_);
             mappingFile_ = MappingFileState{path, settings_};
+        } else {
+            outcome = Outcome::Refused(MessageId::FileNewer);
         }
     }
     // Whatever the outcome, the operator now decides whether to download or stay offline.
@@ -30,13 +35,14 @@ void Engine::OpenMappingFile(const std::string& path) {
     link_.cancelTimeout();
     // A transfer still running would go on behind the menu that asks what to do next.
     transfer_.Stop();
-    timers_.setEnabled(TimerId::LinkStep, false);
+    linkSteps_.Cancel();
     SetFunctionButtons(false);
     auto& menu = screen_.upDownMenu;
     menu.visible = true;
     menu.cancelVisible = false;
     menu.stayOfflineVisible = true;
     Changed();
+    return outcome;
 }
 
 void Engine::SaveMappingFile(const std::string& path) {
@@ -48,10 +54,10 @@ void Engine::SaveMappingFile(const std::string& path) {
         Changed();
         return;
     }
-    if (!rkx::SaveMappingFile(path, settings_, identity_.version)) {
+    if (!rkx::SaveMappingFile(PathFromUtf8(path), settings_, identity_.version)) {
         ShowBox(BoxKind::Plain, Message{MessageId::MappingFileNotSaved,
                                         std::string(mapping_file::kErrorSavingData)});
-    } else if (!CheckMappingFileReadBack(path)) {
+    } else if (!CheckMappingFileReadBack(PathFromUtf8(path))) {
         ShowBox(BoxKind::Plain, Message{MessageId::MappingFileCheckFailed,
                                         std::string(mapping_file::kErrorBccData)});
     } else {

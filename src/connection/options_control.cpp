@@ -5,6 +5,7 @@
 #include "connection/messages.h"
 #include "settings/field_ranges.h"
 #include "settings/small_files.h"
+#include "settings/utf8_path.h"
 
 namespace rkx {
 namespace {
@@ -101,7 +102,7 @@ void OptionsControl::CloseScaling() {
 }
 
 bool OptionsControl::SaveScaling(int ppi) {
-    const bool ok = WriteScIni(std::filesystem::path(appFolder_) / sc_ini::kFileName, ppi);
+    const bool ok = WriteScIni(PathFromUtf8(appFolder_) / sc_ini::kFileName, ppi);
     if (!ok) host_.ShowBox(BoxKind::Plain, msg::kScIniWriteError);
     panel_.scalingGroupVisible = false;
     panel_.visible = false;
@@ -109,8 +110,7 @@ bool OptionsControl::SaveScaling(int ppi) {
 }
 
 void OptionsControl::FillPresetList() {
-    const PresetTableLoad load =
-        LoadPresetTable(std::filesystem::path(appFolder_) / preset::kFileName);
+    const PresetTableLoad load = LoadPresetTable(PathFromUtf8(appFolder_) / preset::kFileName);
     if (!load) {
         host_.ShowBox(BoxKind::Plain, Message{MessageId::PresetTableUnreadable, load.error});
         // Without a table the list stays empty and the CAN fields keep their defaults.

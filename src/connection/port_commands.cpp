@@ -44,10 +44,7 @@ void Engine::TakeLinkForSearch() {
 }
 
 void Engine::DropLinkAfterOpenFailure() {
-    StopPolling();
-    timers_.setEnabled(TimerId::WritePacing, false);
-    timers_.setEnabled(TimerId::LinkStep, false);
-    SetOnline(false);
+    GoOffline(std::nullopt);
 }
 
 }  // namespace rkx

@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "settings/small_files.h"
+#include "settings/utf8_path.h"
 #include "settings/version.h"
 
 namespace rkx {
@@ -23,42 +24,46 @@ PortProblem ProblemOf(OpenFailure failure) {
     return PortProblem::Other;
 }
 
-std::string PortProblemWords(PortProblem problem) {
+std::string PortProblemWords(PortProblem problem, const PortWording& wording) {
     switch (problem) {
         case PortProblem::PermissionDenied:
-            return "permission denied";
+            return std::string(wording.permissionDenied);
         case PortProblem::NoSuchDevice:
-            return "no such device";
+            return std::string(wording.noSuchDevice);
         case PortProblem::Busy:
-            return "busy, another program holds the port";
+            return std::string(wording.busy);
         case PortProblem::NoReply:
-            return "no reply, the port opened but the interface did not answer";
+            return std::string(wording.noReply);
         case PortProblem::Other:
             break;
     }
-    return "cannot be opened";
+    return std::string(wording.other);
 }
 
 std::string PortProblemDetail(const std::string& port, PortProblem problem,
-                              const std::string& systemText) {
+                              const std::string& systemText, const PortWording& wording) {
     const std::string name = port.empty() ? std::string("(no port name)") : port;
-    std::string detail = name + ": " + PortProblemWords(problem);
+    std::string detail = name + ": " + PortProblemWords(problem, wording);
     if (!systemText.empty()) detail += " (" + systemText + ")";
     detail += ".";
+    std::string_view fix;
     switch (problem) {
         case PortProblem::PermissionDenied:
-            return detail + "\n" + std::string(kDialoutAdvice);
+            fix = wording.permissionFix;
+            break;
         case PortProblem::NoSuchDevice:
-            return detail + "\nPlug in the USB cable or choose another port.";
+            fix = wording.noSuchDeviceFix;
+            break;
         case PortProblem::Busy:
-            return detail + "\nClose that program and try again.";
+            fix = wording.busyFix;
+            break;
         case PortProblem::NoReply:
-            return detail +
-                   "\nCheck that the interface is on this port and the controller has "
-                   "power (12 V).";
+            fix = wording.noReplyFix;
+            break;
         case PortProblem::Other:
             break;
     }
+    if (!fix.empty()) detail += "\n" + std::string(fix);
     return detail;
 }
 
@@ -71,9 +76,9 @@ std::string KernelPortName(const std::string& port) {
 }
 
 void PortSelection::LoadPortSetting(std::span<const std::string> arguments,
-                                    const std::string& portOverride) {
-    const auto file = ReadComIni(std::filesystem::path(appFolder_) / com_ini::kFileName);
-    const PortSetting setting = ResolvePortSetting(file, arguments);
+                                    const std::string& portOverride, const PortNaming& naming) {
+    const auto file = ReadComIni(PathFromUtf8(appFolder_) / com_ini::kFileName);
+    const PortSetting setting = ResolvePortSetting(file, arguments, naming);
     link_.setPortName(setting.comPortName);
     if (setting.editText) {
         screen_.portDialog.editCommport = *setting.editText;
@@ -136,7 +141,7 @@ void PortSelection::Save() {
         return;
     }
     bool openFailed = false;
-    if (WriteComIni(std::filesystem::path(appFolder_) / com_ini::kFileName, dialog.editCommport)) {
+    if (WriteComIni(PathFromUtf8(appFolder_) / com_ini::kFileName, dialog.editCommport)) {
         const bool wasOpen = link_.isOpen();
         link_.setPortName(dialog.editCommport);
         link_.aimPortAtPortInUse();
@@ -216,25 +221,25 @@ void PortSelection::ShowSearchExhausted() {
     Message warning = msg::kNoPortFound;
     bool permission = false;
     for (const auto& [port, problem] : refused_) {
-        warning.detail += port + ": " + PortProblemWords(problem) + "\n";
+        warning.detail += port + ": " + PortProblemWords(problem, wording_) + "\n";
         permission = permission || problem == PortProblem::PermissionDenied;
     }
     if (list_.empty()) warning.detail = "The system reports no serial ports.\n";
-    if (permission) warning.detail += kDialoutAdvice;
+    if (permission) warning.detail += wording_.searchPermissionFix;
     while (!warning.detail.empty() && warning.detail.back() == '\n') warning.detail.pop_back();
     host_.ShowBox(BoxKind::Warning, warning);
 }
 
 Message PortSelection::OpenFailureMessage(const Message& base) const {
     Message message = base;
-    message.detail =
-        PortProblemDetail(link_.aimedPortName(), ProblemOf(link_.openFailure()), link_.openError());
+    message.detail = PortProblemDetail(link_.aimedPortName(), ProblemOf(link_.openFailure()),
+                                       link_.openError(), wording_);
     return message;
 }
 
 Message PortSelection::NoReplyMessage() const {
     Message message = msg::kPortNotAvailable;
-    message.detail = PortProblemDetail(link_.aimedPortName(), PortProblem::NoReply, {});
+    message.detail = PortProblemDetail(link_.aimedPortName(), PortProblem::NoReply, {}, wording_);
     return message;
 }
 

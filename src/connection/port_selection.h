@@ -14,6 +14,7 @@
 #include "connection/screen_model.h"
 #include "connection/steps.h"
 #include "link/link.h"
+#include "settings/small_files.h"
 
 namespace rkx {
 
@@ -31,13 +32,51 @@ inline constexpr std::string_view kDialoutAdvice =
     "Add your user to the dialout group:\n    sudo usermod -aG dialout $USER\nthen log out and "
     "log in again.";
 
+// How the operator is told why a port cannot be used, in the words of the system the tool
+// runs on: the reason in a few words and the fix, by problem. The program picks the table.
+struct PortWording {
+    std::string_view permissionDenied, noSuchDevice, busy, noReply, other;
+    std::string_view permissionFix, noSuchDeviceFix, busyFix, noReplyFix;
+    // Said once under a search's list when some port was refused for lack of rights.
+    std::string_view searchPermissionFix;
+};
+
+inline constexpr PortWording kLinuxPortWording{
+    "permission denied",
+    "no such device",
+    "busy, another program holds the port",
+    "no reply, the port opened but the interface did not answer",
+    "cannot be opened",
+    kDialoutAdvice,
+    "Plug in the USB cable or choose another port.",
+    "Close that program and try again.",
+    "Check that the interface is on this port and the controller has power (12 V).",
+    kDialoutAdvice,
+};
+
+// Windows refuses a port that another program has open with "access denied"; it has no
+// group to join, and its ports are named COM1, COM2...
+inline constexpr PortWording kWindowsPortWording{
+    "access denied",
+    "no such port",
+    "access denied, the port is in use by another program",
+    "no reply, the port opened but the interface did not answer",
+    "cannot be opened",
+    "Close any program that may use the port and try again.",
+    "Plug in the USB cable, or choose the COM port that Device Manager shows for it.",
+    "Close that program (a terminal, another service tool) and try again.",
+    "Check that the interface is on this port and the controller has power (12 V).",
+    {},
+};
+
 // The reason in a few words: "no such device".
-std::string PortProblemWords(PortProblem problem);
+std::string PortProblemWords(PortProblem problem, const PortWording& wording = kLinuxPortWording);
 
 // The informative text under a port error: the port's name, the reason in plain words, the
 // system's own text where it has one, and the fix where there is one.
 std::string PortProblemDetail(const std::string& port, PortProblem problem,
-                              const std::string& systemText);
+                              const std::string& systemText,
+                              const PortWording& wording = kLinuxPortWording);
 
 // The kernel's name for a port given by one of its symbolic links (/dev/serial/by-id/...);
 // the name itself when it is no link or the link is broken.
@@ -63,14 +102,20 @@ class PortSelection {
                                   BoxButtons buttons = BoxButtons::Ok) = 0;
     };
 
-    PortSelection(Host& host, Link& link, ScreenModel& screen, std::string appFolder)
-        : host_(host), link_(link), screen_(screen), appFolder_(std::move(appFolder)) {}
+    PortSelection(Host& host, Link& link, ScreenModel& screen, std::string appFolder,
+                  const PortWording& wording = kLinuxPortWording)
+        : host_(host),
+          link_(link),
+          screen_(screen),
+          appFolder_(std::move(appFolder)),
+          wording_(wording) {}
 
     void setList(PortList ports) { list_ = std::move(ports); }
     const PortList& list() const { return list_; }
 
     // Start-up: the port in use and what the port button shows.
-    void LoadPortSetting(std::span<const std::string> arguments, const std::string& portOverride);
+    void LoadPortSetting(std::span<const std::string> arguments, const std::string& portOverride,
+                         const PortNaming& naming = {});
 
     // The overlay.
     void OpenDialog();
@@ -100,6 +145,7 @@ class PortSelection {
     Link& link_;
     ScreenModel& screen_;
     std::string appFolder_;
+    const PortWording& wording_;
     PortList list_;
     int searchIndex_ = 0;
     // Each port the search gave up on, and why, for the warning at its end.

@@ -20,8 +20,21 @@ bool PumpTest::WritesOnPoll() const {
            (running_ == Running::Flow && timers_.isEnabled(TimerId::FlowTestEnd));
 }
 
+void PumpTest::BeginRun() {
+    acknowledged_ = false;
+    interrupted_ = false;
+}
+
 void PumpTest::StopContinuous() {
-    if (running_ == Running::Continuous) results_.PumpTestStopped(output_);
+    if (running_ == Running::Continuous && Driven()) results_.PumpTestStopped(output_);
+}
+
+void PumpTest::TestWriteAcknowledged() {
+    if (running_ != Running::None) acknowledged_ = true;
+}
+
+void PumpTest::TestWritesInterrupted() {
+    if (running_ != Running::None) interrupted_ = true;
 }
 
 void PumpTest::ToggleContinuous() {
@@ -31,6 +44,7 @@ void PumpTest::ToggleContinuous() {
     } else {
         results_.PumpTestStarted();
         running_ = Running::Continuous;
+        BeginRun();
         host_.TakeLinkForTest();
         host_.QueueTestWrite(output_);
     }
@@ -45,6 +59,7 @@ void PumpTest::ToggleFlow() {
     } else {
         StopContinuous();
         running_ = Running::Flow;
+        BeginRun();
         host_.TakeLinkForTest();
         host_.QueueTestWrite(output_);
         seconds_ = 0;
@@ -59,19 +74,26 @@ void PumpTest::ToggleFlow() {
 
 // The counter keeps ticking after the end; it is hidden and restarts with the next test.
 // Only a test that ran its full time asks for the volume: the end timer keeps firing every
-// minute after it, and a test stopped early measured nothing comparable.
+// minute after it, and a test stopped early measured nothing comparable. Neither does one
+// whose writes did not reach the controller all along.
 void PumpTest::EndFlow() {
     counterShown_ = false;
     if (running_ == Running::Flow) {
         running_ = Running::None;
-        results_.FlowTestEnded(output_, IntervalMs(TimerId::FlowTestEnd) / 1000);
+        if (Driven()) {
+            results_.FlowTestEnded(output_, IntervalMs(TimerId::FlowTestEnd) / 1000);
+        } else {
+            results_.FlowTestNotDriven();
+        }
     }
     Publish();
 }
 
+// Seconds count only while the pump is driven: a counter running to 60 would promise a
+// measurement that never happened.
 void PumpTest::AdvanceFlowCounter() {
     timers_.setEnabled(TimerId::FlowCounter, false);
-    seconds_ += 1;
+    if (Driven()) seconds_ += 1;
     timers_.setEnabled(TimerId::FlowCounter, true);
     Publish();
 }

@@ -1,6 +1,11 @@
 // The pump and flow test: while a test runs, each poll tick writes the output percentage to
 // the controller instead of asking for live data; the write's acknowledgement asks for live
 // data, so the dashboard stays live. The flow test ends by itself after 60 s.
+//
+// A test counts (its counter runs, its result is kept) only while its writes reach the
+// controller: the controller acknowledged a write of this run, and no write of the run
+// went unsent and the link did not drop since it started. Offline the panel still opens
+// and its buttons still press, but a pump that was never driven leaves no result.
 #pragma once
 
 #include "connection/screen_model.h"
@@ -35,6 +40,12 @@ class PumpTest {
     void EndFlow();             // the flow test's 60 s are over
     void AdvanceFlowCounter();  // one more second of the flow test
 
+    // The controller acknowledged a test write.
+    void TestWriteAcknowledged();
+    // A test write could not go out (offline, port closed), or the link dropped: the
+    // running test no longer drives the pump.
+    void TestWritesInterrupted();
+
     // True when the next poll tick writes the output instead of asking for live data.
     bool WritesOnPoll() const;
     int output() const { return output_; }
@@ -44,6 +55,9 @@ class PumpTest {
     void Publish();
     // Ends a running continuous test for the records; the caller says what runs next.
     void StopContinuous();
+    // A new run: nothing of it has reached the controller yet.
+    void BeginRun();
+    bool Driven() const { return acknowledged_ && !interrupted_; }
 
     Host& host_;
     TimerService& timers_;
@@ -54,6 +68,8 @@ class PumpTest {
     int output_ = 0;
     int seconds_ = 0;
     bool counterShown_ = false;
+    bool acknowledged_ = false;  // a write of this run was acknowledged
+    bool interrupted_ = false;   // a write of this run went unsent, or the link dropped
 };
 
 }  // namespace rkx

@@ -49,8 +49,7 @@ void Engine::TakeLinkForTest() {
 }
 
 void Engine::QueueTestWrite(int percent) {
-    steps_.TestWrite = WordWritePayload(kPumpTestAddress, percent);
-    ArmLinkStep(LinkStep::WritePumpTest);
+    linkSteps_.QueueTestWrite(percent);
 }
 
 void Engine::PollTick() {

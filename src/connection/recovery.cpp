@@ -6,15 +6,7 @@ namespace rkx {
 void Engine::RetryFirstConnect() {
     handshake_.FirstConnectRetried();
     timers_.setEnabled(TimerId::ConnectRetry, false);
-    SetValuesLive(false);
-    StopPolling();
-    link_.clearErrors();
-    screen_.powerNotice.visible = false;
-    screen_.upDownMenu.visible = false;
-    screen_.progress.caption = "Up_loading";
-    screen_.progress.progress = 0;
-    screen_.progress.visible = true;
-    transfer_.Stop();
+    BeginConnect("Up_loading");
     handshake_.Restart();
 }
 

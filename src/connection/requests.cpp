@@ -8,13 +8,10 @@ namespace rkx {
 void Engine::onSendFailed(SendFailure why) {
     if (why == SendFailure::PortClosed) {
         ShowBox(BoxKind::Error, msg::kSendOnClosedPort);
+        EndAwaited(Outcome::Failed(MessageId::SendOnClosedPort));
         return;
     }
-    StopPolling();
-    transfer_.Stop();
-    timers_.setEnabled(TimerId::LinkStep, false);
-    SetOnline(false);
-    ShowBox(BoxKind::Error, msg::kWriteError);
+    GoOffline(msg::kWriteError);
 }
 
 bool Engine::OpenPort() {
@@ -30,6 +27,7 @@ bool Engine::OpenPortOrReport() {
     // Nothing is sent and no time-out armed; the operator sees why.
     ShowBox(BoxKind::Error,
             ports_.OpenFailureMessage(Message{MessageId::PortOpenFailed, link_.openError()}));
+    EndAwaited(Outcome::Failed(MessageId::PortOpenFailed, link_.openError()));
     return false;
 }
 
@@ -42,18 +40,34 @@ void Engine::TakeLinkForPanel() {
     AbandonTransfer();
 }
 
+void Engine::SendRequest(Tag tag) {
+    if (const RequestRow* row = RequestTable::Find(tag)) row->send(*this, tag);
+}
+
+void Engine::ArmLinkStep(LinkStep step) {
+    linkSteps_.Arm(step);
+}
+
+// A dashboard-only connection reads no settings; it goes straight to live polling so that
+// the dashboard it shows is live.
+void Engine::StartDashboardPoll() {
+    transfer_.ForgetBlockReads();
+    if (OnlineWithPortOpen()) timers_.setEnabled(TimerId::LivePoll, true);
+}
+
+void Engine::ProbeNextPort() {
+    ports_.ProbeStep();
+}
+
 void Engine::SendIdentifyInterface() {
     link_.aimPortAtPortInUse();
     if (!OpenPort()) {
-        StopPolling();
-        timers_.setEnabled(TimerId::WritePacing, false);
-        timers_.setEnabled(TimerId::LinkStep, false);
         if (handshake_.FirstConnectPending()) {
+            HaltLink();
             timers_.setEnabled(TimerId::ConnectRetry, true);
             return;
         }
-        SetOnline(false);
-        ShowBox(BoxKind::Error, ports_.OpenFailureMessage(msg::kPortNotAvailable));
+        GoOffline(ports_.OpenFailureMessage(msg::kPortNotAvailable));
         return;
     }
     link_.resetLine(Parity::Space);
@@ -64,11 +78,7 @@ void Engine::SendIdentifyForUpload() {
     if (!link_.isOpen()) {
         link_.aimPortAtPortInUse();
         if (!OpenPort()) {
-            StopPolling();
-            timers_.setEnabled(TimerId::WritePacing, false);
-            timers_.setEnabled(TimerId::LinkStep, false);
-            SetOnline(false);
-            ShowBox(BoxKind::Error, ports_.OpenFailureMessage(msg::kPortNotAvailableUpload));
+            GoOffline(ports_.OpenFailureMessage(msg::kPortNotAvailableUpload));
             return;
         }
     }
@@ -135,10 +145,11 @@ void Engine::SendWordWrite(const std::array<Byte, 4>& payload) {
 
 void Engine::SendTestWrite() {
     if (!OnlineWithPortOpen()) {
+        pumpTest_.TestWritesInterrupted();
         transfer_.MarkStepDone();
         return;
     }
-    link_.send(tag::kTestWrite, WordWriteFrame(steps_.TestWrite));
+    link_.send(tag::kTestWrite, WordWriteFrame(linkSteps_.vars().testWrite));
 }
 
 void Engine::SendLock() {

@@ -21,43 +21,8 @@ void Engine::AbandonTransfer() {
     transfer_.Stop();
 }
 
-namespace {
-// Requests that belong to a connect, upload, download or lock sequence rather than to the
-// live poll or to a panel.
-bool IsSequenceTag(Tag t) {
-    switch (t) {
-        case tag::kIdentifyInterface:
-        case tag::kIdentifyForUpload:
-        case tag::kIdentifyForDownload:
-        case tag::kSetup1:
-        case tag::kSetup2:
-        case tag::kSetup3:
-        case tag::kSerial:
-        case tag::kAccessQuery:
-        case tag::kAccessQueryForDownload:
-        case tag::kBlockRead:
-        case tag::kPendingWrite:
-        case tag::kDownloadEnd:
-        case tag::kLock:
-            return true;
-        default:
-            return false;
-    }
-}
-}  // namespace
-
 bool Engine::LinkSequenceRunning() const {
-    if (transfer_.Active()) return true;
-    const bool armed = timers_.isEnabled(TimerId::LinkStep);
-    const LinkStep step = steps_.LinkStep;
-    // The pump-test write and the poll after it are no sequence; a retry resends whatever
-    // was sent, which may be one.
-    const bool retry = step == LinkStep::Retry;
-    if (armed && step != LinkStep::WritePumpTest && step != LinkStep::RequestLiveData && !retry) {
-        return true;
-    }
-    const bool awaiting = timers_.isEnabled(TimerId::ReplyTimeout) || (armed && retry);
-    return awaiting && IsSequenceTag(link_.lastCommand());
+    return transfer_.Active() || linkSteps_.HoldSequence();
 }
 
 // Closing a panel hands the link back to the poll, unless a sequence the operator started
@@ -79,12 +44,16 @@ void Engine::onErrorCounted(int) {
 }
 
 void Engine::onLinkLost(Tag lastTag) {
-    StopPolling();
-    transfer_.Stop();
-    SetOnline(false);
+    GoOffline(std::nullopt);
     if (lastTag == tag::kSearchProbe) ports_.OnProbeLost();
     // The port opened but the interface never answered: as good as no port at all.
-    if (lastTag == tag::kIdentifyInterface) ShowBox(BoxKind::Error, ports_.NoReplyMessage());
+    if (lastTag == tag::kIdentifyInterface) {
+        const Message noReply = ports_.NoReplyMessage();
+        ShowBox(BoxKind::Error, noReply);
+        EndAwaited(Outcome::Failed(MessageId::LinkLost, noReply.detail));
+        return;
+    }
+    EndAwaited(Outcome::Failed(MessageId::LinkLost));
 }
 
 void Engine::onBlockBytes(std::size_t count) {
@@ -92,80 +61,36 @@ void Engine::onBlockBytes(std::size_t count) {
 }
 
 void Engine::onResend(Tag tag) {
-    switch (tag) {
-        case tag::kSearchProbe:
-            ports_.Probe();
-            break;
-        case tag::kIdentifyInterface:
-            SendIdentifyInterface();
-            break;
-        case tag::kIdentifyForUpload:
-            SendIdentifyForUpload();
-            break;
-        case tag::kIdentifyForDownload:
-            SendIdentifyForDownload();
-            break;
-        case tag::kSerial:
-            SendSerialRequest();
-            break;
-        case tag::kSetup1:
-        case tag::kSetup2:
-        case tag::kSetup3:
-            // The set-up commands are for the CAN interface, which answers only at SPACE.
-            // A stray byte after the last acknowledgement (the line already at MARK) would
-            // otherwise resend it where nobody answers until the link drops.
-            link_.setParity(Parity::Space);
-            SendInterfaceSetup(tag);
-            break;
-        case tag::kAccessQuery:
-            SendAccessQuery();
-            break;
-        // The download's access query is resent like the upload's rather than left to
-        // raise a box at every time-out.
-        case tag::kAccessQueryForDownload:
-            SendAccessQueryForDownload();
-            break;
-        case tag::kAccessWrite:
-            SendAccessBits();
-            break;
-        case tag::kLiveData:
-            SendLiveDataRequest();
-            break;
-        case tag::kBlockRead:
-            transfer_.ResendBlockRead();
-            break;
-        case tag::kPendingWrite:
-            transfer_.ResendWrite();
-            break;
-        case tag::kTestWrite:
-            ArmLinkStep(LinkStep::WritePumpTest);
-            if (transfer_.StepPending()) timers_.setEnabled(TimerId::WritePacing, true);
-            break;
-        case tag::kLock:
-            SendLock();
-            break;
-        case tag::kDownloadEnd:
-            link_.resend();
-            break;
-        case tag::kPasswordCheck:
-            SendPasswordCheck(access_.PaddedEntry());
-            break;
-        case tag::kNewPassword:
-            SendNewPassword(access_.PaddedEntry());
-            break;
-        default:
-            ShowBox(BoxKind::Error, msg::kCommErrorTest2);
-            break;
+    if (const RequestRow* row = RequestTable::Find(tag)) {
+        row->resend(*this, tag);
+        return;
     }
+    ShowBox(BoxKind::Error, msg::kCommErrorTest2);
+    EndAwaited(Outcome::Failed(MessageId::UnknownRequest));
+}
+
+// The set-up commands are for the CAN interface, which answers only at SPACE. A stray byte
+// after the last acknowledgement (the line already at MARK) would otherwise resend it where
+// nobody answers until the link drops.
+void Engine::ResendInterfaceSetup(Tag setup) {
+    link_.setParity(Parity::Space);
+    SendInterfaceSetup(setup);
+}
+
+void Engine::ResendTestWrite() {
+    ArmLinkStep(LinkStep::WritePumpTest);
+    if (transfer_.StepPending()) timers_.setEnabled(TimerId::WritePacing, true);
 }
 
 void Engine::OnLineBreak() {
     ShowBox(BoxKind::Error, msg::kLineBreak);
+    EndAwaited(Outcome::Failed(MessageId::LineBreak));
     Changed();
 }
 
 void Engine::OnLineError() {
     ShowBox(BoxKind::Error, msg::kLineError);
+    EndAwaited(Outcome::Failed(MessageId::LineError));
     Changed();
 }
 
@@ -173,11 +98,7 @@ void Engine::PortVanished() {
     // The port library keeps reporting a pulled cable; one report is enough.
     if (portVanishedHandled_) return;
     portVanishedHandled_ = true;
-    StopPolling();
-    transfer_.Stop();
-    timers_.setEnabled(TimerId::LinkStep, false);
-    SetOnline(false);
-    ShowBox(BoxKind::Error, msg::kWriteError);
+    GoOffline(msg::kWriteError);
     Changed();
 }
 

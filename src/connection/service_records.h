@@ -22,6 +22,7 @@ struct PumpTestRun {
     std::string startedAt;  // local time, "YYYY-MM-DD HH:MM:SS"
     int outputPercent = 0;
     int durationSeconds = 0;
+    std::string serial;  // the controller the test drove
 
     bool operator==(const PumpTestRun&) const = default;
 };
@@ -34,6 +35,7 @@ struct FlowTestResult {
     int durationSeconds = 60;
     std::optional<double> volumeLitres;
     std::optional<double> flowLitresPerHour;
+    std::string serial;  // the controller the test drove
 
     bool operator==(const FlowTestResult&) const = default;
 };

@@ -3,6 +3,7 @@
 #include "connection/engine.h"
 #include "settings/field_ranges.h"
 #include "settings/mapping_file.h"
+#include "settings/utf8_path.h"
 #include "settings/version.h"
 
 namespace rkx {
@@ -21,8 +22,14 @@ std::string ItemText(const FieldInfo& f, int value, std::span<const std::string>
 
 ReportSetting Row(std::string_view group, const FieldInfo& f, std::string_view caption, int value,
                   std::span<const std::string> presetNames) {
-    return {std::string(group), std::string(caption), std::to_string(value), std::string(f.unit),
-            ItemText(f, value, presetNames)};
+    return {std::string(group), CaptionWithoutColon(caption), std::to_string(value),
+            std::string(f.unit), ItemText(f, value, presetNames)};
+}
+
+template <typename Test>
+std::optional<Test> OfController(const std::optional<Test>& test, const std::string& serial) {
+    if (test && test->serial == serial) return test;
+    return std::nullopt;
 }
 
 }  // namespace
@@ -64,7 +71,7 @@ ServiceReport ComposeServiceReport(const ReportSources& sources, std::string pri
         comparison.file = sources.mappingFile.path;
         comparison.unsavedChanges = sources.unsavedChanges;
         ControllerSettings inFile = sources.mappingFile.inFile;
-        const MappingFileLoad load = LoadMappingFile(sources.mappingFile.path);
+        const MappingFileLoad load = LoadMappingFile(PathFromUtf8(sources.mappingFile.path));
         if (load) {
             comparison.fileVersion = load.file.version;
             inFile = load.file.Applied(sources.settings);
@@ -75,8 +82,8 @@ ServiceReport ComposeServiceReport(const ReportSources& sources, std::string pri
         comparison.differences = CompareSettings(inFile, sources.settings, sources.presetNames);
         report.comparison = std::move(comparison);
     }
-    report.lastPumpTest = sources.records.lastPumpTest;
-    report.lastFlowTest = sources.records.lastFlowTest;
+    report.lastPumpTest = OfController(sources.records.lastPumpTest, report.serial);
+    report.lastFlowTest = OfController(sources.records.lastFlowTest, report.serial);
     return report;
 }
 

@@ -21,7 +21,7 @@ struct ControllerIdentity;
 // One row of the settings table.
 struct ReportSetting {
     std::string group;     // "Pump settings", "RPM", "Injection time", "Pump relay"
-    std::string caption;   // as the panel's label shows it
+    std::string caption;   // the panel's label without its trailing " :"
     std::string value;     // the number the editor holds (a list's index)
     std::string unit;      // the unit label right of the control
     std::string itemText;  // list fields: the item the list shows for the value
@@ -42,14 +42,20 @@ struct ReportComparison {
 };
 
 struct ServiceReport {
-    std::string printedAt;  // given by the caller, "YYYY-MM-DD HH:MM"
+    std::string printedAt;                 // given by the caller, "YYYY-MM-DD HH:MM"
+    std::string toolName = "rkx-service";  // the program that wrote the report
     std::string toolVersion;
+    // Who hands the report over and to whom; given by the caller, empty when not known.
+    std::string workshop;
+    std::string customer;
+    std::string vehicle;
     std::string interfaceVersion;
     std::string controllerVersion;
     std::string serial;
     std::vector<ReportSetting> settings;
     std::vector<ReportAccessBox> access;
     std::optional<ReportComparison> comparison;  // only with a mapping file open
+    // The last tests of this controller; another controller's are not this one's.
     std::optional<PumpTestRun> lastPumpTest;
     std::optional<FlowTestResult> lastFlowTest;
 };

@@ -2,6 +2,8 @@
 // (or a reply) executes it.
 #pragma once
 
+#include <cstddef>
+
 namespace rkx {
 
 // What the next tick of the one-shot link-step timer does.
@@ -16,9 +18,10 @@ enum class LinkStep {
     IdentifyForUpload,    // at MARK: the controller's version, then its settings
     IdentifyForDownload,  // at MARK: the controller's version, then the word writes
 };
+inline constexpr std::size_t kLinkStepCount = 9;  // the link-step table checks it
 
 // The write sequencer's next step, executed by the write-pacing timer once the previous
-// step's reply has come (StepDone).
+// step's reply has come (TransferSequence::stepDone()).
 enum class TransferStep {
     Idle,
     RequestSerial,  // upload handshake: the serial number after the version

@@ -7,7 +7,13 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
+
+#include "settings/atomic_file.h"
+
+#include "settings/utf8_path.h"
 
 namespace rkx {
 
@@ -30,9 +36,14 @@ std::string Fixed(double value, int decimals, char point) {
     return text;
 }
 
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
+// A field of the log as RFC 4180 has it: quoted when it holds a separator, a quote or a
+// line end. The serial is the controller's text and may hold anything.
+std::string CsvField(const std::string& text) {
+    if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
+    std::string quoted = "\"";
+    for (char c : text) quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
+    return quoted + "\"";
+}
 
 }  // namespace
 
@@ -119,7 +130,31 @@ std::string FlowResultLine(const FlowTestResult& r) {
     if (r.volumeLitres) line += Fixed(*r.volumeLitres, 3, '.');
     line += ",";
     if (r.flowLitresPerHour) line += Fixed(*r.flowLitresPerHour, 1, '.');
-    return line;
+    return line + "," + CsvField(r.serial);
+}
+
+std::optional<std::string> UpgradeOldLog(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string header;
+    if (!in || !std::getline(in, header)) return std::nullopt;
+    if (!header.empty() && header.back() == '\r') header.pop_back();
+    if (header != TestResults::kOldLogHeader) return std::nullopt;
+    std::ostringstream text;
+    text << TestResults::kLogHeader << '\n';
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (!line.empty()) text << line << ",\n";
+    }
+    if (in.bad()) return "Could not read " + Utf8Of(path) + ".";
+    const std::string upgraded = text.str();
+    std::string error;
+    if (!WriteFileAtomically(
+            path,
+            std::span(reinterpret_cast<const std::uint8_t*>(upgraded.data()), upgraded.size()),
+            &error)) {
+        return "Could not add the serial column to " + Utf8Of(path) + ": " + error;
+    }
+    return std::nullopt;
 }
 
 void TestResults::PumpTestStarted() {
@@ -127,8 +162,9 @@ void TestResults::PumpTestStarted() {
 }
 
 void TestResults::PumpTestStopped(int outputPercent) {
-    records_.lastPumpTest = PumpTestRun{pumpStartedAt_, outputPercent,
-                                        SecondsBetween(pumpStartedAt_, now_()).value_or(0)};
+    records_.lastPumpTest =
+        PumpTestRun{pumpStartedAt_, outputPercent,
+                    SecondsBetween(pumpStartedAt_, now_()).value_or(0), serial_()};
     if (onPumpTestRecorded) onPumpTestRecorded();
 }
 
@@ -138,6 +174,7 @@ void TestResults::FlowTestEnded(int outputPercent, int durationSeconds) {
     result.endedAt = now_();
     result.outputPercent = outputPercent;
     result.durationSeconds = durationSeconds;
+    result.serial = serial_();
     asked_ = result;
     view_.visible = true;
     view_.asking = true;
@@ -147,6 +184,18 @@ void TestResults::FlowTestEnded(int outputPercent, int durationSeconds) {
     view_.result.clear();
     view_.note.clear();
     view_.clearRequests += 1;
+}
+
+void TestResults::FlowTestNotDriven() {
+    // An open question for an earlier test keeps the panel.
+    if (asked_) return;
+    view_.visible = true;
+    view_.asking = false;
+    view_.problem.clear();
+    view_.result = "Flow test not recorded.";
+    view_.note =
+        "The output writes did not reach the controller, so the pump was not driven. Go "
+        "online (F10) and run the test again.";
 }
 
 void TestResults::AnswerVolume(const std::string& text) {
@@ -191,7 +240,10 @@ void TestResults::Record(FlowTestResult result) {
 }
 
 std::optional<std::string> TestResults::AppendToLog(const FlowTestResult& result) const {
-    const std::filesystem::path path = std::filesystem::path(appFolder_) / kLogFileName;
+    const std::filesystem::path path = PathFromUtf8(appFolder_) / kLogFileName;
+    if (auto failed = UpgradeOldLog(path)) {
+        return *failed + " The result is kept for the service report.";
+    }
     std::error_code ec;
     const auto size = std::filesystem::file_size(path, ec);
     const bool fresh = ec || size == 0;
@@ -200,23 +252,24 @@ std::optional<std::string> TestResults::AppendToLog(const FlowTestResult& result
         text = std::string(kLogHeader) + "\n";
     } else {
         // A line cut short (a full disk, an editor) stays a line of its own.
-        std::unique_ptr<std::FILE, FileCloser> in(std::fopen(path.string().c_str(), "rb"));
-        if (in && std::fseek(in.get(), -1, SEEK_END) == 0 && std::fgetc(in.get()) != '\n') {
-            text = "\n";
-        }
+        std::ifstream in(path, std::ios::binary);
+        char last = '\n';
+        if (in.seekg(-1, std::ios::end) && in.get(last) && last != '\n') text = "\n";
     }
     text += FlowResultLine(result) + "\n";
     const auto reason = [&path](int error) {
-        return "Could not add the result to " + path.string() + ": " + std::strerror(error) +
+        return "Could not add the result to " + Utf8Of(path) + ": " + std::strerror(error) +
                ". It is kept for the service report.";
     };
     errno = 0;
-    std::unique_ptr<std::FILE, FileCloser> out(std::fopen(path.string().c_str(), "ab"));
-    if (!out) return reason(errno);
-    const bool written = std::fwrite(text.data(), 1, text.size(), out.get()) == text.size() &&
-                         std::fflush(out.get()) == 0;
+    std::ofstream out(path, std::ios::binary | std::ios::app);
+    if (!out.is_open()) return reason(errno != 0 ? errno : EACCES);
+    out.write(text.data(), static_cast<std::streamsize>(text.size()));
+    out.flush();
     const int error = errno;
-    if (std::fclose(out.release()) != 0 || !written) return reason(error != 0 ? error : EIO);
+    const bool written = static_cast<bool>(out);
+    out.close();
+    if (!written || !out) return reason(error != 0 ? error : EIO);
     return std::nullopt;
 }
 

@@ -4,6 +4,7 @@
 // technician reads the measuring cup.
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
@@ -31,23 +32,33 @@ VolumeEntry ParseVolume(const std::string& text);
 // One result as a line of the running log, without its line end.
 std::string FlowResultLine(const FlowTestResult& result);
 
+// A log written before the log named the controller is brought to the current columns:
+// every line it holds gains an empty serial, so its rows and the new ones read alike.
+// Any other file is left as it is. The reason when the file could not be rewritten.
+std::optional<std::string> UpgradeOldLog(const std::filesystem::path& path);
+
 class TestResults {
   public:
     static constexpr const char* kLogFileName = "test-results.csv";
+    // The serial comes last, so that a reader that counts columns reads the older ones alike.
     static constexpr const char* kLogHeader =
+        "ended_at,output_percent,duration_s,volume_l,flow_l_per_h,serial";
+    static constexpr const char* kOldLogHeader =
         "ended_at,output_percent,duration_s,volume_l,flow_l_per_h";
     // A fuel pump delivers litres a minute at most; more is a misread or a typing error.
     static constexpr double kMostLitres = 50.0;
 
-    // `appFolder`, `decimalSeparator` and `now` are read when needed, so they may be
-    // filled in after construction.
+    // `appFolder`, `decimalSeparator`, `now` and `serial` (the connected controller's) are
+    // read when needed, so they may be filled in after construction.
     TestResults(ServiceRecords& records, FlowResultModel& view, const std::string& appFolder,
-                const char& decimalSeparator, const LocalTimeSource& now)
+                const char& decimalSeparator, const LocalTimeSource& now,
+                std::function<std::string()> serial)
         : records_(records),
           view_(view),
           appFolder_(appFolder),
           decimalSeparator_(decimalSeparator),
-          now_(now) {}
+          now_(now),
+          serial_(std::move(serial)) {}
 
     // Told after a run or a result was kept in the records.
     std::function<void()> onPumpTestRecorded;
@@ -58,6 +69,9 @@ class TestResults {
     // The flow test ran its full time; asks for the volume. A question still open for an
     // earlier test is recorded as skipped first.
     void FlowTestEnded(int outputPercent, int durationSeconds);
+    // The flow test ran its time without its writes reaching the controller: nothing is
+    // asked or kept; the operator is told why.
+    void FlowTestNotDriven();
 
     // The question's buttons. Ok with an entry that is refused keeps the question open.
     void AnswerVolume(const std::string& text);
@@ -75,6 +89,7 @@ class TestResults {
     const std::string& appFolder_;
     const char& decimalSeparator_;
     const LocalTimeSource& now_;
+    std::function<std::string()> serial_;
     std::optional<FlowTestResult> asked_;
     std::string pumpStartedAt_;
 };

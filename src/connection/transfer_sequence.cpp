@@ -103,6 +103,7 @@ void TransferSequence::ResendBlockRead() {
 void TransferSequence::PrepareWrites() {
     writeIndex_ = 0;
     wordsAcknowledged_ = 0;
+    addressesWritten_.clear();
     stepDone_ = true;
 }
 
@@ -159,6 +160,7 @@ void TransferSequence::WriteGroupStep(Region region, int groupSize, int base,
     const auto words = RegionWords(editor_, region);
     const int i = writeIndex_ - 1;
     pendingWrite_ = WordWritePayload(base + i, words[static_cast<std::size_t>(i)]);
+    addressesWritten_.push_back(base + i);
     // Armed before the write: a write the port refuses stops the sequencer for good.
     timers_.setEnabled(TimerId::WritePacing, true);
     host_.SendWordWrite(pendingWrite_);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <vector>
 
 #include "connection/screen_model.h"
 #include "connection/steps.h"
@@ -82,6 +83,9 @@ class TransferSequence {
     bool stepDone() const { return stepDone_; }
     // Word writes the controller acknowledged since the download began.
     int wordsAcknowledged() const { return wordsAcknowledged_; }
+    // The word addresses the download has sent so far, in order; an interrupted download
+    // has left these in the controller.
+    const std::vector<int>& addressesWritten() const { return addressesWritten_; }
 
   private:
     void RequestNextBlock();
@@ -100,6 +104,7 @@ class TransferSequence {
     bool stepDone_ = false;
     int writeIndex_ = 0;
     int wordsAcknowledged_ = 0;
+    std::vector<int> addressesWritten_;
     std::array<Byte, 4> pendingWrite_{};
     BlockStep blockStep_ = BlockStep::ReadPump;
     ControllerSettings* readTarget_ = nullptr;

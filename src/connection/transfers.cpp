@@ -25,21 +25,29 @@ void Engine::Upload() {
 }
 
 void Engine::StartUpload(bool compare) {
+    Await(compare ? EngineEvent::CompareDone : EngineEvent::UploadDone);
     compare_.Begin(compare);
+    BeginConnect(compare ? "Comparing" : "Up_loading");
+    handshake_.Begin(Handshake::Purpose::Upload);
+    Changed();
+}
+
+// What every connect that reads settings starts from: the poll stopped, a fresh error count,
+// the notices gone and the gauge at zero under `caption`.
+void Engine::BeginConnect(const char* caption) {
     SetValuesLive(false);
     StopPolling();
     link_.clearErrors();
     screen_.powerNotice.visible = false;
     screen_.upDownMenu.visible = false;
-    screen_.progress.caption = compare ? "Comparing" : "Up_loading";
+    screen_.progress.caption = caption;
     screen_.progress.progress = 0;
     screen_.progress.visible = true;
     transfer_.Stop();
-    handshake_.Begin(Handshake::Purpose::Upload);
-    Changed();
 }
 
 void Engine::Download() {
+    Await(EngineEvent::DownloadDone);
     compare_.Cancel();
     SetValuesLive(false);
     StopPolling();
@@ -58,6 +66,7 @@ void Engine::Download() {
         const BoxAnswer answer =
             ShowBox(BoxKind::Information, msg::kEcuNewerDownload, BoxButtons::CancelIgnore);
         if (answer != BoxAnswer::Ignore) {
+            EndAwaited(Outcome::Refused(MessageId::ControllerNewer));
             Changed();
             return;
         }
@@ -74,6 +83,7 @@ void Engine::Download() {
 }
 
 void Engine::Lock() {
+    Await(EngineEvent::Locked);
     StopPolling();
     // Alt+L is always at hand; given during a download it takes the link, and the word
     // writes still to come would otherwise wait for an acknowledgement the lock consumed.
@@ -99,6 +109,7 @@ void Engine::HandleAccessReply(int word, Tag tag) {
                     Message{MessageId::VersionNotSupported,
                             std::string(msg::kVersionPrefix) + compare_.version() +
                                 std::string(msg::kNotSupportedTail)});
+            EndAwaited(Outcome::Refused(MessageId::VersionNotSupported));
             return;
         }
         transfer_.UseBounds(kRkxRegionBounds);
@@ -114,6 +125,7 @@ void Engine::HandleAccessReply(int word, Tag tag) {
     if (IsDeviceNewer(identity_.version)) {
         // Only a box closed from its title bar lets the upload go on.
         if (ShowBox(BoxKind::Information, msg::kEcuNewer) != BoxAnswer::ClosedFromTitleBar) {
+            EndAwaited(Outcome::Refused(MessageId::ControllerNewer));
             return;
         }
     }
@@ -137,6 +149,7 @@ bool Engine::RefuseForeignSettings() {
     ShowBox(BoxKind::Warning, Message{MessageId::ForeignSettingsRefused,
                                       std::string(msg::kForeignSettingsPrefix) + identity_.version +
                                           std::string(msg::kForeignSettingsTail)});
+    EndAwaited(Outcome::Refused(MessageId::ForeignSettingsRefused));
     return true;
 }
 
@@ -154,7 +167,7 @@ void Engine::StartSettingsWrite() {
     const RegionBounds& bounds = transfer_.bounds();
     screen_.progress.maximum = 2 * (bounds[4] - bounds[0]) + 2;
     screen_.progress.progress = 0;
-    steps_.LinkStep = LinkStep::Retry;
+    linkSteps_.SetNext(LinkStep::Retry);
     transfer_.PrepareWrites();
     transfer_.StartWrites();
 }

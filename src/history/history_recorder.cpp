@@ -27,9 +27,9 @@ HistoryRecorder::HistoryRecorder(Engine& engine, HistoryStore& store, PointOrigi
     : engine_(engine), store_(store), origin_(std::move(origin)), clock_(std::move(clock)) {}
 
 void HistoryRecorder::attach() {
-    engine_.onEvent = [this, next = engine_.onEvent](EngineEvent event) {
-        Record(event);
-        if (next) next(event);
+    engine_.onEvent = [this, next = engine_.onEvent](EngineEvent event, const Outcome& outcome) {
+        Record(event, outcome);
+        if (next) next(event, outcome);
     };
 }
 
@@ -97,7 +97,10 @@ std::optional<RestorePoint> HistoryRecorder::PointFor(EngineEvent event) const {
     return std::nullopt;
 }
 
-void HistoryRecorder::Record(EngineEvent event) {
+void HistoryRecorder::Record(EngineEvent event, const Outcome& outcome) {
+    // A command that was refused or failed confirmed nothing; a download's writes that
+    // stopped half way come as their own milestone.
+    if (!outcome.done()) return;
     // Tests first: the report that follows a read shows this controller's.
     if (event == EngineEvent::UploadDone) TakeTestsOfController(engine_.identity().serial);
     if (event == EngineEvent::PumpTestDone || event == EngineEvent::FlowTestDone) {
@@ -105,15 +108,15 @@ void HistoryRecorder::Record(EngineEvent event) {
     }
     const auto point = PointFor(event);
     if (!point) return;
-    const StoreOutcome outcome = store_.add(*point);
-    if (outcome.kept) {
+    const StoreOutcome stored = store_.add(*point);
+    if (stored.kept) {
         toldNotKept_ = false;
         if (onKept) onKept(*point);
         return;
     }
     if (toldNotKept_) return;
     toldNotKept_ = true;
-    if (onNotKept) onNotKept(kPointNotKeptPrefix + outcome.problem + kPointNotKeptTail);
+    if (onNotKept) onNotKept(kPointNotKeptPrefix + stored.problem + kPointNotKeptTail);
 }
 
 void HistoryRecorder::TakeTestsOfController(const std::string& serial) {

@@ -39,7 +39,7 @@ class HistoryRecorder {
 
     // The point a milestone makes; nothing for milestones the history does not keep.
     std::optional<RestorePoint> PointFor(EngineEvent event) const;
-    void Record(EngineEvent event);
+    void Record(EngineEvent event, const Outcome& outcome = Outcome::Done());
 
   private:
     RestorePoint Stamped(PointKind kind, const std::string& serial,

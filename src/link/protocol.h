@@ -56,6 +56,42 @@ inline constexpr Tag kLock = 'L';
 inline constexpr Tag kDownloadEnd = 'R';
 inline constexpr Tag kPasswordCheck = 'p';
 inline constexpr Tag kNewPassword = 'P';
+
+// Every request the tool sends. The link's reply table and the engine's request table each
+// hold one row per tag here; a tag added without its rows does not compile.
+inline constexpr std::array kAll = {
+    kIdentifyInterface,
+    kSearchProbe,
+    kIdentifyForUpload,
+    kIdentifyForDownload,
+    kSetup1,
+    kSetup2,
+    kSetup3,
+    kSerial,
+    kAccessQuery,
+    kAccessQueryForDownload,
+    kAccessWrite,
+    kLiveData,
+    kBlockRead,
+    kPendingWrite,
+    kTestWrite,
+    kLock,
+    kDownloadEnd,
+    kPasswordCheck,
+    kNewPassword,
+};
+
+// True when `rows` has exactly one row of each tag in kAll, and no other.
+template <typename Rows, typename TagOf>
+constexpr bool CoversEveryTagOnce(const Rows& rows, TagOf tagOf) {
+    if (rows.size() != kAll.size()) return false;
+    for (Tag t : kAll) {
+        int found = 0;
+        for (const auto& row : rows) found += tagOf(row) == t ? 1 : 0;
+        if (found != 1) return false;
+    }
+    return true;
+}
 }  // namespace tag
 
 // Command bytes on the wire.

@@ -30,6 +30,9 @@ constexpr std::array kReplyTable = {
     ReplyRule{tag::kNewPassword, 'P', AtLeast, 4, true},
 };
 
+static_assert(tag::CoversEveryTagOnce(kReplyTable, [](const ReplyRule& r) { return r.tag; }),
+              "every request needs one reply rule");
+
 constexpr std::array<Byte, 17> kAcceptedFirstBytes = {'A', 'B', 'C', 'D', 'L', 'P',  'R',  'S', 'V',
                                                       'Y', 'Z', 'a', 'f', 'p', 0x82, 0x83, 0x84};
 

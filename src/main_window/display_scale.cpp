@@ -73,6 +73,19 @@ const QSize kNoMaximum(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
 
 }  // namespace
 
+int FittingPpi(int ppi, QSize designSize, QSize frame, QSize workArea) {
+    const auto fits = [&](int density) {
+        const double f = static_cast<double>(density) / kDesignPpi;
+        return Scaled(designSize.width(), f) + frame.width() <= workArea.width() &&
+               Scaled(designSize.height(), f) + frame.height() <= workArea.height();
+    };
+    if (workArea.isEmpty() || fits(ppi)) return ppi;
+    int density = std::min(ppi, kDesignPpi * 4);
+    const int lowest = kDesignPpi / 2;
+    while (density > lowest && !fits(density)) --density;
+    return density;
+}
+
 int DashboardFontDensity(int programPpi, int monitorPpi) {
     if (programPpi <= 0) programPpi = kDesignPpi;
     // nearbyint rounds halves to the even neighbour in the default rounding mode.

@@ -25,6 +25,12 @@ inline constexpr int kDesignPpi = 96;
 // the even neighbour.
 int DashboardFontDensity(int programPpi, int monitorPpi);
 
+// The density at which a window of `designSize` (its client area at 96 PPI) fits
+// `workArea` together with `frame`, the title bar and borders the desktop adds unscaled:
+// `ppi` itself when that fits, else the largest density that does (never below half the
+// design density, where the window would no longer be legible anyway).
+int FittingPpi(int ppi, QSize designSize, QSize frame, QSize workArea);
+
 // The density of the monitor that shows `widget`, as Qt lays out its coordinates; 96 when
 // it cannot tell.
 int MonitorPpi(const QWidget* widget);

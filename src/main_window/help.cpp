@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "settings/small_files.h"
+#include "settings/utf8_path.h"
 
 namespace rkx {
 
@@ -39,36 +40,42 @@ QString FindQuickStartPage(const QStringList& folders, const QString& pageName) 
 
 void OpenHelp(const QString& appFolder, Engine& engine, const DocumentLauncher& launch,
               const QStringList& pageFolders, const QuickStartShower& showPage) {
-    const std::filesystem::path folder = appFolder.toStdString();
+    const std::filesystem::path folder = PathFromUtf8(appFolder.toStdString());
     const HelpFileChoice choice = ChooseHelpFile(folder / language_ini::kFileName);
     if (!choice.languageFound) {
         engine.ShowBox(BoxKind::Plain,
                        Message{MessageId::HelpNotFound, std::string(language_ini::kCantFind)});
     }
-    switch (OpenDocument(appFolder + QString::fromStdString(choice.fileName), launch)) {
-        case DocumentOpened::Opened:
-            return;
-        case DocumentOpened::Missing:
-            ReportMissing(engine, choice.fileName);
-            return;
-        case DocumentOpened::NoViewer:
-            break;
-    }
-    const QString pageName = QuickStartPageName(choice.fileName);
-    const QString page = FindQuickStartPage(pageFolders, pageName);
-    if (page.isEmpty() || !showPage || !showPage(page)) {
-        ReportMissing(engine, pageName.toStdString());
-    }
+    const std::string fileName = choice.fileName;
+    OpenDocument(appFolder + QString::fromStdString(fileName), launch,
+                 [&engine, fileName, pageFolders, showPage](DocumentOpened outcome) {
+                     switch (outcome) {
+                         case DocumentOpened::Opened:
+                             return;
+                         case DocumentOpened::Missing:
+                             ReportMissing(engine, fileName);
+                             return;
+                         case DocumentOpened::NoViewer:
+                             break;
+                     }
+                     const QString pageName = QuickStartPageName(fileName);
+                     const QString page = FindQuickStartPage(pageFolders, pageName);
+                     if (page.isEmpty() || !showPage || !showPage(page)) {
+                         ReportMissing(engine, pageName.toStdString());
+                     }
+                 });
 }
 
 void OpenDeviceList(const QString& appFolder, Engine& engine, const DocumentLauncher& launch) {
     // A batch file the desktop cannot run has no other way to be shown; only a missing one
     // is reported.
-    if (OpenDocument(appFolder + QString::fromLatin1(kDeviceListBatch), launch) ==
-        DocumentOpened::Missing) {
-        engine.ShowBox(BoxKind::Plain, Message{MessageId::HelpNotFound,
-                                               std::string("Can't find:  ") + kDeviceListBatch});
-    }
+    OpenDocument(appFolder + QString::fromLatin1(kDeviceListBatch), launch,
+                 [&engine](DocumentOpened outcome) {
+                     if (outcome != DocumentOpened::Missing) return;
+                     engine.ShowBox(BoxKind::Plain,
+                                    Message{MessageId::HelpNotFound,
+                                            std::string("Can't find:  ") + kDeviceListBatch});
+                 });
 }
 
 }  // namespace rkx

@@ -27,10 +27,11 @@ QString FindQuickStartPage(const QStringList& folders, const QString& pageName);
 using QuickStartShower = std::function<bool(const QString& path)>;
 
 // Reads Language.ini afresh, reports a missing one and falls back to English, then opens
-// the document or reports that it is missing. When the desktop cannot show the document,
-// the page it is made from goes to `showPage`, looked for in `pageFolders`; a page that
-// cannot be found or read is reported as missing. Boxes go through the engine like all
-// others.
+// the document or reports that it is missing. When the desktop cannot show the document
+// (no opener, or the opener failed, which may be known only later), the page it is made
+// from goes to `showPage`, looked for in `pageFolders`; a page that cannot be found or read
+// is reported as missing. Boxes go through the engine like all others; `launch` must not
+// answer after `engine` is gone.
 void OpenHelp(const QString& appFolder, Engine& engine, const DocumentLauncher& launch,
               const QStringList& pageFolders, const QuickStartShower& showPage);
 

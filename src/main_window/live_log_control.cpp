@@ -38,7 +38,7 @@ QPixmap Square(const QColor& colour, int size) {
 }
 
 std::filesystem::path FolderPath(const QString& folder) {
-    return std::filesystem::path(QDir::toNativeSeparators(folder).toStdString());
+    return std::filesystem::path(QDir::toNativeSeparators(folder).toStdU16String());
 }
 
 // A name already taken in the same second gets a number, so that no earlier log is lost.
@@ -181,7 +181,7 @@ void LiveLogControl::showState() {
                            .arg(rows.toHtmlEscaped());
         if (waitingForLink_) text += QStringLiteral(" &middot; <i>link offline</i>");
         indicator_->setText(text);
-        indicator_->setToolTip(QString::fromStdString(log_.path().string()));
+        indicator_->setToolTip(QString::fromStdU16String(log_.path().u16string()));
     }
     record_->setText(on ? QStringLiteral("Stop log") : QStringLiteral("Log"));
     record_->setIcon(QIcon(on ? Square(QColor(0xF0, 0xF0, 0xF0), 12) : Dot(kRecordRed, 12)));

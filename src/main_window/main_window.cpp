@@ -5,8 +5,11 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
+#include <QTimer>
 #include <algorithm>
 #include <tuple>
 
@@ -26,13 +29,16 @@
 #include "main_window/live_log_control.h"
 #include "main_window/options_panel.h"
 #include "main_window/password_panel.h"
+#include "main_window/port_details_window.h"
 #include "main_window/port_dialog.h"
 #include "main_window/power_notice.h"
 #include "main_window/progress_group.h"
 #include "main_window/pump_test_panel.h"
 #include "main_window/up_down_menu.h"
+#include "platform/port_list.h"
 #include "settings/mapping_file.h"
 #include "settings/small_files.h"
+#include "settings/utf8_path.h"
 #include "windows/input_mode_info_window.h"
 #include "windows/preset_window.h"
 #include "windows/quickstart_window.h"
@@ -195,6 +201,7 @@ MainWindow::MainWindow(Engine& engine, MainWindowOptions options, QWidget* paren
       engine_(engine),
       settings_(std::move(options)) {
     quickStartFolders = QuickStartFolders(settings_.appFolder);
+    deviceListBatchOnly = ThisPortSystem() == PortSystem::Windows;
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QString::fromStdString(engine_.screen().windowTitle));
     setFixedSize(kClientWidth, kClientHeight);
@@ -392,7 +399,7 @@ void MainWindow::buildLiveTools() {
         trend_->addSample(ms.count(), data);
         liveLog_->append(now, data);
     };
-    engine_.onEvent = [this](EngineEvent event) {
+    engine_.onEvent = [this](EngineEvent event, const Outcome&) {
         if (event != EngineEvent::WentOffline) return;
         trend_->linkDropped();
         liveLog_->linkWentOffline();
@@ -510,9 +517,10 @@ void MainWindow::showEvent(QShowEvent* event) {
     shown_ = true;
     // The density of sc.ini before anything is painted, then the dashboard captions' own.
     const ScIniRead density =
-        ReadScIni(std::filesystem::path(settings_.appFolder.toStdString()) / sc_ini::kFileName);
+        ReadScIni(PathFromUtf8(settings_.appFolder.toStdString()) / sc_ini::kFileName);
     scale_->setSavedPpi(density.ppi);
     scale_->apply(density.ppi);
+    fitScreen();
     dashboard_->setCaptionDensity(DashboardFontDensity(scale_->ppi(), MonitorPpi(this)));
     // Start reads the preset table into the preset list; its window shows the same table.
     engine_.Start();
@@ -521,6 +529,41 @@ void MainWindow::showEvent(QShowEvent* event) {
     portDialog_->setPortList(engine_.portList());
     if (info_) info_->placeOver(pos(), dashboard_->y());
     redrawAll();
+}
+
+void MainWindow::fitScreen() {
+    const QRect area = workArea              ? workArea()
+                       : screen() != nullptr ? screen()->availableGeometry()
+                                             : QRect();
+    if (area.isEmpty()) return;
+    // The desktop may frame the window only after it is first shown: at least a title bar
+    // and borders as Windows draws them at 100 % are assumed.
+    const QSize frame = (frameGeometry().size() - size()).expandedTo(kAssumedFrame);
+    const int fitting =
+        FittingPpi(scale_->ppi(), QSize(kClientWidth, kClientHeight), frame, area.size());
+    if (fitting == scale_->ppi()) return;
+    scale_->apply(fitting);
+    move(area.topLeft());
+    // Said once, beside the window and without holding up the connect that follows.
+    auto* note = new QMessageBox(
+        QMessageBox::Information, windowTitle(),
+        QStringLiteral("The window is drawn at %1 PPI so that it fits the screen (%2 x %3).")
+            .arg(fitting)
+            .arg(area.width())
+            .arg(area.height()),
+        QMessageBox::Ok, this);
+    note->setObjectName(QStringLiteral("WindowScaledToFit"));
+    note->setInformativeText(
+        QStringLiteral("This holds for this run. Options > Scaling changes the density; only a "
+                       "density saved there is kept for the next start."));
+    note->setModal(false);
+    note->setAttribute(Qt::WA_DeleteOnClose);
+    fitNote_ = note;
+    QTimer::singleShot(0, note, &QWidget::show);
+}
+
+QMessageBox* MainWindow::fitNote() {
+    return qobject_cast<QMessageBox*>(fitNote_.data());
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
@@ -623,11 +666,32 @@ bool MainWindow::clickMarkedButton(int key) {
 
 // ---- Commands -----------------------------------------------------------------------------
 
+DocumentLauncher MainWindow::guardedLauncher() {
+    // The desktop's answer may come after the window (and the engine) are gone.
+    return [self = QPointer<MainWindow>(this)](const QUrl& url, DocumentDone done) {
+        if (!self || !self->launchDocument) {
+            if (done) done(false);
+            return;
+        }
+        self->launchDocument(url, [self, done](bool opened) {
+            if (self && done) done(opened);
+        });
+    };
+}
+
 void MainWindow::openHelp() {
     act([this] {
-        OpenHelp(settings_.appFolder, engine_, launchDocument, quickStartFolders,
+        OpenHelp(settings_.appFolder, engine_, guardedLauncher(), quickStartFolders,
                  [this](const QString& path) { return showQuickStart(path); });
     });
+}
+
+void MainWindow::showPortDetails() {
+    if (portDetails_ == nullptr) portDetails_ = new PortDetailsWindow(this);
+    portDetails_->setPorts(DescribePorts(listPorts ? listPorts() : engine_.portList()));
+    portDetails_->show();
+    portDetails_->raise();
+    portDetails_->activateWindow();
 }
 
 bool MainWindow::showQuickStart(const QString& path) {
@@ -640,7 +704,13 @@ bool MainWindow::showQuickStart(const QString& path) {
 }
 
 void MainWindow::openDeviceList() {
-    OpenDeviceList(settings_.appFolder, engine_, launchDocument);
+    const QString folder =
+        settings_.programFolder.isEmpty() ? settings_.appFolder : settings_.programFolder;
+    if (deviceListBatchOnly || QFileInfo(folder + QString::fromLatin1(kDeviceListBatch)).isFile()) {
+        OpenDeviceList(folder, engine_, guardedLauncher());
+    } else {
+        showPortDetails();
+    }
     // Whether found or not, the manual choice is over.
     engine_.HideManualPortList();
     redrawAll();
@@ -671,6 +741,10 @@ void MainWindow::openMappingFile() {
     const QString path =
         chooseFile ? chooseFile(FileChoice::Open) : defaultChooseFile(FileChoice::Open);
     if (path.isEmpty()) return;
+    loadMappingFile(path);
+}
+
+void MainWindow::loadMappingFile(const QString& path) {
     lastOpenPath_ = path;
     act([&] { engine_.OpenMappingFile(path.toStdString()); });
 }

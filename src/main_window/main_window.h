@@ -6,6 +6,8 @@
 
 #include <QEvent>
 #include <QPointer>
+#include <QRect>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -18,6 +20,7 @@
 
 class QKeyEvent;
 class QLabel;
+class QMessageBox;
 class QPushButton;
 
 namespace rkx {
@@ -34,6 +37,7 @@ class InputModeInfoWindow;
 class LiveLogControl;
 class OptionsPanel;
 class PasswordPanel;
+class PortDetailsWindow;
 class PortDialog;
 class PowerNotice;
 class PresetWindow;
@@ -48,6 +52,9 @@ struct MainWindowOptions {
     QString appFolder;        // with a trailing separator
     bool showSplash = false;  // the opening screen while the window is being built
     bool demo = false;        // the built-in simulator is the device
+    // Where the program itself lies, with a trailing separator: Com_view.bat is beside it,
+    // also when the small files live in the user's folder. Empty: `appFolder`.
+    QString programFolder;
 };
 
 enum class FileChoice { Open, Save };
@@ -60,6 +67,8 @@ class MainWindow final : public QWidget {
   public:
     static constexpr int kClientWidth = 789;
     static constexpr int kClientHeight = 754;
+    // Title bar and borders assumed at least, framed by the desktop or not yet.
+    static constexpr QSize kAssumedFrame{16, 39};
 
     MainWindow(Engine& engine, MainWindowOptions options, QWidget* parent = nullptr);
     ~MainWindow() override;
@@ -85,6 +94,11 @@ class MainWindow final : public QWidget {
     // Where F1 looks for the quick-start page when the desktop cannot show the PDF; from
     // the start QuickStartFolders(appFolder).
     QStringList quickStartFolders;
+    // The screen's work area (without the taskbar) the window opens in. Tests set it.
+    std::function<QRect()> workArea;
+    // "Open device manager" only runs the batch file beside the program, as on Windows;
+    // elsewhere, where there is no such file, the ports are listed in a window of the tool.
+    bool deviceListBatchOnly = false;
     // The time each live-data reply is stamped with in the trend and the log. Tests set it.
     std::function<std::chrono::system_clock::time_point()> liveClock = [] {
         return std::chrono::system_clock::now();
@@ -93,10 +107,14 @@ class MainWindow final : public QWidget {
     // Commands the key table and the buttons lead to.
     void openHelp();
     void openMappingFile();
+    // Loads `path` into the editor as F2 does after its dialog (a file named at start).
+    void loadMappingFile(const QString& path);
     void saveMappingFile();
     void showShortcuts();
     void showPresetWindow();
     void openDeviceList();
+    // The serial ports with what the system knows of them, in a window of the tool.
+    void showPortDetails();
     void toggleInputModeInfo();
     void showTrend();
     // F8 and the History button: the program shows the history window, when it keeps one.
@@ -125,6 +143,10 @@ class MainWindow final : public QWidget {
     // The quick-start page of F1 without a PDF viewer; null until first needed.
     QuickStartWindow* quickStartWindow() { return quickStart_; }
     ComparePanel& comparePanel() { return *compare_; }
+    // The ports and what the system knows of them; null until first asked for.
+    PortDetailsWindow* portDetailsWindow() { return portDetails_; }
+    // The note that the window was scaled to fit the screen; null when it was not.
+    QMessageBox* fitNote();
     GlanceLine& glanceLine() { return *glance_; }
 
   signals:
@@ -144,12 +166,17 @@ class MainWindow final : public QWidget {
     // The trend view, the data log and the comparison, fed from the engine's live data.
     void buildLiveTools();
     void runSplash();
+    // A window that would not fit the screen's work area is drawn at a density that does,
+    // for this run only.
+    void fitScreen();
     // The key table, for a key that reached any control of this window.
     void handleTableKey(Key key, bool alt);
     void carryOut(ViewCommand command);
     // Enter and Esc click the default- and cancel-marked buttons of the overlay shown.
     bool clickMarkedButton(int key);
     QString defaultChooseFile(FileChoice choice);
+    // launchDocument, answering nothing once this window is gone.
+    DocumentLauncher guardedLauncher();
     // Runs an engine entry point and redraws. The operator's own commands redraw every
     // part: a control he changed shows the model again even where the model did not move.
     template <typename F>
@@ -191,6 +218,8 @@ class MainWindow final : public QWidget {
     QPushButton* historyButton_ = nullptr;
     LiveLogControl* liveLog_ = nullptr;
     QuickStartWindow* quickStart_ = nullptr;
+    PortDetailsWindow* portDetails_ = nullptr;
+    QPointer<QWidget> fitNote_;
 
     QPointer<InputModeInfoWindow> info_;
     QPointer<ShortcutsWindow> shortcuts_;

@@ -95,7 +95,7 @@ void PortDialog::setPortList(const PortList& ports) {
 void PortDialog::setPorts(const std::vector<PortDetails>& ports) {
     manualList_->clear();
     for (const PortDetails& port : ports) {
-        manualList_->addItem(QString::fromStdString(PortLabel(port)),
+        manualList_->addItem(QString::fromStdString(PortLabel(port, ThisPortSystem())),
                              QString::fromStdString(port.path));
     }
     manualList_->view()->setMinimumWidth(manualList_->view()->sizeHintForColumn(0) + 24);

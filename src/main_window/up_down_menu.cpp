@@ -10,6 +10,7 @@
 #include "connection/service_report.h"
 #include "look/button_pictures.h"
 #include "report/report_pdf.h"
+#include "report/workshop_setting.h"
 
 namespace rkx {
 
@@ -116,6 +117,12 @@ void UpDownMenu::placeBottomButtons() {
 }
 
 void UpDownMenu::writeReport() {
+    const QString workshop = ReadWorkshopName(QString::fromStdString(engine_.dataFolder()));
+    const std::optional<ReportDetails> details =
+        askDetails_ ? askDetails_(workshop, lastDetails_)
+                    : AskReportDetails(workshop, lastDetails_, this);
+    if (!details) return;
+    lastDetails_ = *details;
     const QString path =
         choosePath_ ? choosePath_()
                     : QFileDialog::getSaveFileName(
@@ -127,7 +134,11 @@ void UpDownMenu::writeReport() {
     if (path.isEmpty()) return;
     const std::string now =
         QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")).toStdString();
-    const ReportWrite written = WriteServiceReportPdf(BuildServiceReport(engine_, now), path);
+    ServiceReport report = BuildServiceReport(engine_, now);
+    report.workshop = workshop.toStdString();
+    report.customer = details->customer.toStdString();
+    report.vehicle = details->vehicle.toStdString();
+    const ReportWrite written = WriteServiceReportPdf(report, path);
     if (!written) {
         QMessageBox::warning(this, QStringLiteral("Report"), QString::fromStdString(written.error));
     }

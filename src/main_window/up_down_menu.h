@@ -6,8 +6,10 @@
 #include <QGroupBox>
 #include <QString>
 #include <functional>
+#include <optional>
 
 #include "connection/engine.h"
+#include "main_window/report_details_dialog.h"
 
 class QLabel;
 class QPushButton;
@@ -34,6 +36,11 @@ class UpDownMenu final : public QGroupBox {
     // Where Report asks for the PDF's path; a save dialog unless replaced (tests). An empty
     // path means the operator cancelled.
     void setReportPathChooser(std::function<QString()> choose) { choosePath_ = std::move(choose); }
+    // Who the report is for, asked before the path; a dialog unless replaced (tests).
+    // Nothing means the operator cancelled.
+    using DetailsAsker = std::function<std::optional<ReportDetails>(const QString& workshop,
+                                                                    const ReportDetails& last)>;
+    void setReportDetailsAsker(DetailsAsker ask) { askDetails_ = std::move(ask); }
 
   private:
     void placeBottomButtons();
@@ -50,6 +57,8 @@ class UpDownMenu final : public QGroupBox {
     QLabel* reportLabel_;
     QPushButton* report_;
     std::function<QString()> choosePath_;
+    DetailsAsker askDetails_;
+    ReportDetails lastDetails_;  // offered again: one visit often needs more than one report
 };
 
 }  // namespace rkx

@@ -2,6 +2,7 @@
 
 #include <QSerialPortInfo>
 #include <algorithm>
+#include <limits>
 #include <system_error>
 
 namespace rkx {
@@ -37,9 +38,58 @@ PortList WindowsPortList() {
     return list;
 }
 
+PortList BuildWindowsPortList(const std::vector<std::string>& reported) {
+    const auto number = [](const std::string& name) {
+        // "COM12" -> 12; anything else after the COM ports, in the system's order.
+        if (name.size() > 3 && (name.rfind("COM", 0) == 0 || name.rfind("com", 0) == 0)) {
+            int n = 0;
+            for (std::size_t i = 3; i < name.size(); ++i) {
+                if (name[i] < '0' || name[i] > '9') return std::numeric_limits<int>::max();
+                n = n * 10 + (name[i] - '0');
+                if (n > 100000) return std::numeric_limits<int>::max();
+            }
+            return n;
+        }
+        return std::numeric_limits<int>::max();
+    };
+    PortList list;
+    for (const std::string& name : reported) {
+        if (!name.empty() && !Listed(list, name)) list.push_back(name);
+    }
+    std::stable_sort(list.begin(), list.end(), [&](const std::string& a, const std::string& b) {
+        return number(a) < number(b);
+    });
+    if (list.size() > kPortListSize) list.resize(kPortListSize);
+    return list;
+}
+
+PortSystem ThisPortSystem() {
+#ifdef Q_OS_WIN
+    return PortSystem::Windows;
+#else
+    return PortSystem::Linux;
+#endif
+}
+
+PortNaming PortNamingFor(PortSystem system, const PortList& ports) {
+    PortNaming naming;
+    if (system == PortSystem::Windows || ports.empty()) return naming;
+    naming.defaultPort = ports.front();
+    naming.switchPorts = ports;
+    return naming;
+}
+
+const PortWording& PortWordingFor(PortSystem system) {
+    return system == PortSystem::Windows ? kWindowsPortWording : kLinuxPortWording;
+}
+
 PortList SystemPortList() {
 #ifdef Q_OS_WIN
-    return WindowsPortList();
+    std::vector<std::string> reported;
+    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
+        reported.push_back(info.portName().toStdString());
+    }
+    return BuildWindowsPortList(reported);
 #else
     std::vector<ReportedPort> reported;
     for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts()) {
@@ -62,7 +112,17 @@ std::map<std::string, std::string> StableNames(const std::filesystem::path& fold
     return names;
 }
 
-std::string PortLabel(const PortDetails& port) {
+std::string PortLabel(const PortDetails& port, PortSystem system) {
+    if (system == PortSystem::Windows) {
+        std::string maker = port.manufacturer;
+        if (!port.serialNumber.empty()) {
+            maker += (maker.empty() ? "serial " : ", serial ") + port.serialNumber;
+        }
+        std::string label = port.path;
+        if (!port.description.empty()) label += "  " + port.description;
+        if (!maker.empty()) label += (port.description.empty() ? "  (" : " (") + maker + ")";
+        return label;
+    }
     std::string about;
     const auto add = [&about](const std::string& part) {
         if (part.empty()) return;

@@ -1,20 +1,16 @@
 #include "platform/termination_signals.h"
 
-#include <QtGlobal>
-#include <iterator>
-
-#ifdef Q_OS_UNIX
 #include <fcntl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <QSocketNotifier>
+#include <QtGlobal>
 #include <csignal>
-#endif
+#include <iterator>
 
 namespace rkx {
 
-#ifdef Q_OS_UNIX
 namespace {
 
 constexpr int kCaught[] = {SIGINT, SIGTERM};
@@ -102,15 +98,5 @@ bool TerminationSignals::received() {
 QString TerminationSignals::receivedName() {
     return firstSignal != 0 ? SignalName(firstSignal) : QString();
 }
-#else
-TerminationSignals::TerminationSignals(QObject* parent) : QObject(parent) {}
-TerminationSignals::~TerminationSignals() = default;
-bool TerminationSignals::received() {
-    return false;
-}
-QString TerminationSignals::receivedName() {
-    return {};
-}
-#endif
 
 }  // namespace rkx

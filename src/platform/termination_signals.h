@@ -1,7 +1,7 @@
 // Ctrl+C in a terminal and a plain kill (SIGINT, SIGTERM) reach the program as an event of
 // its loop, so that it can end in order (port closed with its lock released, files
-// completed, output flushed) instead of dying wherever it stood. Where the system has no
-// such signals the object never reports.
+// completed, output flushed) instead of dying wherever it stood. On Windows the same comes
+// from the console's Ctrl+C, Ctrl+Break and its closing (termination_signals_win.cpp).
 #pragma once
 
 #include <QObject>
@@ -24,7 +24,8 @@ class TerminationSignals final : public QObject {
     // True as soon as a signal came, even when no loop has reported it yet: code between
     // loops asks this before it starts anything new.
     static bool received();
-    // "SIGINT" or "SIGTERM" for the first signal that came; empty before.
+    // "SIGINT" or "SIGTERM" ("Ctrl+C", "Ctrl+Break" on Windows) for the first signal that
+    // came; empty before.
     static QString receivedName();
 
   signals:

@@ -18,8 +18,12 @@ constexpr double kPageHeightMm = 297.0;
 constexpr double kMarginMm = 15.0;
 constexpr double kContentWidthMm = kPageWidthMm - 2 * kMarginMm;
 constexpr double kRowMm = 5.0;
-constexpr double kFooterMm = 8.0;  // kept free at the bottom of each page
-constexpr double kSignatureMm = 34.0;
+constexpr double kFooterMm = 8.0;      // kept free at the bottom of each page
+constexpr double kSignatureMm = 28.0;  // the block's 21 mm, its gap above and a little air
+constexpr double kSectionMm = 3 + kRowMm + 0.5;  // a section's heading
+// The signature block never stands alone on a page: when it does not fit below the
+// comparison, at least this many of the comparison's rows go over with it.
+constexpr int kRowsKeptWithSignature = 3;
 
 double Px(double mm) {
     return mm * kDpi / 25.4;
@@ -67,6 +71,10 @@ class Layout {
 
     void ensure(double mm, const std::function<void()>& continued = {}) {
         if (y_ + mm <= bottom()) return;
+        newPage(continued);
+    }
+
+    void newPage(const std::function<void()>& continued) {
         footer();
         if (writer_) writer_->newPage();
         ++page_;
@@ -107,7 +115,7 @@ class Layout {
         y_ += 3;
         font(11, true);
         text(kMarginMm, kContentWidthMm, title);
-        y_ += kRowMm + 0.5;
+        y_ += kSectionMm - 3;
     }
 
     // A table row; a header row is shaded and bold.
@@ -141,18 +149,21 @@ class Layout {
 
     void identity() {
         const double half = kContentWidthMm / 2;
-        field(kMarginMm, 38, half - 38, QStringLiteral("Date and time:"), Q(report_.printedAt));
-        field(kMarginMm + half, 38, half - 38, QStringLiteral("Tool version:"),
-              QStringLiteral("rkx-service ") + Q(report_.toolVersion));
-        y_ += kRowMm;
-        field(kMarginMm, 38, half - 38, QStringLiteral("Controller serial:"),
-              OrDash(report_.serial));
-        field(kMarginMm + half, 38, half - 38, QStringLiteral("Controller version:"),
-              OrDash(report_.controllerVersion));
-        y_ += kRowMm;
-        field(kMarginMm + half, 38, half - 38, QStringLiteral("Interface version:"),
-              OrDash(report_.interfaceVersion));
-        y_ += kRowMm;
+        const auto pair = [&](const QString& leftLabel, const QString& left,
+                              const QString& rightLabel, const QString& right) {
+            field(kMarginMm, 38, half - 38, leftLabel, left);
+            field(kMarginMm + half, 38, half - 38, rightLabel, right);
+            y_ += kRowMm;
+        };
+        pair(QStringLiteral("Date and time:"), Q(report_.printedAt),
+             QStringLiteral("Tool version:"),
+             Q(report_.toolName) + QLatin1Char(' ') + Q(report_.toolVersion));
+        pair(QStringLiteral("Controller serial:"), OrDash(report_.serial),
+             QStringLiteral("Controller version:"), OrDash(report_.controllerVersion));
+        pair(QStringLiteral("Workshop:"), OrDash(report_.workshop),
+             QStringLiteral("Interface version:"), OrDash(report_.interfaceVersion));
+        pair(QStringLiteral("Customer:"), OrDash(report_.customer), QStringLiteral("Vehicle:"),
+             OrDash(report_.vehicle));
     }
 
     void pumpSettings() {
@@ -265,10 +276,20 @@ class Layout {
         y_ += kRowMm;
     }
 
+    // Starts a new page now unless `mm` of content and the signature block still fit here.
+    void keepWithSignature(double mm) {
+        if (y_ + mm + kSignatureMm > bottom()) newPage({});
+    }
+
     void comparison() {
+        const auto& c = report_.comparison;
+        // Without a table the section is a few lines, which go over with the signature.
+        if (!c || c->differences.empty()) {
+            const int lines = !c ? 1 : 3 + (c->error.empty() ? 0 : 1);
+            keepWithSignature(kSectionMm + lines * kRowMm);
+        }
         section(QStringLiteral("Comparison with the mapping file"));
         font(9);
-        const auto& c = report_.comparison;
         if (!c) {
             text(kMarginMm, kContentWidthMm, QStringLiteral("No mapping file is open."));
             y_ += kRowMm;
@@ -302,8 +323,16 @@ class Layout {
         };
         ensure(kRowMm * 2);
         head();
-        for (const FieldDifference& d : c->differences) {
-            ensure(kRowMm, head);
+        const std::size_t count = c->differences.size();
+        for (std::size_t i = 0; i < count; ++i) {
+            const auto left = static_cast<double>(count - i);
+            const bool restFitsWithSignature = y_ + left * kRowMm + kSignatureMm <= bottom();
+            if (!restFitsWithSignature && left <= kRowsKeptWithSignature) {
+                newPage(head);
+            } else {
+                ensure(kRowMm, head);
+            }
+            const FieldDifference& d = c->differences[i];
             row(widths, {Q(d.group), Q(d.caption), Q(d.left), Q(d.right), Q(d.unit)});
         }
     }
@@ -369,7 +398,7 @@ ReportWrite WriteServiceReportPdf(const ServiceReport& report, const QString& pa
         writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait,
                                          QMarginsF(0, 0, 0, 0), QPageLayout::Millimeter));
         writer.setTitle(QStringLiteral("R-KX service report ") + Q(report.serial));
-        writer.setCreator(QStringLiteral("rkx-service ") + Q(report.toolVersion));
+        writer.setCreator(Q(report.toolName) + QLatin1Char(' ') + Q(report.toolVersion));
         QPainter painter;
         if (!painter.begin(&writer)) {
             file.cancelWriting();

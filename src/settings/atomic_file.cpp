@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <system_error>
+
+#include "settings/utf8_path.h"
 
 namespace rkx {
 namespace fs = std::filesystem;
@@ -21,7 +25,7 @@ fs::path TemporaryPathFor(const fs::path& target) {
     char suffix[64];
     std::snprintf(suffix, sizeof suffix, ".%llx.%u.tmp", ticks, counter.fetch_add(1));
     fs::path tmp = target;
-    tmp.replace_filename("." + target.filename().string() + suffix);
+    tmp.replace_filename(PathFromUtf8("." + Utf8Of(target.filename()) + suffix));
     return tmp;
 }
 
@@ -46,7 +50,7 @@ bool WriteFileAtomically(const fs::path& target, std::span<const std::uint8_t> b
 bool WriteFileAtomically(const fs::path& target, const std::function<bool(std::ostream&)>& writer,
                          std::string* error) {
     if (target.filename().empty()) {
-        SetError(error, "no file name in '" + target.string() + "'");
+        SetError(error, "no file name in '" + Utf8Of(target) + "'");
         return false;
     }
     const fs::path tmp = TemporaryPathFor(target);
@@ -54,8 +58,9 @@ bool WriteFileAtomically(const fs::path& target, const std::function<bool(std::o
     bool ok = false;
     {
         std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+        // The temporary file is ours; the operator knows the file they named, and why.
         if (!out) {
-            SetError(error, "cannot create '" + tmp.string() + "'");
+            SetError(error, "cannot write '" + Utf8Of(target) + "': " + std::strerror(errno));
             return false;
         }
         try {
@@ -71,9 +76,9 @@ bool WriteFileAtomically(const fs::path& target, const std::function<bool(std::o
             out.flush();
             out.close();
             ok = !out.fail();
-            if (!ok) SetError(error, "cannot write '" + tmp.string() + "'");
+            if (!ok) SetError(error, "cannot write '" + Utf8Of(target) + "'");
         } else if (error && error->empty()) {
-            SetError(error, "cannot write '" + tmp.string() + "'");
+            SetError(error, "cannot write '" + Utf8Of(target) + "'");
         }
     }
     if (!ok) {
@@ -83,7 +88,7 @@ bool WriteFileAtomically(const fs::path& target, const std::function<bool(std::o
     std::error_code ec;
     fs::rename(tmp, target, ec);  // replaces an existing file in one step
     if (ec) {
-        SetError(error, "cannot replace '" + target.string() + "': " + ec.message());
+        SetError(error, "cannot replace '" + Utf8Of(target) + "': " + ec.message());
         fs::remove(tmp, ignored);
         return false;
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "settings/atomic_file.h"
+#include "settings/utf8_path.h"
 
 namespace rkx {
 
@@ -112,7 +113,7 @@ MappingFileLoad LoadMappingFile(const std::filesystem::path& path) {
     if (!bytes) {
         MappingFileLoad load;
         load.error = mapping_file::kErrorReadingFile;
-        load.detail = "cannot open '" + path.string() + "'";
+        load.detail = "cannot open '" + Utf8Of(path) + "'";
         return load;
     }
     return ParseMappingFile(*bytes);

@@ -6,6 +6,7 @@
 
 #include "settings/atomic_file.h"
 #include "settings/field_ranges.h"
+#include "settings/utf8_path.h"
 
 namespace rkx {
 
@@ -147,7 +148,7 @@ PresetTableLoad LoadPresetTable(const std::filesystem::path& file) {
     if (!bytes) {
         PresetTableLoad load;
         load.error = preset::kReadError;
-        load.detail = "cannot open '" + file.string() + "'";
+        load.detail = "cannot open '" + Utf8Of(file) + "'";
         return load;
     }
     return ParsePresetTable(

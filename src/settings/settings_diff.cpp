@@ -6,17 +6,7 @@ namespace rkx {
 namespace {
 
 std::string Caption(std::string_view caption, std::string_view name) {
-    if (caption.empty()) return std::string(name);
-    std::string text(caption);
-    // Captions end in " :" or a no-break space and ":".
-    for (std::string_view tail :
-         {std::string_view(" :"), std::string_view("\xC2\xA0:"), std::string_view(":")}) {
-        if (text.ends_with(tail)) {
-            text.erase(text.size() - tail.size());
-            break;
-        }
-    }
-    return text;
+    return caption.empty() ? std::string(name) : CaptionWithoutColon(caption);
 }
 
 std::string ValueText(const FieldInfo& f, int value, std::span<const std::string> presetNames) {
@@ -38,6 +28,18 @@ void Add(std::vector<FieldDifference>& out, std::string_view group, const FieldI
 }
 
 }  // namespace
+
+std::string CaptionWithoutColon(std::string_view caption) {
+    // Captions end in " :" or a no-break space and ":".
+    for (std::string_view tail :
+         {std::string_view(" :"), std::string_view("\xC2\xA0:"), std::string_view(":")}) {
+        if (caption.ends_with(tail)) {
+            caption.remove_suffix(tail.size());
+            break;
+        }
+    }
+    return std::string(caption);
+}
 
 std::vector<FieldDifference> CompareSettings(const ControllerSettings& left,
                                              const ControllerSettings& right,

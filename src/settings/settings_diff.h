@@ -5,6 +5,7 @@
 
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "settings/controller_settings.h"
@@ -18,6 +19,10 @@ struct FieldDifference {
     std::string left;  // value texts: numbers as numbers, list fields by their item
     std::string right;
 };
+
+// A caption as printed apart from its control: the editor's label without its trailing " :"
+// (a space or a no-break space before the colon).
+std::string CaptionWithoutColon(std::string_view caption);
 
 // `presetNames` names the preset list's entries for the preset index.
 std::vector<FieldDifference> CompareSettings(const ControllerSettings& left,

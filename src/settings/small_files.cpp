@@ -40,18 +40,33 @@ bool WriteComIni(const std::filesystem::path& file, std::string_view portName) {
     return WriteFileAtomically(file, bytes);
 }
 
-PortSetting ResolvePortSetting(const ComIniRead& file, std::span<const std::string> arguments) {
-    PortSetting setting{std::string(com_ini::kDefaultPort), std::nullopt};
+int PortSwitchOf(std::span<const std::string> arguments) {
+    int highest = 0;
+    for (std::size_t a = 0; a < 2 && a < arguments.size(); ++a) {
+        const std::string& text = arguments[a];
+        if (text.size() == 2 && text[0] == '-' && text[1] >= '1' && text[1] <= '9') {
+            highest = std::max(highest, text[1] - '0');
+        }
+    }
+    return highest;
+}
+
+std::string PortNaming::forSwitch(int digit) const {
+    const auto entry = static_cast<std::size_t>(digit);
+    if (digit >= 1 && entry <= switchPorts.size()) return switchPorts[entry - 1];
+    return "COM" + std::to_string(digit);
+}
+
+PortSetting ResolvePortSetting(const ComIniRead& file, std::span<const std::string> arguments,
+                               const PortNaming& naming) {
+    PortSetting setting{naming.defaultPort, std::nullopt};
     if (file.portName) {
         setting.comPortName = *file.portName;
         setting.editText = *file.portName;
     }
     if (!file.ok()) {
-        for (int d = 1; d <= 9; ++d) {
-            const std::string flag = "-" + std::to_string(d);
-            for (std::size_t a = 0; a < 2 && a < arguments.size(); ++a) {
-                if (arguments[a] == flag) setting.comPortName = "COM" + std::to_string(d);
-            }
+        if (const int digit = PortSwitchOf(arguments); digit != 0) {
+            setting.comPortName = naming.forSwitch(digit);
         }
     }
     return setting;

@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace rkx {
 
@@ -45,17 +46,33 @@ ComIniRead ReadComIni(const std::filesystem::path& file);
 // com_ini::kWriteError.
 bool WriteComIni(const std::filesystem::path& file, std::string_view portName);
 
-// LoadPortSetting without its display: ComPortName starts as "COM1", takes the
-// file's record 1 when it was read, and, when the read failed (record 1 or 2 missing), the
-// command-line switches "-1".."-9" found in argument 1 or 2 override it, the highest digit
-// winning. `editText` is what Edit_commport and the port button show: the file's name,
-// or nothing (the controls keep their design texts).
+// The highest of the switches "-1".."-9" among arguments 1 and 2 (without the program's
+// name), 0 for none.
+int PortSwitchOf(std::span<const std::string> arguments);
+
+// What the port is called without com.ini, and what each switch names. Windows has "COM1"
+// and "-5" is "COM5"; a system whose ports have other names puts its own in.
+struct PortNaming {
+    std::string defaultPort = std::string(com_ini::kDefaultPort);
+    // Entry n-1 is the port "-n" names; a switch past the end names "COMn".
+    std::vector<std::string> switchPorts;
+
+    std::string forSwitch(int digit) const;
+};
+
+// LoadPortSetting without its display: ComPortName starts as the default ("COM1"), takes
+// the file's record 1 when it was read (also when record 2 is missing or the file holds
+// meaningless bytes after it), and, when the read failed (record 1 or 2 missing), a
+// command-line switch "-1".."-9" found in argument 1 or 2 overrides it, the highest digit
+// winning. `editText` is what Edit_commport and the port button show: the file's name, or
+// nothing (the controls keep their design texts).
 struct PortSetting {
     std::string comPortName;
     std::optional<std::string> editText;
 };
 // `arguments` are the command-line arguments without the program name.
-PortSetting ResolvePortSetting(const ComIniRead& file, std::span<const std::string> arguments);
+PortSetting ResolvePortSetting(const ComIniRead& file, std::span<const std::string> arguments,
+                               const PortNaming& naming = {});
 
 // ---- sc.ini -------------------------------------------------------------------------------
 

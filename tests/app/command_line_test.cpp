@@ -7,6 +7,7 @@
 
 #include "app/service_program.h"
 #include "main_window/key_map.h"
+#include "platform/port_list.h"
 #include "settings/small_files.h"
 
 namespace rkx {
@@ -71,7 +72,13 @@ TEST(StartRequestTest, HelpVersionAndMistakesBeforeTheSwitches) {
         {{"--demo=yes"}, StartAction::UsageError, "--demo"},
         {{"--help"}, StartAction::ShowHelp, "--open-log <FILE>"},
         {{"--open-log"}, StartAction::UsageError, "--open-log"},
-        {{"-o", "-x", "--bogus", "-12"}, StartAction::Run, ""},
+        {{"-o", "-x", "-12"}, StartAction::Run, ""},
+        // A typo in a long option must not let the tool run and connect elsewhere.
+        {{"--prot", "/dev/ttyUSB1"}, StartAction::UsageError, "Unknown option '--prot'"},
+        {{"-C", "--bogus"}, StartAction::UsageError, "Usage: rkx-service"},
+        {{"--prot=/dev/ttyUSB1", "-O"}, StartAction::UsageError, "'--prot'"},
+        {{"--port", "--x", "-O"}, StartAction::Run, ""},  // a value, though it looks like one
+        {{"--", "-O"}, StartAction::Run, ""},
     };
     for (const auto& c : cases) {
         const StartRequest request = ReadStartRequest(c.args);
@@ -124,33 +131,57 @@ TEST(StartRequestTest, TheLogToOpenIsTakenOutOfTheSwitches) {
     }
 }
 
-TEST(PortForThisRunTest, GivenPortThenSimulatorThenSwitchEntry) {
-    const PortList ports = {"/dev/ttyUSB0", "/dev/ttyACM0", "/dev/ttyUSB1"};
-    const QString noFolder = QStringLiteral("/nonexistent-rkx-folder/");
-    EXPECT_EQ(
-        PortForThisRun(ParseCommandLine({"--port", "/dev/x", "-2"}), "/dev/pts/9", noFolder, ports),
-        "/dev/x");
-    EXPECT_EQ(PortForThisRun(ParseCommandLine({"-2"}), "/dev/pts/9", noFolder, ports),
-              "/dev/pts/9");
-#ifndef Q_OS_WIN
-    EXPECT_EQ(PortForThisRun(ParseCommandLine({"-2"}), "", noFolder, ports), "/dev/ttyACM0");
-    EXPECT_EQ(PortForThisRun(ParseCommandLine({"-9"}), "", noFolder, ports), "") << "no entry nine";
-    EXPECT_EQ(PortForThisRun(ParseCommandLine({}), "", noFolder, ports), "/dev/ttyUSB0")
-        << "no switch: the first port that exists, as -1";
-    EXPECT_EQ(PortForThisRun(ParseCommandLine({}), "", noFolder, {}), "") << "no ports at all";
-#else
-    EXPECT_EQ(PortForThisRun(ParseCommandLine({}), "", noFolder, ports), "");
-#endif
+TEST(PortForThisRunTest, GivenPortThenSimulator) {
+    EXPECT_EQ(PortForThisRun(ParseCommandLine({"--port", "/dev/x", "-2"}), "/dev/pts/9"), "/dev/x");
+    EXPECT_EQ(PortForThisRun(ParseCommandLine({"-2"}), "/dev/pts/9"), "/dev/pts/9");
+    EXPECT_EQ(PortForThisRun(ParseCommandLine({"-2"}), ""), "");
 }
 
-TEST(PortForThisRunTest, ReadableComIniWinsOverSwitchAndList) {
+// The one choice of the port at start: com.ini, else a switch, else the default, with the
+// list standing for the COM names on Linux.
+TEST(PortForThisRunTest, ComIniThenSwitchEntryThenFirstPort) {
+    const PortList ports = {"/dev/ttyUSB0", "/dev/ttyACM0", "/dev/ttyUSB1"};
     QTemporaryDir folder;
-    ASSERT_TRUE(
-        WriteComIni(std::filesystem::path(folder.path().toStdString()) / "com.ini", "/dev/ttyS4"));
-    const QString appFolder = folder.path() + "/";
-    const PortList ports = {"/dev/ttyUSB0", "/dev/ttyACM0"};
-    EXPECT_EQ(PortForThisRun(ParseCommandLine({}), "", appFolder, ports), "");
-    EXPECT_EQ(PortForThisRun(ParseCommandLine({"-2"}), "", appFolder, ports), "");
+    const auto comIni = std::filesystem::path(folder.path().toStdString()) / "com.ini";
+    const auto choose = [&](std::vector<std::string> args, PortSystem system,
+                            const PortList& list) {
+        const CommandLine line = ParseCommandLine(args);
+        return ResolvePortSetting(ReadComIni(comIni), line.switchArguments,
+                                  PortNamingFor(system, list))
+            .comPortName;
+    };
+    EXPECT_EQ(choose({"-2"}, PortSystem::Linux, ports), "/dev/ttyACM0");
+    EXPECT_EQ(choose({"-9"}, PortSystem::Linux, ports), "COM9") << "no entry nine";
+    EXPECT_EQ(choose({}, PortSystem::Linux, ports), "/dev/ttyUSB0")
+        << "no switch: the first port that exists, as -1";
+    EXPECT_EQ(choose({}, PortSystem::Linux, {}), "COM1") << "no ports at all";
+    EXPECT_EQ(choose({}, PortSystem::Windows, {"COM3", "COM4"}), "COM1");
+    EXPECT_EQ(choose({"-5"}, PortSystem::Windows, {"COM3", "COM4"}), "COM5");
+
+    ASSERT_TRUE(WriteComIni(comIni, "/dev/ttyS4"));
+    EXPECT_EQ(choose({}, PortSystem::Linux, ports), "/dev/ttyS4");
+    EXPECT_EQ(choose({"-2"}, PortSystem::Linux, ports), "/dev/ttyS4");
+}
+
+TEST(StartRequestTest, AMappingFileAmongTheArgumentsIsLoadedAtStart) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string file;
+        bool splash;
+    } cases[] = {
+        {{"/home/Jörg/pump 2.Rkx"}, "/home/Jörg/pump 2.Rkx", true},
+        {{"C:\\Program Files\\a.rkx", "-O"}, "C:\\Program Files\\a.rkx", false},
+        {{"-O", "a.RKX", "b.Rkx"}, "a.RKX", false},
+        {{"notes.txt", "-O"}, "", false},
+        {{"--demo", "x.Rkx"}, "x.Rkx", true},
+        {{".Rkx"}, "", true},
+    };
+    for (const auto& c : cases) {
+        const StartRequest request = ReadStartRequest(c.args);
+        ASSERT_EQ(request.action, StartAction::Run) << request.text;
+        EXPECT_EQ(request.line.mappingFile, c.file);
+        EXPECT_EQ(request.line.showSplash, c.splash) << c.args.front();
+    }
 }
 
 TEST(KeyTableKeyTest, FunctionKeysAnyModifiersLettersOnlyWithAlt) {

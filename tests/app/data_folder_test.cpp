@@ -99,6 +99,68 @@ TEST(DataFolderChoiceTest, UserFolderThatCannotBeMadeIsNotChosen) {
     EXPECT_EQ(choice.kind, DataFolderKind::SharedOnly);
 }
 
+// On Windows the data files lie beside the program: the portable zip keeps them there, an
+// installation under Program Files gives them to %APPDATA%/rkx-service.
+struct WindowsCase {
+    const char* name;
+    bool programWritable;
+    bool userWritable;
+    DataFolderKind kind;
+};
+
+class WindowsDataFolderTest : public ::testing::TestWithParam<WindowsCase> {};
+
+TEST_P(WindowsDataFolderTest, PicksTheFolderAndSeedsOnlyDataFiles) {
+    const WindowsCase& c = GetParam();
+    TempDir root;
+    const fs::path program = root / "Program Files" / "R-KX Jörg";
+    fs::create_directories(program);
+    WriteText(program / "rkx-service.exe", "program");
+    WriteText(program / "Qt6Core.dll", "library");
+    WriteText(program / "Language.ini", "package language");
+    WriteText(program / "Quick-start Velmor R-KX (ENG).pdf", "%PDF");
+    const fs::path appData = root / "Users" / "Jörg" / "AppData" / "Roaming";
+    const DataFolderPlaces places =
+        DataFolderPlacesFor(DataFolderRule::Windows, program, root / "unused", appData);
+    EXPECT_EQ(places.userFolder, appData / "rkx-service");
+    const auto writable = [&](const fs::path& folder) {
+        return folder == program ? c.programWritable : c.userWritable;
+    };
+
+    const DataFolderChoice choice = ChooseDataFolder(places, writable);
+
+    EXPECT_EQ(choice.kind, c.kind);
+    EXPECT_EQ(choice.folder,
+              c.kind == DataFolderKind::UserConfiguration ? places.userFolder : program);
+    EXPECT_EQ(fs::is_directory(places.userFolder), !c.programWritable);
+    if (c.kind != DataFolderKind::UserConfiguration) return;
+    WriteText(places.userFolder / "Language.ini", "the user's language");
+    const SeedResult seeded = SeedDataFolder(places.sharedFolder, choice.folder);
+    EXPECT_EQ(seeded.copied, std::vector<std::string>{"Quick-start Velmor R-KX (ENG).pdf"});
+    EXPECT_EQ(ReadText(places.userFolder / "Language.ini"), "the user's language");
+    EXPECT_FALSE(fs::exists(places.userFolder / "rkx-service.exe"));
+    EXPECT_FALSE(fs::exists(places.userFolder / "Qt6Core.dll"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WindowsDataFolderTest,
+                         ::testing::Values(WindowsCase{"portable_folder_keeps_its_files", true,
+                                                       true, DataFolderKind::BesideProgram},
+                                           WindowsCase{"program_files_go_to_appdata", false, true,
+                                                       DataFolderKind::UserConfiguration},
+                                           WindowsCase{"nothing_writable_reads_beside_the_program",
+                                                       false, false, DataFolderKind::SharedOnly}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(DataFileNameTest, OnlyTheToolsDataFiles) {
+    for (const char* name : {"com.ini", "SC.INI", "Can_preset_RKX.mmu", "Quick-start (NL).pdf",
+                             "Quick-start Velmor R-KX (ENG).html"}) {
+        EXPECT_TRUE(IsDataFileName(name)) << name;
+    }
+    for (const char* name : {"rkx-service.exe", "Qt6Core.dll", "Com_view.bat", "ini", "readme"}) {
+        EXPECT_FALSE(IsDataFileName(name)) << name;
+    }
+}
+
 TEST(FolderAcceptsNewFilesTest, ProbesWithoutLeavingAFile) {
     TempDir dir;
     EXPECT_TRUE(FolderAcceptsNewFiles(dir.path()));

@@ -9,15 +9,7 @@ set -m
 sim=$1 cli=$2
 here=$(dirname "$0")
 . "$here/../support/line_checks.sh"
-dir=$(mktemp -d)
-simpid= clipid=
-cleanup() {
-  [ -n "$clipid" ] && kill -9 "$clipid" 2>/dev/null
-  [ -n "$simpid" ] && kill "$simpid" 2>/dev/null
-  wait 2>/dev/null
-  rm -rf "$dir"
-}
-trap cleanup EXIT
+. "$here/pty_job.sh"
 failures=0
 fail() { echo "$case: $*"; failures=$((failures + 1)); }
 

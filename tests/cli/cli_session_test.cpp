@@ -32,7 +32,11 @@ class CliJob : public ::testing::Test {
         o.device = device;
         o.dialogs = dialogs.get();
         o.portOverride = "COM3";
+        o.readPresetTable = cli::StartupFor(*options, "").readPresetTable;
         h = std::make_unique<EngineHarness>(o);
+        if (withPresets) {
+            std::filesystem::copy_file(RKX_SHIPPED_PRESETS, h->appFolder / "Can_preset_RKX.mmu");
+        }
         if (prepare) prepare(*h);
         int code = -1;
         cli::Session session(*h->engine, *dialogs, *options, out, err, [&](int c) { code = c; });
@@ -56,6 +60,7 @@ class CliJob : public ::testing::Test {
     std::unique_ptr<cli::CliDialogs> dialogs;
     std::unique_ptr<EngineHarness> h;
     cli::ReportWriter writeReport;
+    bool withPresets = true;  // the shipped CAN preset table in the data folder
 };
 
 TEST_F(CliJob, UploadSavesTheControllersSettings) {
@@ -176,7 +181,9 @@ TEST_F(CliJob, PortThatNeverOpensSaysWhyAndShowsNoProgress) {
             << err.str();
         EXPECT_NE(err.str().find(c.reason), std::string::npos) << err.str();
         EXPECT_FALSE(std::filesystem::exists(file("never.Rkx")));
-        if (!c.opens) EXPECT_EQ(err.str().find("Up_loading"), std::string::npos) << err.str();
+        if (!c.opens) {
+            EXPECT_EQ(err.str().find("Up_loading"), std::string::npos) << err.str();
+        }
     }
 }
 
@@ -194,7 +201,9 @@ TEST_F(CliJob, MissingFileIsAFileError) {
 }
 
 // The report is written only after a complete connect and upload, through the writer the
-// program gives; a writer that fails, or none, is a file error.
+// program gives; a writer that fails, or none, is a file error. It names the presets from
+// the table the desktop tool reads; without that table it says so, as the desktop tool does,
+// and shows the preset by its number.
 TEST_F(CliJob, ReportIsWrittenAfterTheUpload) {
     struct Case {
         const char* what;
@@ -203,17 +212,20 @@ TEST_F(CliJob, ReportIsWrittenAfterTheUpload) {
         bool silentController;
         int code;
         const char* errHas;
+        bool presets = true;
     } cases[] = {
         {"written", true, "", false, cli::kSuccess, ""},
         {"writer fails", true, "Could not write the report x.pdf: disk full", false,
          cli::kFileError, "failed: Could not write the report x.pdf: disk full"},
         {"no writer", false, "", false, cli::kFileError, "cannot write reports"},
         {"silent controller", true, "", true, cli::kCommFailure, "failed: "},
+        {"no preset table", true, "", false, cli::kSuccess, "Can_preset_RKX.mmu", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         out.str("");
         err.str("");
+        withPresets = c.presets;
         std::vector<ServiceReport> written;
         std::string writtenTo;
         writeReport = {};
@@ -226,9 +238,13 @@ TEST_F(CliJob, ReportIsWrittenAfterTheUpload) {
         }
         sim::DeviceConfig d;
         d.settings[2] = 0x0A32;
-        const int code = run({"report", file("r.pdf")}, d, [&](EngineHarness& h) {
-            if (c.silentController) h.device.faults().noReply = sim::FaultRule::Always();
-        });
+        const int code = run({"report", file("r.pdf"), "--customer", "Jansen Transport",
+                              "--vehicle=DAF XF 12-ABC-3"},
+                             d, [&](EngineHarness& h) {
+                                 if (c.silentController) {
+                                     h.device.faults().noReply = sim::FaultRule::Always();
+                                 }
+                             });
         EXPECT_EQ(code, c.code) << err.str();
         EXPECT_NE(err.str().find(c.errHas), std::string::npos) << err.str();
         if (c.silentController || !c.withWriter) {
@@ -239,16 +255,171 @@ TEST_F(CliJob, ReportIsWrittenAfterTheUpload) {
         EXPECT_EQ(writtenTo, file("r.pdf"));
         EXPECT_EQ(written[0].serial, "123456");
         EXPECT_EQ(written[0].printedAt, "2026-12-17 08:00");
-        const auto max = std::ranges::find_if(written[0].settings, [](const ReportSetting& s) {
-            return s.caption == "max pump current :";
-        });
+        EXPECT_EQ(written[0].toolName, "rkx-cli");
+        EXPECT_EQ(written[0].customer, "Jansen Transport");
+        EXPECT_EQ(written[0].vehicle, "DAF XF 12-ABC-3");
+        const auto row = [&](std::string_view caption) {
+            return std::ranges::find_if(
+                written[0].settings, [&](const ReportSetting& s) { return s.caption == caption; });
+        };
+        const auto max = row("max pump current");
         ASSERT_NE(max, written[0].settings.end());
         EXPECT_EQ(max->value, "50") << "the controller's settings, read by the upload";
+        const auto preset = row("Msg preset values");
+        ASSERT_NE(preset, written[0].settings.end());
+        EXPECT_EQ(preset->itemText, c.presets ? "Generic Intel 500 kbit" : "")
+            << "as the desktop tool names it";
         if (c.code == cli::kSuccess) {
             EXPECT_NE(out.str().find("wrote the report of controller 123456"), std::string::npos)
                 << out.str();
         }
     }
+}
+
+// What an end-of-line script reads: the file and what is wrong with it, no bytes of a
+// binary file on the terminal, exit 4 kept for real version refusals.
+TEST_F(CliJob, BadMappingFilesAreNamedFileErrors) {
+    {
+        std::ofstream text(file("notes.Rkx"));
+        for (int i = 0; i < 20; ++i) text << "not a mapping file, line " << i << "\n";
+    }
+    {
+        std::ofstream binary(file("noise.Rkx"), std::ios::binary);
+        unsigned state = 12345;
+        for (int i = 0; i < 400; ++i) {
+            state = state * 1103515245u + 12345u;
+            binary.put(static_cast<char>(state >> 16));
+        }
+    }
+    struct Case {
+        const char* name;
+        const char* why;
+    } cases[] = {
+        {"missing.Rkx", "no such file"},
+        {"notes.Rkx", "not a mapping file"},
+        {"noise.Rkx", "not a mapping file (its header holds no version)"},
+    };
+    for (const auto& c : cases) {
+        for (const char* command : {"download", "compare"}) {
+            SCOPED_TRACE(std::string(command) + " " + c.name);
+            err.str("");
+            EXPECT_EQ(run({command, file(c.name)}), cli::kFileError);
+            EXPECT_NE(err.str().find("failed: cannot use " + file(c.name) + ": " + c.why),
+                      std::string::npos)
+                << err.str();
+            EXPECT_EQ(h->port.written.size(), 0u);
+            const std::string text = err.str();
+            EXPECT_TRUE(std::ranges::none_of(text, [](char ch) {
+                return ch != '\n' && static_cast<unsigned char>(ch) < 0x20;
+            })) << "control bytes reach the terminal";
+        }
+    }
+}
+
+TEST_F(CliJob, VersionRefusalsNameForce) {
+    sim::DeviceConfig d;
+    d.controllerVersion = "RKXBAA001";
+    EXPECT_EQ(run({"upload", file("n.Rkx")}, d), cli::kVersionRefused);
+    EXPECT_NE(err.str().find("failed: the controller is newer than this program (--force goes on "
+                             "anyway)"),
+              std::string::npos)
+        << err.str();
+}
+
+TEST_F(CliJob, PortFailuresSayWhatHappenedToThePort) {
+    struct Case {
+        std::function<void(EngineHarness&)> breakPort;
+        const char* ends;
+    } cases[] = {
+        {[](EngineHarness& h) { h.port.detach("COM3"); },
+         "failed: the port COM3 did not open: COM3: no such device"},
+        {[](EngineHarness& h) { h.port.refuseOpen("COM3", OpenFailure::Busy); },
+         "failed: the port COM3 did not open: COM3: busy"},
+        {[](EngineHarness& h) { h.port.attach("COM3", nullptr); },
+         "failed: the port COM3 opened but nothing answered: COM3: no reply"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.ends);
+        err.str("");
+        EXPECT_EQ(run({"upload", file("never.Rkx")}, {}, c.breakPort), cli::kCommFailure);
+        EXPECT_NE(err.str().find(c.ends), std::string::npos) << err.str();
+        EXPECT_EQ(err.str().find("went offline"), std::string::npos) << err.str();
+    }
+}
+
+// Nothing is read from the controller for a file that cannot be written, and the error
+// names the file the operator gave.
+TEST_F(CliJob, UnwritableOutputFailsBeforeConnecting) {
+    writeReport = [](const ServiceReport&, const std::string&) { return std::string(); };
+    const std::string target = file("no-such-folder/out.Rkx");
+    for (const char* command : {"upload", "report"}) {
+        SCOPED_TRACE(command);
+        err.str("");
+        EXPECT_EQ(run({command, target}), cli::kFileError);
+        EXPECT_NE(err.str().find("failed: cannot write '" + target + "': "), std::string::npos)
+            << err.str();
+        EXPECT_EQ(err.str().find(".tmp"), std::string::npos) << err.str();
+        EXPECT_EQ(h->port.written.size(), 0u);
+    }
+    // A file that exists is checked without being touched.
+    ControllerSettings s;
+    ASSERT_TRUE(SaveMappingFile(file("keep.Rkx"), s, "RKXAAC001"));
+    const auto before = std::filesystem::file_size(file("keep.Rkx"));
+    h.reset();
+    EXPECT_EQ(run({"upload", file("keep.Rkx")}), cli::kSuccess) << err.str();
+    EXPECT_EQ(std::filesystem::file_size(file("keep.Rkx")), before);
+}
+
+TEST_F(CliJob, InterruptedDownloadSaysWhichWordsWentOut) {
+    ControllerSettings s;
+    s.Pump_max = 66;
+    ASSERT_TRUE(SaveMappingFile(file("half.Rkx"), s, "RKXAAC001"));
+    EXPECT_EQ(run({"download", file("half.Rkx")}, {}, {}, 700), cli::kCommFailure);
+    ASSERT_GT(h->countFrames('C'), 0u) << "interrupted before any word went out";
+    EXPECT_EQ(h->device.restartCount(), 0);
+    EXPECT_NE(err.str().find("warning: the controller now holds part of the new settings: "),
+              std::string::npos)
+        << err.str();
+    EXPECT_NE(err.str().find("word(s) went out, at address(es) 0"), std::string::npos) << err.str();
+    // An interrupted upload changed nothing in the controller.
+    err.str("");
+    EXPECT_EQ(run({"upload", file("i.Rkx")}, {}, {}, 150), cli::kCommFailure);
+    EXPECT_EQ(err.str().find("part of the new settings"), std::string::npos) << err.str();
+}
+
+TEST(CliOutcomes, ExitCodesAndWords) {
+    struct Case {
+        Outcome outcome;
+        int code;
+        const char* line;
+    } cases[] = {
+        {Outcome::Refused(MessageId::ControllerNewer), cli::kVersionRefused,
+         "the controller is newer than this program (--force goes on anyway)"},
+        {Outcome::Refused(MessageId::FileDoesNotMatch), cli::kVersionRefused,
+         "the file's version does not match the controller's (--force goes on anyway)"},
+        {Outcome::Refused(MessageId::VersionNotSupported), cli::kVersionRefused,
+         "the controller's version is not supported"},
+        {Outcome::Failed(MessageId::PortOpenFailed, "Permission denied"), cli::kCommFailure,
+         "the port P did not open: Permission denied"},
+        {Outcome::Failed(MessageId::WriteFailed), cli::kCommFailure, "writing to the port failed"},
+        {Outcome::Failed(MessageId::LinkLost), cli::kCommFailure,
+         "the link went offline: six replies in a row were missing or bad"},
+        {Outcome::Failed(MessageId::MappingFileUnreadable, "file has 3 records, needs 39"),
+         cli::kFileError, "the mapping file cannot be read: file has 3 records, needs 39"},
+    };
+    for (const auto& c : cases) {
+        const auto report = cli::DescribeOutcome(c.outcome, "P");
+        EXPECT_EQ(report.code, c.code) << c.line;
+        EXPECT_EQ(report.line, c.line);
+    }
+    EXPECT_EQ(cli::PrintableLine("a\x01\x7f b\r\nc"), "a\\x01\\x7F b c");
+}
+
+TEST(CliArguments, HelpSaysWhatTheTimeoutLimits) {
+    const std::string usage = cli::UsageText();
+    EXPECT_NE(usage.find("--timeout SECONDS   the longest the whole job may take"),
+              std::string::npos)
+        << usage;
 }
 
 TEST(CliArguments, Table) {
@@ -267,6 +438,9 @@ TEST(CliArguments, Table) {
         {{"--port", "P", "upload"}, "missing FILE argument: upload FILE.Rkx"},
         {{"--port", "P", "report", "r.pdf"}, nullptr},
         {{"--port", "P", "report"}, "missing FILE argument: report FILE.pdf"},
+        {{"--port", "P", "report", "r.pdf", "--customer", "A", "--vehicle=B"}, nullptr},
+        {{"--port", "P", "report", "r.pdf", "--customer"}, "--customer needs a value"},
+        {{"--port", "P", "upload", "a.Rkx", "--vehicle", "B"}, "belong to the report command"},
         {{"--port", "X", "compare", "--force"}, "missing FILE argument: compare"},
         {{"--port"}, "--port needs a value"},
         {{"--port", "P", "monitor", "--seconds", "0"}, "positive whole number"},

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <sstream>
 
 #include "connection/test_results.h"
@@ -123,8 +124,8 @@ TEST_F(FlowResultTest, VolumeGivesTheFlowTheRecordAndALogLine) {
     EXPECT_FALSE(question().asking);
     EXPECT_EQ(question().result, "1.50 l in 60 s: 90.0 l/h");
     EXPECT_EQ(question().note, "Added to test-results.csv.");
-    EXPECT_EQ(Contents(log()),
-              std::string(TestResults::kLogHeader) + "\n2026-03-14 09:31:02,40,60,1.500,90.0\n");
+    EXPECT_EQ(Contents(log()), std::string(TestResults::kLogHeader) +
+                                   "\n2026-03-14 09:31:02,40,60,1.500,90.0,123456\n");
     e().CloseFlowResult();
     EXPECT_FALSE(question().visible);
 }
@@ -148,7 +149,7 @@ TEST_F(FlowResultTest, RefusedEntriesKeepAskingAndSkipRecordsWithoutAVolume) {
     EXPECT_EQ(result->outputPercent, 40);
     EXPECT_FALSE(result->volumeLitres);
     EXPECT_FALSE(result->flowLitresPerHour);
-    EXPECT_NE(Contents(log()).find("\n2026-03-14 09:31:02,40,60,,\n"), std::string::npos);
+    EXPECT_NE(Contents(log()).find("\n2026-03-14 09:31:02,40,60,,,123456\n"), std::string::npos);
 }
 
 TEST_F(FlowResultTest, TestsThatDidNotRunTheirFullTimeAskNothing) {
@@ -182,20 +183,57 @@ TEST_F(FlowResultTest, ANewTestKeepsTheUnansweredOneAsSkipped) {
     EXPECT_EQ(question().prompt, "Litres pumped in 60 s at 60 %:");
     e().AnswerFlowVolume("2");
     EXPECT_EQ(Contents(log()), std::string(TestResults::kLogHeader) +
-                                   "\n2026-03-14 09:31:02,40,60,,\n"
-                                   "2026-03-14 09:32:02,60,60,2.000,120.0\n");
+                                   "\n2026-03-14 09:31:02,40,60,,,123456\n"
+                                   "2026-03-14 09:32:02,60,60,2.000,120.0,123456\n");
 }
 
 TEST_F(FlowResultTest, AnExistingLogIsAppendedToAndACutLineStaysApart) {
     {
         std::ofstream out(log(), std::ios::binary);
-        out << "ended_at,output_percent,duration_s,volume_l,flow_l_per_h\nold line cut sh";
+        out << TestResults::kLogHeader << "\nold line cut sh";
     }
     runFlowTest();
     e().AnswerFlowVolume("1");
-    EXPECT_EQ(Contents(log()),
-              "ended_at,output_percent,duration_s,volume_l,flow_l_per_h\nold line cut sh\n"
-              "2026-03-14 09:31:02,40,60,1.000,60.0\n");
+    EXPECT_EQ(Contents(log()), std::string(TestResults::kLogHeader) +
+                                   "\nold line cut sh\n"
+                                   "2026-03-14 09:31:02,40,60,1.000,60.0,123456\n");
+}
+
+// A log from before the serial column: its rows gain an empty serial, so that every row of
+// the file has the header's columns; a file that is no such log is only appended to.
+TEST_F(FlowResultTest, ALogWithoutTheSerialColumnGainsItWhole) {
+    const struct {
+        const char* name;
+        const char* before;
+        const char* after;  // before the new line
+    } cases[] = {
+        {"old log",
+         "ended_at,output_percent,duration_s,volume_l,flow_l_per_h\r\n"
+         "2026-03-01 08:00:00,50,60,1.000,60.0\r\n2026-03-02 08:00:00,50,60,,\r\n",
+         "ended_at,output_percent,duration_s,volume_l,flow_l_per_h,serial\n"
+         "2026-03-01 08:00:00,50,60,1.000,60.0,\n2026-03-02 08:00:00,50,60,,,\n"},
+        {"old header only", "ended_at,output_percent,duration_s,volume_l,flow_l_per_h",
+         "ended_at,output_percent,duration_s,volume_l,flow_l_per_h,serial\n"},
+        {"someone else's file", "time;litres\n1;2\n", "time;litres\n1;2\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        {
+            std::ofstream out(log(), std::ios::binary | std::ios::trunc);
+            out << c.before;
+        }
+        runFlowTest();
+        e().AnswerFlowVolume("1");
+        EXPECT_EQ(question().note, "Added to test-results.csv.");
+        EXPECT_EQ(Contents(log()), std::string(c.after) + e().records().lastFlowTest->endedAt +
+                                       ",40,60,1.000,60.0,123456\n");
+        e().CloseFlowResult();
+    }
+}
+
+TEST(FlowResultLog, ASerialThatHoldsASeparatorIsQuoted) {
+    FlowTestResult r{"2026-03-14 09:31:02", 40, 60, 1.0, 60.0, "12,\"3"};
+    EXPECT_EQ(FlowResultLine(r), "2026-03-14 09:31:02,40,60,1.000,60.0,\"12,\"\"3\"");
 }
 
 TEST_F(FlowResultTest, ALogThatCannotBeWrittenIsSaidAndTheResultKept) {
@@ -215,6 +253,69 @@ TEST_F(FlowResultTest, ALogThatCannotBeWrittenIsSaidAndTheResultKept) {
     EXPECT_DOUBLE_EQ(e().records().lastFlowTest->flowLitresPerHour.value_or(0), 30.0);
     EXPECT_TRUE(std::filesystem::is_directory(log()));
     EXPECT_TRUE(h.boxTexts().empty()) << "nothing modal stops the link";
+}
+
+// A test counts only while its writes reach the controller: the controller acknowledged a
+// write of the run and none went unsent nor did the link drop since the run began.
+TEST_F(FlowResultTest, AFlowTestWhoseWritesDidNotReachTheControllerLeavesNothing) {
+    const struct {
+        const char* name;
+        std::function<void(EngineHarness&)> before;  // at the start
+        std::function<void(EngineHarness&)> midway;  // 20 s in
+        int mostSeconds;                             // the counter shows at most this
+    } cases[] = {
+        {"offline by F10", [](EngineHarness& h) { h.engine->HandleKey(Key::F10, false); }, nullptr,
+         0},
+        {"the controller does not answer the writes",
+         [](EngineHarness& h) { h.device.faults().noReply = sim::FaultRule::For('C'); }, nullptr,
+         0},
+        {"F10 twenty seconds in", nullptr,
+         [](EngineHarness& h) { h.engine->HandleKey(Key::F10, false); }, 20},
+        {"started offline, connected twenty seconds in",
+         [](EngineHarness& h) { h.engine->HandleKey(Key::F10, false); },
+         [](EngineHarness& h) { h.engine->Upload(); }, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EngineHarness h;
+        h.start(kConnectUploadMs);
+        h.engine->OpenPumpTest();
+        h.engine->SetTestOutput(40);
+        if (c.before) c.before(h);
+        h.engine->ToggleFlowTest();
+        EXPECT_TRUE(h.screen().pumpTest.flowRunning) << "the button presses as it always did";
+        h.run(20'000);
+        if (c.midway) c.midway(h);
+        h.run(kFlowTestMs - 20'000 - 100);
+        EXPECT_LE(h.screen().pumpTest.counter, c.mostSeconds);
+        h.run(100);
+        const FlowResultModel& q = h.screen().pumpTest.flowResult;
+        EXPECT_FALSE(h.screen().pumpTest.flowRunning);
+        EXPECT_FALSE(q.asking && q.visible) << "no volume is asked for";
+        EXPECT_EQ(q.result, "Flow test not recorded.");
+        EXPECT_FALSE(h.engine->records().lastFlowTest);
+        EXPECT_FALSE(std::filesystem::exists(h.appFolder / TestResults::kLogFileName));
+    }
+}
+
+TEST_F(FlowResultTest, ATestIsRecordedForTheControllerItDrove) {
+    e().TogglePumpTest();
+    h.run(5000);
+    e().TogglePumpTest();
+    ASSERT_TRUE(e().records().lastPumpTest);
+    EXPECT_EQ(e().records().lastPumpTest->serial, "123456");
+    runFlowTest();
+    e().SkipFlowVolume();
+    ASSERT_TRUE(e().records().lastFlowTest);
+    EXPECT_EQ(e().records().lastFlowTest->serial, "123456");
+
+    // Offline the continuous test presses and runs, but drives nothing and leaves nothing.
+    e().HandleKey(Key::F10, false);
+    e().SetTestOutput(80);
+    e().TogglePumpTest();
+    h.run(5000);
+    e().TogglePumpTest();
+    EXPECT_EQ(e().records().lastPumpTest->outputPercent, 40) << "the online run stays the last";
 }
 
 TEST_F(FlowResultTest, AContinuousRunIsRecordedWhenItStops) {

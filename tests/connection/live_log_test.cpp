@@ -6,6 +6,8 @@
 #include <cstring>
 #include <fstream>
 
+#include "connection/live_log_reader.h"
+#include "settings/utf8_path.h"
 #include "support/engine_harness.h"
 
 namespace rkx::test {
@@ -58,6 +60,33 @@ TEST(LiveDataLog, EveryRowIsOnDiskWhenTheLinkDrops) {
     EXPECT_EQ(lines.front(), LiveDataLog::Header());
     for (std::size_t i = 1; i < lines.size(); ++i)
         EXPECT_NE(lines[i].find(",0x"), std::string::npos);
+}
+
+// A user called Jörg with a space in his folder: every file of the plain layers is reached
+// by the path itself, never by a narrow string that Windows would read in its code page.
+TEST(LiveDataLog, FolderWithSpacesAndNonAsciiLetters) {
+    EngineHarness h;
+    const std::filesystem::path folder = h.appFolder / PathFromUtf8("Jörg Müller");
+    std::filesystem::create_directories(folder);
+    LiveDataLog log;
+    ASSERT_TRUE(log.start(folder / "live data.csv")) << log.error();
+    ASSERT_TRUE(log.append(LiveDataLog::Clock::now(), LiveData{}));
+    log.stop();
+    const LiveLogReading reading = ReadLiveLog(folder / "live data.csv");
+    EXPECT_TRUE(reading.ok) << reading.error;
+    EXPECT_EQ(reading.log.samples.size(), 1u);
+
+    // A mapping file named in UTF-8, as the window and rkx-cli hand it over.
+    h.start(kConnectUploadMs);
+    const std::string mapping = Utf8Of(folder / "pump ö.Rkx");
+    h.engine->SaveMappingFile(mapping);
+    EXPECT_TRUE(std::filesystem::exists(folder / PathFromUtf8("pump ö.Rkx")));
+    h.engine->OpenMappingFile(mapping);
+    EXPECT_TRUE(h.dialogs.shown.empty());
+
+    const std::string broken = Utf8Of(folder / "nowhere" / "x.csv");
+    EXPECT_FALSE(log.start(PathFromUtf8(broken)));
+    EXPECT_NE(log.error().find("Jörg Müller"), std::string::npos) << log.error();
 }
 
 TEST(LiveDataLog, UnwritableFolderIsReported) {

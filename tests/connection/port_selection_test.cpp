@@ -135,23 +135,26 @@ TEST(PortDialog, SavingAPortThatWillNotOpenTakesTheLinkDownAndSaysWhy) {
 }
 
 TEST(PortDialog, NameLongerThanComIniHoldsIsRefusedAndTheFileKept) {
-    // A by-id link as udev makes them, to a kernel name that fits.
+    struct Case {
+        std::string name;
+        std::string suggestion;
+    };
+    std::vector<Case> cases = {
+        {"/dev/serial/by-path/pci-0000:00:14.0-usb-0:2:1.0-port0", "such as /dev/ttyUSB0"},
+    };
     const auto links =
         std::filesystem::temp_directory_path() / ("rkx-by-id-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(links);
     const std::string kernel = "/tmp/rkx-tty" + std::to_string(::getpid() % 100000);
+#ifndef _WIN32
+    // A by-id link as udev makes them, to a kernel name that fits: Linux's device names (and
+    // Wine, which runs the Windows build's tests, cannot make symbolic links).
+    std::filesystem::create_directories(links);
     std::ofstream(kernel).put('x');
     const auto byId = links / "usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0";
     std::filesystem::remove(byId);
     std::filesystem::create_symlink(kernel, byId);
-
-    struct Case {
-        std::string name;
-        std::string suggestion;
-    } cases[] = {
-        {byId.string(), "Choose its short name instead: " + kernel},
-        {"/dev/serial/by-path/pci-0000:00:14.0-usb-0:2:1.0-port0", "such as /dev/ttyUSB0"},
-    };
+    cases.insert(cases.begin(), {byId.string(), "Choose its short name instead: " + kernel});
+#endif
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         EngineHarness h;

@@ -66,7 +66,7 @@ TEST_F(ServiceReportContent, EverySettingWithCaptionValueAndUnit) {
     std::size_t expected = 0;
     for (const auto& p : kPumpFields) {
         SCOPED_TRACE(p.info.name);
-        const ReportSetting* row = FindRow(r, "Pump settings", p.info.caption);
+        const ReportSetting* row = FindRow(r, "Pump settings", CaptionWithoutColon(p.info.caption));
         ASSERT_NE(row, nullptr);
         EXPECT_EQ(row->value, std::to_string(s.*p.member));
         EXPECT_EQ(row->unit, p.info.unit);
@@ -77,7 +77,7 @@ TEST_F(ServiceReportContent, EverySettingWithCaptionValueAndUnit) {
             SCOPED_TRACE(std::string(signal.stem) + "." + std::string(c.info.name));
             std::string_view caption = signal.stem == "RpmCan" ? c.info.caption : c.otherCaption;
             if (caption.empty()) caption = "M=";
-            const ReportSetting* row = FindRow(r, signal.caption, caption);
+            const ReportSetting* row = FindRow(r, signal.caption, CaptionWithoutColon(caption));
             if (!c.visible) {
                 EXPECT_EQ(row, nullptr) << "the panel hides this one";
                 continue;
@@ -89,9 +89,12 @@ TEST_F(ServiceReportContent, EverySettingWithCaptionValueAndUnit) {
         }
     }
     EXPECT_EQ(r.settings.size(), expected) << "no row twice, none of another kind";
-    EXPECT_EQ(FindRow(r, "Pump settings", "max pump current :")->unit, "%");
-    EXPECT_EQ(FindRow(r, "Pump settings", "min pump current\xC2\xA0:")->unit,
+    // The screen's labels end in " :" or a no-break space and ":"; the report's do not.
+    EXPECT_EQ(FindRow(r, "Pump settings", "max pump current")->unit, "%");
+    EXPECT_EQ(FindRow(r, "Pump settings", "min pump current")->unit,
               "%\xC2\xA0 (stall protection)");
+    EXPECT_NE(FindRow(r, "RPM", "M="), nullptr) << "a caption without a colon stays";
+    for (const ReportSetting& row : r.settings) EXPECT_FALSE(row.caption.ends_with(":"));
 }
 
 TEST(ServiceReportItems, ListFieldsShowTheirItemBesideTheIndex) {
@@ -103,20 +106,20 @@ TEST(ServiceReportItems, ListFieldsShowTheirItemBesideTheIndex) {
         const char* value;
         const char* item;
     } cases[] = {
-        {"load input", [](auto& s) { s.Load_input = 1; }, "Pump settings", "Load input :", "1",
+        {"load input", [](auto& s) { s.Load_input = 1; }, "Pump settings", "Load input", "1",
          "Injector"},
         {"kept empty item", [](auto& s) { s.Pump_activate_input = 3; }, "Pump settings",
-         "Pump activate input :", "3", ""},
-        {"index past the items", [](auto& s) { s.Prime_puls = 7; }, "Pump settings",
-         "Prime puls :", "7", ""},
+         "Pump activate input", "3", ""},
+        {"index past the items", [](auto& s) { s.Prime_puls = 7; }, "Pump settings", "Prime puls",
+         "7", ""},
         {"preset", [](auto& s) { s.CAN_Msg_preset_values = 2; }, "Pump settings",
-         "Msg preset values :", "2", "Truck B"},
+         "Msg preset values", "2", "Truck B"},
         {"preset past the table", [](auto& s) { s.CAN_Msg_preset_values = 3; }, "Pump settings",
-         "Msg preset values :", "3", ""},
-        {"byte order", [](auto& s) { s.InjCan.flag_Format = 1; }, "Injection time",
-         "Byteorder :", "1", "Intel"},
-        {"mode", [](auto& s) { s.PumpCan.flag_Mode = 1; }, "Pump relay", "Mode :", "1", "M="},
-        {"numeric", [](auto& s) { s.RpmCan.Startbit = 12; }, "RPM", "Bitpos :", "12", ""},
+         "Msg preset values", "3", ""},
+        {"byte order", [](auto& s) { s.InjCan.flag_Format = 1; }, "Injection time", "Byteorder",
+         "1", "Intel"},
+        {"mode", [](auto& s) { s.PumpCan.flag_Mode = 1; }, "Pump relay", "Mode", "1", "M="},
+        {"numeric", [](auto& s) { s.RpmCan.Startbit = 12; }, "RPM", "Bitpos", "12", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -215,18 +218,22 @@ TEST_F(ServiceReportContent, FileChangedOrGoneSinceItWasOpened) {
     EXPECT_EQ(r.comparison->differences.size(), 1u);
 }
 
-TEST_F(ServiceReportContent, TestResultsWhenPresent) {
-    ServiceRecords records;
-    records.lastPumpTest = PumpTestRun{"2026-12-17 09:12:00", 40, 95};
-    records.lastFlowTest = FlowTestResult{"2026-12-17 09:20:05", 55, 60, 1.5, 90.0};
-    const ServiceReport r = ComposeServiceReport({h.engine->settings(),
-                                                  h.engine->identity(),
-                                                  h.screen().access,
-                                                  {},
-                                                  h.engine->mappingFile(),
-                                                  false,
-                                                  records},
-                                                 "");
+// Tests belong to the controller they drove: another controller's are not this one's.
+TEST_F(ServiceReportContent, TestResultsOfThisControllerWhenPresent) {
+    const auto compose = [&](const std::string& serial) {
+        ServiceRecords records;
+        records.lastPumpTest = PumpTestRun{"2026-12-17 09:12:00", 40, 95, serial};
+        records.lastFlowTest = FlowTestResult{"2026-12-17 09:20:05", 55, 60, 1.5, 90.0, serial};
+        return ComposeServiceReport({h.engine->settings(),
+                                     h.engine->identity(),
+                                     h.screen().access,
+                                     {},
+                                     h.engine->mappingFile(),
+                                     false,
+                                     records},
+                                    "");
+    };
+    ServiceReport r = compose("123456");
     ASSERT_TRUE(r.lastPumpTest);
     EXPECT_EQ(r.lastPumpTest->startedAt, "2026-12-17 09:12:00");
     EXPECT_EQ(r.lastPumpTest->outputPercent, 40);
@@ -234,6 +241,10 @@ TEST_F(ServiceReportContent, TestResultsWhenPresent) {
     ASSERT_TRUE(r.lastFlowTest);
     EXPECT_EQ(r.lastFlowTest->volumeLitres, 1.5);
     EXPECT_EQ(r.lastFlowTest->flowLitresPerHour, 90.0);
+
+    r = compose("654321");
+    EXPECT_FALSE(r.lastPumpTest);
+    EXPECT_FALSE(r.lastFlowTest);
 }
 
 }  // namespace

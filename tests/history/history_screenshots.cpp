@@ -63,7 +63,7 @@ int main(int argc, char** argv) {
         Point("2026-03-14T09:03:00.000Z", PointKind::FlowTest, "anna"),
         Point("2026-03-14T09:10:00.000Z", PointKind::Read, "anna"),
     };
-    points[2].pumpTest = rkx::PumpTestRun{"2026-03-02 08:54:10", 60, 48};
+    points[2].pumpTest = rkx::PumpTestRun{"2026-03-02 08:54:10", 60, 48, points[2].serial};
     rkx::FlowTestResult flow;
     flow.outputPercent = 40;
     flow.volumeLitres = 1.52;

@@ -151,6 +151,7 @@ TEST_F(PortDialogTest, AutosearchShowsTheSearchingPanelUntilThePortIsFound) {
 }
 
 TEST_F(PortDialogTest, MissingDeviceListBatchIsReportedAndEndsTheManualChoice) {
+    rig.window->deviceListBatchOnly = true;  // as on Windows, where the installation ships it
     rig.start();
     open();
     dialog().manualSelectButton().click();

@@ -3,8 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QProcess>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <fstream>
+#include <optional>
 
 #include "main_window/function_button.h"
 #include "main_window/up_down_menu.h"
@@ -12,6 +16,16 @@
 
 namespace rkx::test {
 namespace {
+
+// The PDF's text as pdftotext reads it; a null text when pdftotext is not installed.
+QString PdfText(const QString& path) {
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (tool.isEmpty()) return {};
+    QProcess p;
+    p.start(tool, {path, QStringLiteral("-")});
+    p.waitForFinished();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
 
 class ReportButtonTest : public ::testing::Test {
   protected:
@@ -39,6 +53,9 @@ TEST_F(ReportButtonTest, SitsBelowTheOtherRowsWhichKeepTheirPlaces) {
 TEST_F(ReportButtonTest, WritesThePdfOrNothingWhenCancelled) {
     rig.start(2000);
     rig.window->functionButton(FunctionSlot::F7).click();
+    menu().setReportDetailsAsker([](const QString&, const ReportDetails&) {
+        return std::optional<ReportDetails>(ReportDetails{});
+    });
     const std::size_t frames = rig.port.written.size();
     const QString path = dir.filePath(QStringLiteral("service.pdf"));
 
@@ -53,6 +70,47 @@ TEST_F(ReportButtonTest, WritesThePdfOrNothingWhenCancelled) {
     EXPECT_TRUE(pdf.read(5) == "%PDF-");
     EXPECT_EQ(rig.port.written.size(), frames) << "a report sends nothing";
     EXPECT_TRUE(menu().isVisible()) << "the menu stays for the next step";
+}
+
+// Customer and vehicle are asked first, the workshop comes from its setting; all three are
+// printed. Cancelling the question writes nothing; the answers are offered again next time.
+TEST_F(ReportButtonTest, AsksForCustomerAndVehicleAndPrintsThemWithTheWorkshop) {
+    {
+        std::ofstream ini(rig.file("workshop.ini"));
+        ini << "[Report]\nWorkshop=Garage Smit, Utrecht\n";
+    }
+    rig.start(2000);
+    rig.window->functionButton(FunctionSlot::F7).click();
+    const QString path = dir.filePath(QStringLiteral("handover.pdf"));
+    menu().setReportPathChooser([&] { return path; });
+    QString shownWorkshop;
+    ReportDetails offered;
+    std::optional<ReportDetails> answer;
+    menu().setReportDetailsAsker([&](const QString& workshop, const ReportDetails& last) {
+        shownWorkshop = workshop;
+        offered = last;
+        return answer;
+    });
+
+    menu().reportButton().click();
+    EXPECT_FALSE(QFile::exists(path)) << "cancelled before the path was asked";
+
+    answer = ReportDetails{QStringLiteral("Jansen Transport"), QStringLiteral("DAF XF 12-ABC-3")};
+    menu().reportButton().click();
+    EXPECT_EQ(shownWorkshop, "Garage Smit, Utrecht");
+    ASSERT_TRUE(QFile::exists(path));
+    menu().reportButton().click();
+    EXPECT_EQ(offered.customer, "Jansen Transport") << "the last answers are offered again";
+
+    const QString text = PdfText(path);
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) {
+        GTEST_SKIP() << "pdftotext is not installed";
+    }
+    for (const char* expected : {"Garage Smit, Utrecht", "Jansen Transport", "DAF XF 12-ABC-3",
+                                 "rkx-service A", "Generic Intel 500 kbit"}) {
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
+    }
+    EXPECT_FALSE(text.contains(QStringLiteral(" :"))) << "captions without the screen's colon";
 }
 
 }  // namespace

@@ -156,8 +156,8 @@ class ConnectedEngineTest : public ::testing::Test {
         port.onBytesReceived = [this](std::size_t n) { engine->OnBytesReceived(n); };
         port.onVanished = [this] { engine->PortVanished(); };
         timers.onTick = [this](TimerId id) { engine->OnTimer(id); };
-        engine->onEvent = [this](EngineEvent e) {
-            uploaded = uploaded || e == EngineEvent::UploadDone;
+        engine->onEvent = [this](EngineEvent e, const Outcome& o) {
+            uploaded = uploaded || (e == EngineEvent::UploadDone && o.done());
         };
         engine->Start();
         engine->Upload();

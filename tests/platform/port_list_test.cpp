@@ -60,7 +60,7 @@ TEST(WindowsPortListTest, NamesComOneToTen) {
 
 TEST(SystemPortListTest, OnlyPortsThatExist) {
 #ifdef Q_OS_WIN
-    EXPECT_EQ(SystemPortList().size(), 10u);
+    for (const std::string& name : SystemPortList()) EXPECT_EQ(name.rfind("COM", 0), 0u) << name;
 #else
     for (const std::string& path : SystemPortList()) EXPECT_TRUE(std::filesystem::exists(path));
 #endif
@@ -91,6 +91,78 @@ TEST(PortLabelTest, NameThenWhatIsKnown) {
         {{"/dev/ttyACM0", "", "Arduino", "", ""}, "/dev/ttyACM0  Arduino"},
     };
     for (const auto& [details, label] : cases) EXPECT_EQ(PortLabel(details), label);
+}
+
+TEST(WindowsPortListTest, WhatWindowsReportsByNumber) {
+    const std::pair<std::vector<std::string>, PortList> cases[] = {
+        {{}, {}},
+        {{"COM10", "COM3", "COM1"}, {"COM1", "COM3", "COM10"}},
+        {{"COM4", "COM4", "COM2"}, {"COM2", "COM4"}},
+        {{"CNCA0", "COM7"}, {"COM7", "CNCA0"}},  // a virtual port without a COM number last
+        {{"COM12", "COM11", "COM10", "COM9", "COM8", "COM7", "COM6", "COM5", "COM4", "COM3",
+          "COM2"},
+         {"COM2", "COM3", "COM4", "COM5", "COM6", "COM7", "COM8", "COM9", "COM10", "COM11"}},
+    };
+    for (const auto& [reported, expected] : cases) {
+        EXPECT_EQ(BuildWindowsPortList(reported), expected);
+    }
+}
+
+// Without com.ini Windows keeps "COM1" and the switches' "COMn"; on Linux the list's
+// entries stand for them.
+TEST(PortNamingTest, ByTheSystem) {
+    const PortList linuxPorts = {"/dev/ttyUSB0", "/dev/ttyACM0"};
+    struct Case {
+        PortSystem system;
+        PortList ports;
+        std::string none, two, nine;
+    } cases[] = {
+        {PortSystem::Windows, {"COM3", "COM7"}, "COM1", "COM2", "COM9"},
+        {PortSystem::Linux, linuxPorts, "/dev/ttyUSB0", "/dev/ttyACM0", "COM9"},
+        {PortSystem::Linux, {}, "COM1", "COM2", "COM9"},
+    };
+    for (const Case& c : cases) {
+        const PortNaming naming = PortNamingFor(c.system, c.ports);
+        EXPECT_EQ(naming.defaultPort, c.none);
+        EXPECT_EQ(naming.forSwitch(2), c.two);
+        EXPECT_EQ(naming.forSwitch(9), c.nine);
+    }
+}
+
+TEST(PortLabelTest, WindowsNamesTheMakerInBrackets) {
+    const std::pair<PortDetails, std::string> cases[] = {
+        {{"COM1", "", "", "", ""}, "COM1"},
+        {{"COM3", "USB Serial Port", "FTDI", "", ""}, "COM3  USB Serial Port (FTDI)"},
+        {{"COM4", "USB Serial Port", "FTDI", "A50285BI", ""},
+         "COM4  USB Serial Port (FTDI, serial A50285BI)"},
+        {{"COM5", "Communications Port", "", "", ""}, "COM5  Communications Port"},
+        {{"COM6", "", "Prolific", "", ""}, "COM6  (Prolific)"},
+    };
+    for (const auto& [details, label] : cases) {
+        EXPECT_EQ(PortLabel(details, PortSystem::Windows), label);
+    }
+}
+
+// A port another program holds is "access denied" on Windows, where no group gives the
+// right to it: the dialout advice belongs to Linux alone.
+TEST(PortWordingTest, EachSystemInItsOwnTerms) {
+    const std::string windows = PortProblemDetail("COM3", PortProblem::Busy, "Access is denied.",
+                                                  PortWordingFor(PortSystem::Windows));
+    EXPECT_EQ(windows.rfind("COM3: access denied, the port is in use by another program", 0), 0u)
+        << windows;
+    EXPECT_EQ(windows.find("dialout"), std::string::npos);
+    const std::string missing = PortProblemDetail("COM9", PortProblem::NoSuchDevice, {},
+                                                  PortWordingFor(PortSystem::Windows));
+    EXPECT_EQ(missing.rfind("COM9: no such port.", 0), 0u) << missing;
+    const std::string onLinux = PortProblemDetail("/dev/ttyUSB0", PortProblem::PermissionDenied, {},
+                                                PortWordingFor(PortSystem::Linux));
+    EXPECT_NE(onLinux.find("dialout"), std::string::npos);
+    for (const PortProblem problem : {PortProblem::PermissionDenied, PortProblem::NoSuchDevice,
+                                      PortProblem::Busy, PortProblem::NoReply}) {
+        EXPECT_EQ(PortProblemDetail("COM3", problem, {}, PortWordingFor(PortSystem::Windows))
+                      .find("dialout"),
+                  std::string::npos);
+    }
 }
 
 }  // namespace

@@ -6,6 +6,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QtGlobal>
 
@@ -48,8 +51,11 @@ ServiceReport FullReport() {
     c.unsavedChanges = true;
     c.differences = CompareSettings(file, editor);
     r.comparison = c;
-    r.lastPumpTest = PumpTestRun{"2026-12-17 09:12:00", 40, 95};
-    r.lastFlowTest = FlowTestResult{"2026-12-17 09:20:05", 55, 60, 1.5, 90.0};
+    r.lastPumpTest = PumpTestRun{"2026-12-17 09:12:00", 40, 95, r.serial};
+    r.lastFlowTest = FlowTestResult{"2026-12-17 09:20:05", 55, 60, 1.5, 90.0, r.serial};
+    r.workshop = "Garage Smit, Utrecht";
+    r.customer = "Jansen Transport";
+    r.vehicle = "DAF XF 12-ABC-3";
     return r;
 }
 
@@ -60,6 +66,30 @@ int PageObjects(const QByteArray& pdf) {
         if (pdf.mid(at + 11, 1) != "s") ++pages;
     }
     return pages;
+}
+
+// What poppler's tools read from a PDF: its text (one page, or all with 0) and its page
+// count. Null text and -1 pages when the tools are not installed.
+QString PdfText(const QString& path, int page = 0) {
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (tool.isEmpty()) return {};
+    QStringList args;
+    if (page > 0) args << "-f" << QString::number(page) << "-l" << QString::number(page);
+    QProcess p;
+    p.start(tool, args << path << QStringLiteral("-"));
+    p.waitForFinished();
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+int PdfPages(const QString& path) {
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdfinfo"));
+    if (tool.isEmpty()) return -1;
+    QProcess p;
+    p.start(tool, {path});
+    p.waitForFinished();
+    const auto m = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)"))
+                       .match(QString::fromUtf8(p.readAllStandardOutput()));
+    return m.hasMatch() ? m.captured(1).toInt() : 0;
 }
 
 class ReportPdf : public ::testing::Test {
@@ -120,6 +150,60 @@ TEST_F(ReportPdf, RewritingReplacesTheEarlierFile) {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(PageObjects(file.readAll()), 1);
+}
+
+// Whatever the length of the comparison, the signature block goes over to a second page only
+// with rows of the comparison above it, under the repeated table head.
+TEST_F(ReportPdf, TheSignatureBlockNeverStandsAloneOnAPage) {
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty() ||
+        QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty()) {
+        GTEST_SKIP() << "pdftotext and pdfinfo are not installed";
+    }
+    const ServiceReport full = FullReport();
+    const std::size_t most = full.comparison->differences.size();
+    int twoPageReports = 0;
+    for (std::size_t rows = 1; rows <= most; ++rows) {
+        SCOPED_TRACE(rows);
+        ServiceReport r = full;
+        r.comparison->differences.resize(rows);
+        const int pages = ServiceReportPageCount(r);
+        ASSERT_LE(pages, 2);
+        if (pages == 1) continue;
+        ++twoPageReports;
+        const QString path = dir.filePath(QStringLiteral("r%1.pdf").arg(rows));
+        ASSERT_TRUE(WriteServiceReportPdf(r, path));
+        EXPECT_EQ(PdfPages(path), 2);
+        const QString second = PdfText(path, 2);
+        EXPECT_TRUE(second.contains(QStringLiteral("Technician")));
+        EXPECT_TRUE(second.contains(QStringLiteral("In the editor"))) << "the table head";
+        const FieldDifference& last = r.comparison->differences.back();
+        EXPECT_TRUE(second.contains(QString::fromStdString(last.caption)))
+            << "the last row goes with the signature:\n"
+            << second.toStdString();
+        EXPECT_FALSE(PdfText(path, 1).contains(QStringLiteral("Technician")));
+    }
+    EXPECT_GT(twoPageReports, 0) << "the longest comparison takes two pages";
+}
+
+// The hand-over: who wrote it with which tool, for whom; captions without the screen's colon.
+TEST_F(ReportPdf, NamesTheWorkshopCustomerVehicleAndTool) {
+    ServiceReport r = PlainReport();
+    r.toolName = "rkx-cli";
+    r.workshop = "Garage Smit";
+    r.customer = "Jansen Transport";
+    r.vehicle = "DAF XF 12-ABC-3";
+    const QString path = dir.filePath(QStringLiteral("handover.pdf"));
+    ASSERT_TRUE(WriteServiceReportPdf(r, path));
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty()) {
+        GTEST_SKIP() << "pdftotext is not installed";
+    }
+    const QString text = PdfText(path);
+    for (const char* expected : {"Workshop:", "Garage Smit", "Customer:", "Jansen Transport",
+                                 "Vehicle:", "DAF XF 12-ABC-3", "rkx-cli A1.03"}) {
+        EXPECT_TRUE(text.contains(QString::fromUtf8(expected))) << expected;
+    }
+    EXPECT_TRUE(text.contains(QStringLiteral("Load input"))) << text.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("Load input :")));
 }
 
 }  // namespace

@@ -87,6 +87,56 @@ TEST(SettingsSmallFiles, ComIniWithOneRecordOnly) {
     EXPECT_FALSE(ReadComIni(dir / "com.ini").complete);
 }
 
+// The first record names the port however the rest of the file looks; only when it is
+// missing does the default or a switch decide. A Linux list stands in for "COM1".
+TEST(SettingsSmallFiles, ComIniFirstRecordNamesThePortWhateverFollows) {
+    const PortNaming onLinux{"/dev/ttyUSB0", {"/dev/ttyUSB0", "/dev/ttyACM0"}};
+    Bytes twoRecords = Record("COM4", 4);
+    const Bytes fast = Record("Fast", 4);
+    twoRecords.insert(twoRecords.end(), fast.begin(), fast.end());
+    Bytes trailing = Record("COM4", 4);
+    trailing.insert(trailing.end(), {0xFF, 0x13, 0x00, 0x7A, 0x01});
+    Bytes noise = Record("COM4", 4);
+    std::fill(noise.begin() + 5, noise.end(), 0xAB);  // meaningless bytes after the name
+    Bytes longFile = twoRecords;
+    longFile.insert(longFile.end(), 100, 0x5A);
+    struct Case {
+        const char* name;
+        std::optional<Bytes> file;
+        Args args;
+        PortNaming naming;
+        std::string port;
+        std::optional<std::string> edit;
+    };
+    const Case cases[] = {
+        {"one_record", Record("COM4", 4), {}, {}, "COM4", "COM4"},
+        {"one_record_with_a_port_list", Record("COM4", 4), {}, onLinux, "COM4", "COM4"},
+        {"bytes_after_the_record", trailing, {}, onLinux, "COM4", "COM4"},
+        {"noise_inside_the_record", noise, {}, onLinux, "COM4", "COM4"},
+        {"longer_than_two_records", longFile, {"-2"}, onLinux, "COM4", "COM4"},
+        {"one_record_and_a_switch", Record("COM4", 4), {"-2"}, onLinux, "/dev/ttyACM0", "COM4"},
+        {"no_file_list_default", std::nullopt, {}, onLinux, "/dev/ttyUSB0", std::nullopt},
+        {"no_file_switch_past_the_list", std::nullopt, {"-9"}, onLinux, "COM9", std::nullopt},
+        {"no_file_windows", std::nullopt, {"-5"}, {}, "COM5", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        if (c.file) WriteBytes(dir / "com.ini", *c.file);
+        const PortSetting setting =
+            ResolvePortSetting(ReadComIni(dir / "com.ini"), c.args, c.naming);
+        EXPECT_EQ(setting.comPortName, c.port) << c.name;
+        EXPECT_EQ(setting.editText, c.edit) << c.name;
+    }
+}
+
+TEST(SettingsSmallFiles, PortSwitchOnlyInTheFirstTwoArguments) {
+    const std::pair<Args, int> cases[] = {
+        {{}, 0},      {{"-3", "-5"}, 5}, {{"-9", "-2"}, 9}, {{"x", "-4"}, 4}, {{"a", "b", "-4"}, 0},
+        {{"-10"}, 0}, {{"-0"}, 0},       {{"--5"}, 0},
+    };
+    for (const auto& [args, digit] : cases) EXPECT_EQ(PortSwitchOf(args), digit);
+}
+
 TEST(SettingsSmallFiles, ComIniMissingAndSwitches) {
     TempDir dir;
     const auto none = ReadComIni(dir / "com.ini");

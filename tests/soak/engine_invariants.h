@@ -76,8 +76,8 @@ inline Violations Check(const Engine& engine, const SerialPort& port, const Time
         out.push_back({"comm-errors", "CommErrorCount = " + std::to_string(link.errorCount())});
     }
     if (link.replyCount() != static_cast<int>(link.reply().size())) {
-        out.push_back({"rx-count", "RxCount " + std::to_string(link.replyCount()) +
-                                       " but RxBuffer holds " +
+        out.push_back({"rx-count", "reply count " + std::to_string(link.replyCount()) +
+                                       " but the reply holds " +
                                        std::to_string(link.reply().size()) + " bytes"});
     }
     // A running time-out must have something to time: a request that went out on an open
@@ -99,16 +99,16 @@ inline Violations Check(const Engine& engine, const SerialPort& port, const Time
         }
     }
     if (on(TimerId::WritePacing)) {
-        // A tick either executes a pending step or, with StepDone set, disarms itself.
+        // A tick either executes a pending step or, with stepDone() set, disarms itself.
         if (!IsPendingTransferStep(transfer.step()) && !transfer.stepDone()) {
             out.push_back({"sequencer-idle", "the write pacing runs with TransferStep " +
                                                  std::to_string(static_cast<int>(transfer.step())) +
                                                  " and no step done"});
         }
-        // Waiting for StepDone is only sound while a reply or a link step will bring it.
+        // Waiting for stepDone() is only sound while a reply or a link step will bring it.
         if (!transfer.stepDone() && !on(TimerId::ReplyTimeout) && !on(TimerId::LinkStep)) {
             out.push_back(
-                {"sequencer-stuck", "the write pacing waits for StepDone at TransferStep " +
+                {"sequencer-stuck", "the write pacing waits for stepDone() at TransferStep " +
                                         std::to_string(static_cast<int>(transfer.step())) +
                                         " with nothing outstanding"});
         }

@@ -7,7 +7,6 @@
 //
 // RKX_SOAK_HOURS (default 24) sets the virtual duration, RKX_SOAK_SEED the random seed.
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 #include <chrono>
 #include <cstdio>
@@ -17,6 +16,7 @@
 #include <string>
 
 #include "engine_invariants.h"
+#include "process_memory.h"
 #include "support/engine_harness.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -25,13 +25,6 @@
 #if __has_feature(address_sanitizer)
 #define RKX_SOAK_ASAN 1
 #endif
-#endif
-
-#ifdef RKX_SOAK_ASAN
-// From the sanitizer runtime; g++ ships the library but not this header.
-extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
-#else
-#include <malloc.h>
 #endif
 
 namespace rkx::test {
@@ -43,21 +36,6 @@ constexpr std::int64_t kHourMs = 60 * kMinuteMs;
 long EnvNumber(const char* name, long fallback) {
     const char* v = std::getenv(name);
     return v != nullptr && *v != '\0' ? std::strtol(v, nullptr, 10) : fallback;
-}
-
-// Bytes the program holds on its heap right now.
-std::size_t HeapInUse() {
-#ifdef RKX_SOAK_ASAN
-    return __sanitizer_get_current_allocated_bytes();
-#else
-    return mallinfo2().uordblks;
-#endif
-}
-
-long MaxRssKb() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_maxrss;
 }
 
 // The settings a controller holding `words` shows in the editor after an upload.
@@ -83,7 +61,7 @@ struct Tally {
     int downloadsCompleted = 0;
     int faultEpisodes = 0;
     int reconnects = 0;
-    std::size_t maxRxBuffer = 0;
+    std::size_t maxReply = 0;
     std::map<std::string, int> boxes;
 };
 
@@ -146,7 +124,7 @@ class Soak {
     void afterEvent() {
         ++tally_.events;
         const auto& link = h_.engine->link();
-        tally_.maxRxBuffer = std::max(tally_.maxRxBuffer, link.reply().size());
+        tally_.maxReply = std::max(tally_.maxReply, link.reply().size());
         auto broken = invariants::Check(*h_.engine, h_.port, h_.timers);
         const auto& written = h_.port.written;
         for (std::size_t i = framesSeen_; i < written.size(); ++i) {
@@ -327,14 +305,14 @@ TEST(Soak, ServiceOnVirtualTimeKeepsInvariantsTransfersAndMemory) {
         " %d fault episodes, %d reconnects\n",
         t.events, t.polls, t.uploadsCompleted, t.uploads, t.downloadsCompleted, t.downloads,
         t.faultEpisodes, t.reconnects);
-    std::printf("soak: largest RxBuffer %zu bytes; heap %zu -> %zu bytes; max RSS %ld -> %ld kB\n",
-                t.maxRxBuffer, heapAfterFirstHour, heapAtEnd, rssAfterFirstHour, rssAtEnd);
+    std::printf("soak: largest reply %zu bytes; heap %zu -> %zu bytes; max RSS %ld -> %ld kB\n",
+                t.maxReply, heapAfterFirstHour, heapAtEnd, rssAfterFirstHour, rssAtEnd);
     for (const auto& [text, n] : t.boxes) std::printf("soak: box x%d: %s\n", n, text.c_str());
 
     EXPECT_GT(t.uploadsCompleted, 0);
     EXPECT_GT(t.downloadsCompleted, 0);
     // The longest reply is 34 bytes; a garbage burst of up to 40 may sit behind one.
-    EXPECT_LE(t.maxRxBuffer, 256u);
+    EXPECT_LE(t.maxReply, 256u);
     // Live heap, not peak: the engine's state is bounded, so a day looks like an hour.
     EXPECT_LE(heapAtEnd, heapAfterFirstHour + 256 * 1024)
         << "heap grew from " << heapAfterFirstHour << " to " << heapAtEnd;

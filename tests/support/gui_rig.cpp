@@ -43,11 +43,14 @@ GuiRig::GuiRig(GuiRigOptions options) : appFolder(FreshFolder()), device(options
     port.onBytesReceived = [this](std::size_t n) { engine->OnBytesReceived(n); };
 
     window = std::make_unique<MainWindow>(
-        *engine, MainWindowOptions{QString::fromStdString(startup.appFolder), false, options.demo});
-    window->launchDocument = [this](const QUrl& url) {
+        *engine,
+        MainWindowOptions{QString::fromStdString(startup.appFolder), false, options.demo, {}});
+    window->launchDocument = [this](const QUrl& url, DocumentDone done) {
         launched.push_back(url);
-        return desktopHasViewer;
+        done(desktopHasViewer);
     };
+    // A desktop with room for the window, whatever screen the test platform reports.
+    window->workArea = [] { return QRect(0, 0, 1920, 1040); };
     info = std::make_unique<InputModeInfoWindow>();
     shortcuts = std::make_unique<ShortcutsWindow>();
     presets = std::make_unique<PresetWindow>();

@@ -1,0 +1,75 @@
+# Sourced by the Windows scripts: where Wine is, the Wine prefix of this run and the
+# environment a program of the Windows build needs under it.
+#   RKX_WINEPREFIX  the prefix (default build-windows/wine-prefix in the repository)
+#   RKX_QT_WINDOWS  Qt for Windows, whose bin/ and plugins/ the programs load from
+rkx_repo=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+
+# Debian's wine64 package puts the 64-bit loader under /usr/lib/wine; "wine" itself is the
+# wine package's launcher that looks for a 32-bit Wine first.
+rkx_wine=$(command -v wine64 || true)
+[ -n "$rkx_wine" ] || { [ -x /usr/lib/wine/wine64 ] && rkx_wine=/usr/lib/wine/wine64; } || true
+[ -n "$rkx_wine" ] || rkx_wine=$(command -v wine || command -v wine-stable || true)
+rkx_wineserver=$(command -v wineserver || true)
+[ -n "$rkx_wineserver" ] || { [ -x /usr/lib/wine/wineserver64 ] && rkx_wineserver=/usr/lib/wine/wineserver64; } || true
+[ -n "$rkx_wineserver" ] || rkx_wineserver=$(command -v wineserver-stable || true)
+
+export WINEPREFIX=${RKX_WINEPREFIX:-$rkx_repo/build-windows/wine-prefix}
+export WINEDEBUG=-all
+export WINEARCH=win64
+# No Mono or Gecko installer prompts while the prefix is made: the tool needs neither.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+
+# A Linux folder as Windows sees it through Wine's Z: drive.
+rkx_windows_path() { local p; p=$(cd "$1" && pwd); echo "Z:${p//\//\\}"; }
+
+# The MinGW runtime DLLs (libstdc++, libgcc_s, libwinpthread) of the compiler that built us.
+rkx_mingw_runtime_dirs() {
+  local d
+  for d in /usr/lib/gcc/x86_64-w64-mingw32/*-posix /usr/x86_64-w64-mingw32/lib; do
+    [ -d "$d" ] && echo "$d"
+  done
+}
+
+# Makes the prefix once; later calls (and parallel ones) find it made.
+rkx_wine_prefix() {
+  mkdir -p "$(dirname "$WINEPREFIX")"
+  (
+    flock 9
+    if [ ! -f "$WINEPREFIX/system.reg" ]; then
+      "$rkx_wine" wineboot -i >/dev/null 2>&1 || true
+      "$rkx_wineserver" -w
+      [ -f "$WINEPREFIX/system.reg" ] || { echo "wineboot could not make $WINEPREFIX" >&2; exit 1; }
+    fi
+  ) 9>"$WINEPREFIX.lock"
+}
+
+# Programs of the Windows build find Qt's and MinGW's DLLs and Qt's plugins.
+rkx_wine_program_env() {
+  local qt=$1 path d
+  path="$(rkx_windows_path "$qt/bin")"
+  while read -r d; do path="$path;$(rkx_windows_path "$d")"; done < <(rkx_mingw_runtime_dirs)
+  export WINEPATH="$path"
+  export QT_PLUGIN_PATH="$(rkx_windows_path "$qt/plugins")"
+  export QT_QPA_PLATFORM=${QT_QPA_PLATFORM:-offscreen}
+}
+
+# For a run of several Wine programs: the prefix made (once), and one wineserver kept up
+# until the calling script ends, so that each program does not start and stop its own.
+# A script run from within such a session (RKX_WINE_SESSION set) uses the one it finds.
+rkx_wine_session() {
+  [ "${RKX_WINE_SESSION:-}" = "$WINEPREFIX" ] && return 0
+  rkx_wine_prefix
+  "$rkx_wineserver" -p
+  # Wine's own services start with the first program and outlive it; started here, they
+  # hold no pipe of a later program's output open (a $(...) would wait for them).
+  "$rkx_wine" wineboot </dev/null >/dev/null 2>&1 || true
+  export RKX_WINE_SESSION=$WINEPREFIX
+  rkx_wine_session_owner=1
+  trap 'rkx_wine_session_end' EXIT
+}
+# Ends the session this script started, with every Wine program still running in it.
+rkx_wine_session_end() {
+  [ -n "${rkx_wine_session_owner:-}" ] && "$rkx_wineserver" -k 2>/dev/null
+  rkx_wine_session_owner=
+  return 0
+}
