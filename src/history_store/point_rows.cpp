@@ -99,9 +99,7 @@ RestorePoint PointFromRow(const QSqlQuery& row, bool withRecord) {
     }
     p.accessBits = number(9);
     if (p.kind == PointKind::PumpTest) {
-        // The test drove the point's controller.
-        p.pumpTest =
-            PumpTestRun{text(12), number(10).value_or(0), number(11).value_or(0), p.serial};
+        p.pumpTest = PumpTestRun{text(12), number(10).value_or(0), number(11).value_or(0), {}};
     } else if (p.kind == PointKind::FlowTest) {
         FlowTestResult flow;
         flow.endedAt = text(12);
@@ -109,7 +107,6 @@ RestorePoint PointFromRow(const QSqlQuery& row, bool withRecord) {
         flow.durationSeconds = number(11).value_or(0);
         flow.volumeLitres = real(13);
         flow.flowLitresPerHour = real(14);
-        flow.serial = p.serial;
         p.flowTest = flow;
     }
     p.shared = !row.value(15).isNull();
