@@ -10,6 +10,7 @@ packages=(
   clang libclang-rt-14-dev
   xvfb xauth xdotool
   poppler-utils
+  libqt6sql6-sqlite libqt6sql6-psql sqlite3 postgresql
   appstream desktop-file-utils
 )
 

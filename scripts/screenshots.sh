@@ -1,17 +1,19 @@
 #!/usr/bin/env bash
 # Renders the main window (online, offline, each overlay), the operator panels at two
-# densities and the auxiliary windows to PNG files, off screen, against the simulated device.
+# densities, the auxiliary windows and the history window to PNG files, off screen, against the simulated device.
 # Usage: scripts/screenshots.sh [OUTDIR]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 dir=${RKX_BUILD_DIR:-build}
 out=${1:-$dir/screenshots}
 cmake -S . -B "$dir" -DRKX_BUILD_GUI=ON -DRKX_BUILD_TESTS=ON >/dev/null
-cmake --build "$dir" --target rkx-screenshots rkx-panel-screenshots -j"${RKX_JOBS:-2}"
+cmake --build "$dir" --target rkx-screenshots rkx-panel-screenshots history-screenshots -j"${RKX_JOBS:-2}"
 mkdir -p "$out"
 QT_QPA_PLATFORM=offscreen "$dir/rkx-screenshots" "$out"
 # The operator panels at 96 and 144 PPI.
 QT_QPA_PLATFORM=offscreen "$dir/rkx-panel-screenshots" "$out"
+# The history window: one controller's points, and two side by side.
+QT_QPA_PLATFORM=offscreen "$dir/history-screenshots" "$out"
 # The service report's pages (docs/report-page-*.png), from the report test's fullest sample.
 if command -v pdftoppm >/dev/null; then
   cmake --build "$dir" --target report_pdf_test -j"${RKX_JOBS:-2}"

@@ -79,7 +79,12 @@ StartRequest ReadStartRequest(const std::vector<std::string>& arguments) {
         QStringLiteral("open-log"),
         QStringLiteral("Open the trend view on the recorded live data log FILE."),
         QStringLiteral("FILE"));
-    for (const auto* option : {&help, &version, &demo, &port, &openLog}) {
+    const QCommandLineOption history(
+        QStringLiteral("history"),
+        QStringLiteral("Share the history with the PostgreSQL server at URL for this run\n"
+                       "(history.ini keeps its own); no password in it: use ~/.pgpass."),
+        QStringLiteral("URL"));
+    for (const auto* option : {&help, &version, &demo, &port, &openLog, &history}) {
         parser.addOption(*option);
     }
 
@@ -105,7 +110,8 @@ StartRequest ReadStartRequest(const std::vector<std::string>& arguments) {
     // ours used wrongly (--port with nothing after it) is a mistake worth stopping for. The
     // parser names such a mistake before any unknown option.
     const bool optionWithoutValue =
-        !arguments.empty() && (arguments.back() == "--port" || arguments.back() == "--open-log");
+        !arguments.empty() && (arguments.back() == "--port" || arguments.back() == "--open-log" ||
+                               arguments.back() == "--history");
     const std::string unknownLong = UnknownLongOption(arguments);
     if ((!clean && parser.unknownOptionNames().isEmpty()) || optionWithoutValue ||
         !unknownLong.empty()) {
@@ -123,6 +129,7 @@ StartRequest ReadStartRequest(const std::vector<std::string>& arguments) {
     request.line.demo = parser.isSet(demo);
     request.line.port = parser.value(port).toStdString();
     request.line.openLog = parser.value(openLog).toStdString();
+    request.line.history = parser.value(history).toStdString();
     return request;
 }
 
@@ -140,6 +147,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
             line.openLog = arguments[++i];
         } else if (a.rfind("--open-log=", 0) == 0) {
             line.openLog = a.substr(11);
+        } else if (a == "--history" && i + 1 < arguments.size()) {
+            line.history = arguments[++i];
+        } else if (a.rfind("--history=", 0) == 0) {
+            line.history = a.substr(10);
         } else {
             // A mapping file keeps its place among the arguments the switches count.
             if (line.mappingFile.empty() && NamesMappingFile(a)) line.mappingFile = a;

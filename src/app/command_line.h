@@ -14,6 +14,7 @@ struct CommandLine {
     bool demo = false;        // --demo: start the simulator and use its port
     std::string port;         // --port PATH: use PATH for this run
     std::string openLog;      // --open-log FILE: show this recorded log in the trend view
+    std::string history;      // --history postgresql://...: the workshop's shared history
     // FILE.Rkx: a mapping file to load into the editor at start, as F2 would (the first
     // argument naming one; a double-click on the file starts the tool so).
     std::string mappingFile;

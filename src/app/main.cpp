@@ -12,6 +12,7 @@
 #include "app/demo_simulator.h"
 #include "app/quit_on_signal.h"
 #include "app/service_program.h"
+#include "history_store/history_folder.h"
 #include "platform/program_arguments.h"
 
 namespace {
@@ -69,7 +70,10 @@ int main(int argc, char** argv) {
     std::unique_ptr<rkx::ServiceProgram> program;
     const auto startProgram = [&](const std::string& port, rkx::PortKind kind) {
         if (rkx::TerminationRequested()) return;
-        program = std::make_unique<rkx::ServiceProgram>(line, appFolder, port, kind);
+        program = std::make_unique<rkx::ServiceProgram>(
+            line, appFolder, port, kind,
+            rkx::ChooseHistoryFolder(rkx::HistoryFolderPlacesOf(
+                QDir(QCoreApplication::applicationDirPath()).absolutePath())));
         // Ended during the opening screen: the window is never shown, nothing connects.
         if (rkx::TerminationRequested()) return;
         QObject::connect(program.get(), &rkx::ServiceProgram::finished, &app, &QApplication::quit,

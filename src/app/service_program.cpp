@@ -4,6 +4,8 @@
 #include <QLocale>
 
 #include "app/live_data_feed.h"
+#include "app/program_history.h"
+#include "history_window/history_window.h"
 #include "main_window/main_window.h"
 #include "platform/port_list.h"
 #include "windows/input_mode_info_window.h"
@@ -54,7 +56,8 @@ bool DemoRunsInProcess() {
 }
 
 ServiceProgram::ServiceProgram(const CommandLine& line, const QString& appFolder,
-                               const std::string& port, PortKind portKind)
+                               const std::string& port, PortKind portKind,
+                               const QString& historyFolder)
     : io_(portKind),
       openLog_(QString::fromStdString(line.openLog)),
       mappingFile_(QString::fromStdString(line.mappingFile)) {
@@ -80,6 +83,9 @@ ServiceProgram::ServiceProgram(const CommandLine& line, const QString& appFolder
     shortcuts_ = std::make_unique<ShortcutsWindow>();
     presets_ = std::make_unique<PresetWindow>();
     main_->setAuxiliaryWindows(info_.get(), shortcuts_.get(), presets_.get());
+    history_ = std::make_unique<ProgramHistory>(*engine_, *main_,
+                                                historyFolder.isEmpty() ? appFolder : historyFolder,
+                                                QString::fromStdString(line.history));
 
     io_.drive(*engine_);
 
@@ -88,6 +94,7 @@ ServiceProgram::ServiceProgram(const CommandLine& line, const QString& appFolder
         info_->close();
         shortcuts_->close();
         presets_->close();
+        history_->window().close();
         emit finished();
     });
 }
@@ -98,6 +105,7 @@ ServiceProgram::~ServiceProgram() {
 
 void ServiceProgram::show() {
     main_->show();
+    history_->tellStartNotice();
     if (!mappingFile_.isEmpty()) main_->loadMappingFile(mappingFile_);
     if (openLog_.isEmpty()) return;
     // Over the main window, which connects as ever: the log is read while the link runs.

@@ -17,6 +17,7 @@ class InputModeInfoWindow;
 class LiveDataFeed;
 class MainWindow;
 class PresetWindow;
+class ProgramHistory;
 class ShortcutsWindow;
 
 class ServiceProgram final : public QObject {
@@ -25,8 +26,9 @@ class ServiceProgram final : public QObject {
     // `appFolder` with a trailing separator; `port` (when not empty) is the demo
     // simulator's pseudo-terminal, for this run only, never written to com.ini. With
     // PortKind::Simulated the simulator runs inside the program instead.
+    // `historyFolder` holds the history (empty: beside the small files).
     ServiceProgram(const CommandLine& line, const QString& appFolder, const std::string& port,
-                   PortKind portKind = PortKind::Serial);
+                   PortKind portKind = PortKind::Serial, const QString& historyFolder = {});
     ~ServiceProgram() override;
 
     // Shows the main window; its first showing starts the connection. A mapping file named
@@ -38,6 +40,7 @@ class ServiceProgram final : public QObject {
 
     MainWindow& mainWindow() { return *main_; }
     Engine& engine() { return *engine_; }
+    ProgramHistory& history() { return *history_; }
 
   signals:
     void finished();
@@ -51,6 +54,7 @@ class ServiceProgram final : public QObject {
     std::unique_ptr<InputModeInfoWindow> info_;
     std::unique_ptr<ShortcutsWindow> shortcuts_;
     std::unique_ptr<PresetWindow> presets_;
+    std::unique_ptr<ProgramHistory> history_;
     QString openLog_;
     QString mappingFile_;
 };

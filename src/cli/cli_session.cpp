@@ -439,7 +439,7 @@ void Session::onEvent(EngineEvent event, const Outcome& outcome) {
             }
             break;
         }
-        default:
+        default:  // what only the history records
             break;
     }
 }

@@ -6,12 +6,18 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QStandardPaths>
+#include <QSysInfo>
 #include <QTimer>
 #include <iostream>
 #include <memory>
 #include <string_view>
 
 #include "cli/cli_session.h"
+#include "cli/history_command.h"
+#include "history/history_recorder.h"
+#include "history_store/history_folder.h"
+#include "history_store/history_sharing.h"
+#include "history_store/sqlite_history_store.h"
 #include "platform/engine_io.h"
 #include "platform/port_list.h"
 #include "platform/program_arguments.h"
@@ -76,6 +82,16 @@ int main(int argc, char** argv) {
             return rkx::cli::kSuccess;
         }
     }
+    const QString historyFolder = rkx::ChooseHistoryFolder(
+        rkx::HistoryFolderPlacesOf(QCoreApplication::applicationDirPath()));
+    const QString historyPath = QDir(historyFolder).filePath(QLatin1String(rkx::kHistoryFileName));
+    if (!args.empty() && args[0] == "history") {
+        QString notice;
+        rkx::SqliteHistoryStore store(historyPath, &notice);
+        if (!notice.isEmpty()) std::cerr << "rkx-cli: " << notice.toStdString() << '\n';
+        return rkx::cli::RunHistoryCommand(store, {args.begin() + 1, args.end()}, std::cout,
+                                           std::cerr);
+    }
     std::string error;
     auto options = rkx::cli::ParseArguments(args, error);
     if (!options) {
@@ -120,9 +136,39 @@ int main(int argc, char** argv) {
     QObject::connect(&ticker, &QTimer::timeout,
                      [&] { session.tick(std::chrono::milliseconds(clock.elapsed())); });
     ticker.start(50);
-    QTimer::singleShot(0, [&] { session.start(); });
+    // Each job's reads and writes become restore points, as the desktop tool's do; a history
+    // that cannot be kept is said once and changes nothing about the job or its exit code.
+    QString historyNotice;
+    rkx::SqliteHistoryStore history(historyPath, &historyNotice);
+    if (!historyNotice.isEmpty()) std::cerr << "rkx-cli: " << historyNotice.toStdString() << '\n';
+    QString user = qEnvironmentVariable("USER");
+    if (user.isEmpty()) user = qEnvironmentVariable("USERNAME");
+    rkx::HistoryRecorder recorder(engine, history,
+                                  {user.toStdString(), QSysInfo::machineHostName().toStdString()});
+    recorder.onNotKept = [](const std::string& message) {
+        std::cerr << "rkx-cli: " << message << '\n';
+    };
+    QTimer::singleShot(0, [&] {
+        session.start();
+        recorder.attach();  // after the job's own listener, and in front of it
+    });
     if (!session.finished()) app->exec();
     io.closePort();
+    // With a shared server set in history.ini, the job's points go there now (or with the
+    // next run that reaches it); the port is already free for the next job.
+    const rkx::SharedServerSetting server = rkx::ReadSharedServerSetting(historyFolder);
+    if (!server.problem.isEmpty()) std::cerr << "rkx-cli: " << server.problem.toStdString() << '\n';
+    if (server.address && history.usable()) {
+        rkx::SharingWorker sharing(historyPath, *server.address);
+        QObject::connect(&sharing, &rkx::SharingWorker::statusChanged,
+                         [](const rkx::SharingStatus& status) {
+                             if (status.waiting > 0) {
+                                 std::cerr << "rkx-cli: " << status.waiting
+                                           << " history point(s) not yet shared\n";
+                             }
+                         });
+        sharing.exchange();
+    }
     io.release();
     std::cout.flush();
     std::cerr.flush();

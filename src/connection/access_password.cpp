@@ -60,6 +60,7 @@ void Engine::ReturnToPolling() {
 void Engine::AccessGranted() {
     link_.unmute();
     ApplyAccessLevel();
+    Emit(EngineEvent::AccessLevelSent);
 }
 
 }  // namespace rkx

@@ -11,6 +11,8 @@ Engine::Engine(SerialPort& port, TimerService& timers, Dialogs& dialogs, Startup
     : link_(port, timers), timers_(timers), dialogs_(dialogs), options_(std::move(options)) {
     link_.setListener(this);
     if (!options_.localTime) options_.localTime = SystemLocalTime;
+    testResults_.onPumpTestRecorded = [this] { Emit(EngineEvent::PumpTestDone); };
+    testResults_.onFlowTestRecorded = [this] { Emit(EngineEvent::FlowTestDone); };
     // Everything starts quiet: no timer runs before the window is shown.
     for (int i = 0; i < kTimerCount; ++i) timers_.setEnabled(static_cast<TimerId>(i), false);
 }
@@ -88,6 +90,11 @@ void Engine::SetSerialNumber(const std::string& serial) {
 
 void Engine::Changed() {
     if (onScreenChanged) onScreenChanged();
+}
+
+void Engine::UseServiceRecords(const ServiceRecords& records) {
+    records_ = records;
+    Changed();
 }
 
 void Engine::Emit(EngineEvent event, const Outcome& outcome) {

@@ -60,10 +60,23 @@ struct ControllerIdentity {
     std::string controllerVersion;
 };
 
-// Milestones that programs driving the engine without a window wait for. Upload, download,
-// lock and compare each end in their event once, whatever the outcome; WentOffline tells
-// of any lost link.
-enum class EngineEvent { UploadDone, DownloadDone, Locked, CompareDone, WentOffline };
+// Milestones that programs driving the engine without a window wait for, and that the
+// history records. Upload, download, lock and compare each end in their event once,
+// whatever the outcome; WentOffline tells of any lost link. The others are the history's:
+// `DownloadFailed` comes when a download stopped after its writes began, before the
+// controller's end reply, with `transfer().wordsAcknowledged()` telling how far it got.
+enum class EngineEvent {
+    UploadDone,
+    DownloadDone,
+    Locked,
+    CompareDone,
+    WentOffline,
+    DownloadFailed,
+    AccessLevelSent,
+    PasswordChanged,
+    PumpTestDone,  // `records().lastPumpTest` holds the run
+    FlowTestDone,  // `records().lastFlowTest` holds the result
+};
 
 // How a command ended: done, refused (a version, a file or the operator's answer stopped
 // it) or failed (the port or the link); `reason` says which, `detail` the system's words.
@@ -82,10 +95,18 @@ struct Outcome {
 };
 
 // Keys the main window forwards; the engine applies the key table.
-enum class Key { F1, F2, F3, F4, F5, F6, F7, F10, S, P, L, H, Other };
+enum class Key { F1, F2, F3, F4, F5, F6, F7, F8, F10, S, P, L, H, Other };
 
 // Key-table actions that only the view can carry out (file dialogs, help, windows).
-enum class ViewCommand { None, OpenHelp, OpenFile, SaveFile, ShowShortcuts, ShowTrend };
+enum class ViewCommand {
+    None,
+    OpenHelp,
+    OpenFile,
+    SaveFile,
+    ShowShortcuts,
+    ShowTrend,
+    ShowHistory
+};
 
 class Engine : private LinkListener,
                private PumpTest::Host,
@@ -233,6 +254,9 @@ class Engine : private LinkListener,
         return !mappingFile_.open() || settings_ != mappingFile_.inFile;
     }
     const ServiceRecords& records() const { return records_; }
+    // The test records of the controller now connected, as kept from earlier runs; the
+    // report shows these until a test of this run replaces them.
+    void UseServiceRecords(const ServiceRecords& records);
     // Where the tool keeps its small files (com.ini and its neighbours).
     const std::string& dataFolder() const { return options_.appFolder; }
 
@@ -305,11 +329,13 @@ class Engine : private LinkListener,
     void OnLiveDataReply();
     void OnWordWriteAcknowledged();
     void OnTestWriteAcknowledged();
+    void OnNewPasswordAnswer(const Bytes& reply);
     void OnLocked();
     void OnDownloadEndAcknowledged();
 
     // Transfers.
     void BlockReadsDone() override;
+    void WritesAbandoned() override;
     void StartSettingsWrite();
     bool RefuseForeignSettings();
 

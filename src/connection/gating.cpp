@@ -78,6 +78,9 @@ ViewCommand Engine::HandleKey(Key key, bool alt) {
         case Key::F6:
             command = ViewCommand::ShowTrend;
             break;  // reads only, always there
+        case Key::F8:
+            command = ViewCommand::ShowHistory;
+            break;  // reads only the tool's own records, always there
         case Key::F7:
             if (f.f7.enabled) OpenUpDownMenu();
             break;

@@ -19,11 +19,12 @@ void Engine::OnLiveDataReply() {
 
 void Engine::OnWordWriteAcknowledged() {
     link_.clearErrors();
-    transfer_.MarkStepDone();
+    transfer_.OnWordAcknowledged();
 }
 
 void Engine::OnTestWriteAcknowledged() {
-    OnWordWriteAcknowledged();
+    link_.clearErrors();
+    transfer_.MarkStepDone();
     pumpTest_.TestWriteAcknowledged();
     ArmLinkStep(LinkStep::RequestLiveData);
 }
@@ -41,6 +42,15 @@ void Engine::OnDownloadEndAcknowledged() {
     transfer_.OnEndAcknowledged();
     SendLiveDataRequest();
     Emit(EngineEvent::DownloadDone);
+}
+
+void Engine::OnNewPasswordAnswer(const Bytes& reply) {
+    const Verdict verdict = ReplyVerdict(reply);
+    if (!access_.OnPasswordAnswer(tag::kNewPassword, verdict)) {
+        onBadReply();
+    } else if (verdict == Verdict::Ok) {
+        Emit(EngineEvent::PasswordChanged);
+    }
 }
 
 void Engine::ControllerVersionRead(const std::string& version) {

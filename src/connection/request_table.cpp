@@ -85,9 +85,7 @@ const RequestRow* RequestTable::Find(Tag tag) {
                    again},
         RequestRow{tag::kNewPassword, kPollOrPanel,
                    [](Engine& e, Tag) { e.SendNewPassword(e.access_.PaddedEntry()); },
-                   [](Engine& e, Tag t, const Bytes& rx) {
-                       if (!e.access_.OnPasswordAnswer(t, ReplyVerdict(rx))) e.onBadReply();
-                   },
+                   [](Engine& e, Tag, const Bytes& rx) { e.OnNewPasswordAnswer(rx); },
                    again},
     };
     static_assert(tag::CoversEveryTagOnce(kRows, [](const RequestRow& r) { return r.tag; }),

@@ -12,6 +12,10 @@ void Engine::StopPolling() {
 }
 
 // Another command takes the link from a running download: its gauge goes with it.
+void Engine::WritesAbandoned() {
+    Emit(EngineEvent::DownloadFailed);
+}
+
 void Engine::AbandonTransfer() {
     if (transfer_.Active()) screen_.progress.visible = false;
     transfer_.Stop();

@@ -23,6 +23,8 @@ struct PumpTestRun {
     int outputPercent = 0;
     int durationSeconds = 0;
     std::string serial;  // the controller the test drove
+
+    bool operator==(const PumpTestRun&) const = default;
 };
 
 // The 60 s flow test and what the technician measured; without a volume (skipped) there
@@ -34,6 +36,8 @@ struct FlowTestResult {
     std::optional<double> volumeLitres;
     std::optional<double> flowLitresPerHour;
     std::string serial;  // the controller the test drove
+
+    bool operator==(const FlowTestResult&) const = default;
 };
 
 struct ServiceRecords {

@@ -165,6 +165,7 @@ void TestResults::PumpTestStopped(int outputPercent) {
     records_.lastPumpTest =
         PumpTestRun{pumpStartedAt_, outputPercent,
                     SecondsBetween(pumpStartedAt_, now_()).value_or(0), serial_()};
+    if (onPumpTestRecorded) onPumpTestRecorded();
 }
 
 void TestResults::FlowTestEnded(int outputPercent, int durationSeconds) {
@@ -240,6 +241,7 @@ void TestResults::Record(FlowTestResult result) {
                       ".";
     // A skip that was written needs no more of the operator's attention.
     view_.visible = result.flowLitresPerHour || failure;
+    if (onFlowTestRecorded) onFlowTestRecorded();
 }
 
 std::optional<std::string> TestResults::AppendToLog(const FlowTestResult& result) const {

@@ -60,6 +60,10 @@ class TestResults {
           now_(now),
           serial_(std::move(serial)) {}
 
+    // Told after a run or a result was kept in the records.
+    std::function<void()> onPumpTestRecorded;
+    std::function<void()> onFlowTestRecorded;
+
     void PumpTestStarted();
     void PumpTestStopped(int outputPercent);
     // The flow test ran its full time; asks for the volume. A question still open for an

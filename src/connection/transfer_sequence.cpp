@@ -102,6 +102,7 @@ void TransferSequence::ResendBlockRead() {
 
 void TransferSequence::PrepareWrites() {
     writeIndex_ = 0;
+    wordsAcknowledged_ = 0;
     addressesWritten_.clear();
     stepDone_ = true;
 }
@@ -172,9 +173,11 @@ void TransferSequence::ResendWrite() {
 }
 
 void TransferSequence::Stop() {
+    const bool writing = step_ >= TransferStep::WritePump && step_ <= TransferStep::EndSent;
     timers_.setEnabled(TimerId::WritePacing, false);
     step_ = TransferStep::Idle;
     stepDone_ = false;
+    if (writing) host_.WritesAbandoned();
     blockStep_ = BlockStep::Idle;
     readTarget_ = nullptr;
 }

@@ -28,6 +28,8 @@ class TransferSequence {
         virtual void SendDownloadEnd() = 0;
         // The last region was read into the record the reads were aimed at.
         virtual void BlockReadsDone() = 0;
+        // A download stopped before the controller acknowledged its end.
+        virtual void WritesAbandoned() = 0;
 
       protected:
         ~Host() = default;
@@ -60,6 +62,10 @@ class TransferSequence {
     void OnPacingTick();
     // The reply the current step waited for came (or never will: the link went offline).
     void MarkStepDone() { stepDone_ = true; }
+    void OnWordAcknowledged() {
+        ++wordsAcknowledged_;
+        MarkStepDone();
+    }
     void ResendWrite();
     void OnEndAcknowledged() { step_ = TransferStep::Idle; }
 
@@ -75,6 +81,8 @@ class TransferSequence {
     TransferStep step() const { return step_; }
     BlockStep blockStep() const { return blockStep_; }
     bool stepDone() const { return stepDone_; }
+    // Word writes the controller acknowledged since the download began.
+    int wordsAcknowledged() const { return wordsAcknowledged_; }
     // The word addresses the download has sent so far, in order; an interrupted download
     // has left these in the controller.
     const std::vector<int>& addressesWritten() const { return addressesWritten_; }
@@ -95,6 +103,7 @@ class TransferSequence {
     TransferStep step_ = TransferStep::Idle;
     bool stepDone_ = false;
     int writeIndex_ = 0;
+    int wordsAcknowledged_ = 0;
     std::vector<int> addressesWritten_;
     std::array<Byte, 4> pendingWrite_{};
     BlockStep blockStep_ = BlockStep::ReadPump;

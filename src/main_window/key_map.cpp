@@ -18,6 +18,8 @@ Key KeyTableKey(int qtKey, Qt::KeyboardModifiers modifiers) {
             return Key::F6;
         case Qt::Key_F7:
             return Key::F7;
+        case Qt::Key_F8:
+            return Key::F8;
         case Qt::Key_F10:
             return Key::F10;
         default:

@@ -7,8 +7,8 @@
 
 namespace rkx {
 
-// F1..F10 (F8 and F9 are no function and come back as Other) with any modifiers, and S, P,
-// L, H with Alt held. Everything else is Other: the window leaves it alone.
+// F1..F10 (F9 is no function and comes back as Other; F8 opens the history) with any modifiers, and
+// S, P, L, H with Alt held. Everything else is Other: the window leaves it alone.
 Key KeyTableKey(int qtKey, Qt::KeyboardModifiers modifiers);
 
 }  // namespace rkx

@@ -13,6 +13,7 @@
 #include <QTimer>
 #include <algorithm>
 
+#include "history_window/history_window.h"
 #include "look/button_pictures.h"
 #include "look/colours.h"
 #include "look/product_picture.h"
@@ -80,6 +81,9 @@ constexpr QPoint kLiveLogAt(331, 702);
 // Under the data log and the trend button: a word on what the last action did.
 constexpr QRect kNotice(331, 734, 434, 18);
 constexpr int kNoticeMs = 15000;
+// In the function column's gap between F7 and the preset table's button: the history,
+// which is no live tool and has no room under the dashboard.
+constexpr QRect kHistoryButton(713, 330, 52, 34);
 // Left of the data log: what the operator sees at a glance.
 constexpr QPoint kGlanceAt(9, 699);
 
@@ -263,6 +267,15 @@ void MainWindow::buildLiveTools() {
     trendButton_->setToolTip(QStringLiteral("Live values over time"));
     trendButton_->setGeometry(kTrendButton);
     connect(trendButton_, &QPushButton::clicked, this, [this] { showTrend(); });
+
+    historyButton_ = new QPushButton(QStringLiteral("F8"), client_);
+    historyButton_->setObjectName(QStringLiteral("historyButton"));
+    historyButton_->setIcon(QIcon(HistoryPicture(24)));
+    historyButton_->setToolTip(QStringLiteral("History: what each controller held, and when"));
+    historyButton_->setGeometry(kHistoryButton);
+    connect(historyButton_, &QPushButton::clicked, this, [this] {
+        if (showHistory) showHistory();
+    });
 
     liveLog_ = new LiveLogControl(engine_, client_);
     liveLog_->move(kLiveLogAt);
@@ -524,6 +537,9 @@ void MainWindow::carryOut(ViewCommand command) {
             break;
         case ViewCommand::ShowTrend:
             showTrend();
+            break;
+        case ViewCommand::ShowHistory:
+            if (showHistory) showHistory();
             break;
         case ViewCommand::None:
             break;

@@ -117,6 +117,8 @@ class MainWindow final : public QWidget {
     void showPortDetails();
     void toggleInputModeInfo();
     void showTrend();
+    // F8 and the History button: the program shows the history window, when it keeps one.
+    std::function<void()> showHistory;
     // Shows the quick-start page at `path` in the tool's own window; false when unreadable.
     bool showQuickStart(const QString& path);
     // A word under the dashboard on what an action did, for a while.
@@ -138,6 +140,7 @@ class MainWindow final : public QWidget {
     DisplayScale& displayScale() { return *scale_; }
     TrendWindow& trendWindow() { return *trend_; }
     QPushButton& trendButton() { return *trendButton_; }
+    QPushButton& historyButton() { return *historyButton_; }
     LiveLogControl& liveLog() { return *liveLog_; }
     // The quick-start page of F1 without a PDF viewer; null until first needed.
     QuickStartWindow* quickStartWindow() { return quickStart_; }
@@ -215,6 +218,7 @@ class MainWindow final : public QWidget {
     ComparePanel* compare_ = nullptr;
     TrendWindow* trend_ = nullptr;
     QPushButton* trendButton_ = nullptr;
+    QPushButton* historyButton_ = nullptr;
     LiveLogControl* liveLog_ = nullptr;
     QuickStartWindow* quickStart_ = nullptr;
     DesktopFileChooser desktopFiles_;

@@ -17,9 +17,8 @@ struct ShortcutRow {
 };
 
 constexpr ShortcutRow kRows[] = {
-    {168, "ALT + S", "Upload         System to PC"},
-    {184, "ALT + P", "Download    PC to System"},
-    {208, "ALT + L", "Lock Program in System"},
+    {168, "ALT + S", "Upload         System to PC"}, {184, "ALT + P", "Download    PC to System"},
+    {208, "ALT + L", "Lock Program in System"},      {223, "F8", "History of the controllers"},
     {239, "ALT + F4", "Close active window"},
 };
 

@@ -190,7 +190,8 @@ TEST(KeyTableKeyTest, FunctionKeysAnyModifiersLettersOnlyWithAlt) {
     EXPECT_EQ(KeyTableKey(Qt::Key_F4, Qt::AltModifier), Key::F4);
     EXPECT_EQ(KeyTableKey(Qt::Key_F10, Qt::ControlModifier), Key::F10);
     EXPECT_EQ(KeyTableKey(Qt::Key_F6, Qt::NoModifier), Key::F6);
-    for (int none : {Qt::Key_F8, Qt::Key_F9, Qt::Key_F11, Qt::Key_Return}) {
+    EXPECT_EQ(KeyTableKey(Qt::Key_F8, Qt::NoModifier), Key::F8);  // the history
+    for (int none : {Qt::Key_F9, Qt::Key_F11, Qt::Key_Return}) {
         EXPECT_EQ(KeyTableKey(none, Qt::NoModifier), Key::Other);
     }
     EXPECT_EQ(KeyTableKey(Qt::Key_S, Qt::AltModifier), Key::S);

@@ -1,0 +1,50 @@
+// The desktop program's history: the local store in the history folder, the recorder on
+// the engine's milestones, the sharing with the workshop's server when one is set, and the
+// window F8 opens. Whatever goes wrong here is told to the operator in a box that waits for
+// nothing: the link and the window go on.
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <memory>
+
+#include "connection/engine.h"
+
+namespace rkx {
+
+class HistoryRecorder;
+class HistorySharing;
+class HistoryWindow;
+class MainWindow;
+class SqliteHistoryStore;
+
+class ProgramHistory final : public QObject {
+    Q_OBJECT
+  public:
+    // `folder` holds history.sqlite and history.ini; `serverUrl` (--history) overrides the
+    // ini's server for this run.
+    ProgramHistory(Engine& engine, MainWindow& main, const QString& folder,
+                   const QString& serverUrl);
+    ~ProgramHistory() override;
+
+    void showWindow();
+    HistoryWindow& window() { return *window_; }
+    // What the operator should hear of at start (a damaged file set aside, an address
+    // refused); empty when nothing.
+    const QString& startNotice() const { return startNotice_; }
+    void tellStartNotice();
+
+  private:
+    void tell(const QString& text);
+    QString sharingNote() const;
+
+    Engine& engine_;
+    MainWindow& main_;
+    std::unique_ptr<SqliteHistoryStore> store_;
+    std::unique_ptr<HistoryRecorder> recorder_;
+    std::unique_ptr<HistorySharing> sharing_;
+    std::unique_ptr<HistoryWindow> window_;
+    QString startNotice_;
+};
+
+}  // namespace rkx

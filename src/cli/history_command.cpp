@@ -1,0 +1,123 @@
+#include "cli/history_command.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include "cli/cli_session.h"
+#include "history_store/sqlite_history_store.h"
+#include "settings/mapping_file.h"
+
+namespace rkx::cli {
+
+namespace {
+
+constexpr std::size_t kShortestIdPrefix = 8;
+
+QJsonObject PointJson(const RestorePoint& p) {
+    QJsonObject o;
+    o[QStringLiteral("id")] = QString::fromStdString(p.id);
+    o[QStringLiteral("utc")] = QString::fromStdString(p.utc);
+    o[QStringLiteral("local_time")] = LocalTimeOf(p.utc);
+    o[QStringLiteral("serial")] = QString::fromStdString(p.serial);
+    o[QStringLiteral("controller_version")] = QString::fromStdString(p.controllerVersion);
+    o[QStringLiteral("user")] = QString::fromStdString(p.user);
+    o[QStringLiteral("computer")] = QString::fromStdString(p.computer);
+    o[QStringLiteral("kind")] = QString::fromStdString(std::string(PointKindName(p.kind)));
+    o[QStringLiteral("summary")] = QString::fromStdString(PointSummary(p));
+    o[QStringLiteral("has_record")] = p.holdsRecord();
+    o[QStringLiteral("shared")] = p.shared;
+    if (p.wordsWritten) o[QStringLiteral("words_acknowledged")] = *p.wordsWritten;
+    return o;
+}
+
+int List(HistoryStore& store, const std::vector<std::string>& args, std::ostream& out,
+         std::ostream& err) {
+    PointQuery query;
+    query.withRecords = false;
+    bool json = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--json") {
+            json = true;
+        } else if (args[i] == "--serial" && i + 1 < args.size()) {
+            query.serial = args[++i];
+        } else {
+            err << "rkx-cli: history: unknown argument " << args[i] << '\n' << HistoryUsageText();
+            return kUsage;
+        }
+    }
+    const auto points = store.points(query);
+    if (json) {
+        QJsonArray list;
+        for (const RestorePoint& p : points) list.append(PointJson(p));
+        out << QJsonDocument(list).toJson(QJsonDocument::Indented).toStdString();
+        return kSuccess;
+    }
+    for (const RestorePoint& p : points) {
+        out << LocalTimeOf(p.utc).toStdString() << "  " << p.serial << "  " << p.controllerVersion
+            << "  " << PointSummary(p) << "  " << p.user << '@' << p.computer << "  " << p.id
+            << '\n';
+    }
+    if (points.empty())
+        err << "no points" << (query.serial.empty() ? "" : " of " + query.serial) << '\n';
+    return kSuccess;
+}
+
+int Export(HistoryStore& store, const std::string& wanted, const std::string& file,
+           std::ostream& out, std::ostream& err) {
+    if (wanted.size() < kShortestIdPrefix) {
+        err << "rkx-cli: history export: give the point's id, or at least its first "
+            << kShortestIdPrefix << " characters\n";
+        return kUsage;
+    }
+    std::optional<RestorePoint> found = store.point(wanted);
+    if (!found) {
+        for (const RestorePoint& p : store.points({})) {
+            if (p.id.rfind(wanted, 0) != 0) continue;
+            if (found) {
+                err << "rkx-cli: history export: " << wanted << " names more than one point\n";
+                return kUsage;
+            }
+            found = p;
+        }
+    }
+    if (!found) {
+        err << "rkx-cli: history export: no point " << wanted << '\n';
+        return kUsage;
+    }
+    const auto settings = SettingsOf(*found);
+    if (!settings) {
+        err << "rkx-cli: history export: the point " << found->id << " (" << PointSummary(*found)
+            << ") holds no settings\n";
+        return kUsage;
+    }
+    const MappingFileSave saved = SaveMappingFile(file, settings->settings, settings->version);
+    if (!saved) {
+        err << "rkx-cli: " << saved.error << ": " << saved.detail << '\n';
+        return kFileError;
+    }
+    out << "exported " << found->id << " (" << found->serial << ", "
+        << LocalTimeOf(found->utc).toStdString() << ") to " << file << '\n';
+    return kSuccess;
+}
+
+}  // namespace
+
+std::string HistoryUsageText() {
+    return "usage: rkx-cli history [--serial N] [--json]\n"
+           "       rkx-cli history export POINT FILE.Rkx\n";
+}
+
+int RunHistoryCommand(HistoryStore& store, const std::vector<std::string>& args, std::ostream& out,
+                      std::ostream& err) {
+    if (!args.empty() && args[0] == "export") {
+        if (args.size() != 3) {
+            err << "rkx-cli: history export needs a point and a file\n" << HistoryUsageText();
+            return kUsage;
+        }
+        return Export(store, args[1], args[2], out, err);
+    }
+    return List(store, args, out, err);
+}
+
+}  // namespace rkx::cli

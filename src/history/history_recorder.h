@@ -1,0 +1,63 @@
+// Turns the engine's milestones into restore points. It listens beside whatever else
+// listens to the engine (the window, rkx-cli's job), reads only the engine's const views, and
+// never holds up the link: a point that cannot be kept is told to the operator once, and the
+// transfer goes on as it was.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "connection/engine.h"
+#include "history/history_store.h"
+
+namespace rkx {
+
+// Who and where, given by the program (each system names its user and computer its way).
+struct PointOrigin {
+    std::string user;
+    std::string computer;
+};
+
+// Now in UTC as "YYYY-MM-DDTHH:MM:SS.mmmZ"; tests give the virtual clock's.
+using UtcClock = std::function<std::string()>;
+std::string SystemUtcNow();
+
+class HistoryRecorder {
+  public:
+    HistoryRecorder(Engine& engine, HistoryStore& store, PointOrigin origin,
+                    UtcClock clock = SystemUtcNow);
+
+    // Chains itself in front of the engine's current event listener. Call after the other
+    // listeners are set, so that a point is kept before they act on the same milestone
+    // (rkx-cli's report reads the tests of the controller just read).
+    void attach();
+
+    // Told once when a point could not be kept; again only after one was kept since.
+    std::function<void(const std::string& message)> onNotKept;
+    // Told after every point kept (the window refreshes, the sharing sends).
+    std::function<void(const RestorePoint& point)> onKept;
+
+    // The point a milestone makes; nothing for milestones the history does not keep.
+    std::optional<RestorePoint> PointFor(EngineEvent event) const;
+    void Record(EngineEvent event, const Outcome& outcome = Outcome::Done());
+
+  private:
+    RestorePoint Stamped(PointKind kind, const std::string& serial,
+                         const std::string& controllerVersion) const;
+    // After a read names the controller: its tests from earlier runs, for the report.
+    void TakeTestsOfController(const std::string& serial);
+
+    Engine& engine_;
+    HistoryStore& store_;
+    PointOrigin origin_;
+    UtcClock clock_;
+    bool toldNotKept_ = false;
+    // The controller whose tests the engine's records hold.
+    std::optional<std::string> recordsSerial_;
+};
+
+inline constexpr const char* kPointNotKeptPrefix = "The history could not keep this point: ";
+inline constexpr const char* kPointNotKeptTail =
+    "\nThe controller is not affected. Later points are tried again; this is told once.";
+
+}  // namespace rkx

@@ -1,0 +1,165 @@
+#include "history_store/history_sharing.h"
+
+#include <QDateTime>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTimer>
+#include <atomic>
+
+#include "history_store/point_rows.h"
+#include "history_store/sql_schema.h"
+#include "history_store/sqlite_history_store.h"
+
+namespace rkx {
+
+namespace {
+
+constexpr int kSendBatch = 200;
+constexpr int kTakeBatch = 500;
+const QString kLastTakenKey = QStringLiteral("server_last_seq");
+
+QString NewServerConnectionName() {
+    static std::atomic<int> count{0};
+    return QStringLiteral("rkx-history-server-%1").arg(++count);
+}
+
+std::string UtcNow() {
+    return QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toStdString();
+}
+
+}  // namespace
+
+SharingWorker::SharingWorker(QString localPath, SharedServerAddress address)
+    : localPath_(std::move(localPath)),
+      address_(std::move(address)),
+      serverConnection_(NewServerConnectionName()) {}
+
+SharingWorker::~SharingWorker() {
+    dropServer();
+}
+
+void SharingWorker::dropServer() {
+    {
+        QSqlDatabase db = QSqlDatabase::database(serverConnection_, false);
+        if (db.isOpen()) db.close();
+    }
+    if (QSqlDatabase::contains(serverConnection_)) QSqlDatabase::removeDatabase(serverConnection_);
+    serverReady_ = false;
+}
+
+bool SharingWorker::connectServer(QString& problem) {
+    if (serverReady_) return true;
+    dropServer();
+    QSqlDatabase db = AddSharedServerConnection(address_, serverConnection_);
+    if (!db.open()) {
+        problem = db.lastError().text().trimmed();
+        return false;
+    }
+    problem = MigrateHistorySchema(db);
+    if (!problem.isEmpty()) return false;
+    serverReady_ = true;
+    return true;
+}
+
+bool SharingWorker::sendWaiting(QString& problem) {
+    SqliteHistoryStore local(localPath_);
+    if (!local.usable()) return true;  // nothing can wait in a store that cannot be read
+    QSqlDatabase db = QSqlDatabase::database(serverConnection_, false);
+    for (;;) {
+        const std::vector<RestorePoint> waiting = local.unshared(kSendBatch);
+        if (waiting.empty()) return true;
+        for (const RestorePoint& point : waiting) {
+            QSqlQuery insert(db);
+            insert.prepare(
+                QStringLiteral("INSERT INTO points (%1) VALUES (%2) ON CONFLICT (id) DO NOTHING")
+                    .arg(PointColumns(), PointPlaceholders()));
+            BindPoint(insert, point);
+            if (!insert.exec()) {
+                problem = insert.lastError().text().trimmed();
+                return false;
+            }
+            // Lost here, the point goes again next time and the server ignores it.
+            if (!local.markShared(point.id, UtcNow())) return true;
+        }
+    }
+}
+
+bool SharingWorker::takeNew(QString& problem, int& taken) {
+    SqliteHistoryStore local(localPath_);
+    if (!local.usable()) return true;
+    QSqlDatabase db = QSqlDatabase::database(serverConnection_, false);
+    qlonglong last = local.sharingValue(kLastTakenKey).toLongLong();
+    for (;;) {
+        QSqlQuery query(db);
+        query.setForwardOnly(true);
+        query.prepare(
+            QStringLiteral("SELECT %1, seq FROM points WHERE seq > ? ORDER BY seq LIMIT ?")
+                .arg(SelectedColumns(true)));
+        query.addBindValue(last);
+        query.addBindValue(kTakeBatch);
+        if (!query.exec()) {
+            problem = query.lastError().text().trimmed();
+            return false;
+        }
+        int rows = 0;
+        while (query.next()) {
+            ++rows;
+            const RestorePoint point = PointFromRow(query, true);
+            const StoreOutcome kept = local.addShared(point);
+            if (!kept.kept) return true;  // the local store tells its own trouble
+            last = query.value(16).toLongLong();
+            ++taken;
+        }
+        local.setSharingValue(kLastTakenKey, QString::number(last));
+        if (rows < kTakeBatch) return true;
+    }
+}
+
+void SharingWorker::exchange() {
+    SharingStatus status;
+    QString problem;
+    int taken = 0;
+    status.reachable = connectServer(problem) && sendWaiting(problem) && takeNew(problem, taken);
+    if (!status.reachable) dropServer();
+    status.problem = problem;
+    {
+        SqliteHistoryStore local(localPath_);
+        status.waiting = local.unsharedCount();
+    }
+    emit statusChanged(status);
+    if (taken > 0) emit pointsTaken(taken);
+}
+
+HistorySharing::HistorySharing(const QString& localPath, const SharedServerAddress& address,
+                               int intervalMs, QObject* parent)
+    : QObject(parent), address_(address) {
+    qRegisterMetaType<rkx::SharingStatus>();
+    auto* worker = new SharingWorker(localPath, address);
+    worker->moveToThread(&thread_);
+    auto* timer = new QTimer;
+    timer->setInterval(intervalMs);
+    timer->moveToThread(&thread_);
+    connect(&thread_, &QThread::started, timer, qOverload<>(&QTimer::start));
+    connect(&thread_, &QThread::started, worker, &SharingWorker::exchange);
+    connect(timer, &QTimer::timeout, worker, &SharingWorker::exchange);
+    connect(this, &HistorySharing::exchangeRequested, worker, &SharingWorker::exchange);
+    connect(&thread_, &QThread::finished, worker, &QObject::deleteLater);
+    connect(&thread_, &QThread::finished, timer, &QObject::deleteLater);
+    connect(worker, &SharingWorker::statusChanged, this, [this](const SharingStatus& status) {
+        status_ = status;
+        emit statusChanged(status);
+    });
+    connect(worker, &SharingWorker::pointsTaken, this, &HistorySharing::pointsTaken);
+    thread_.start();
+}
+
+HistorySharing::~HistorySharing() {
+    thread_.quit();
+    thread_.wait();
+}
+
+void HistorySharing::nudge() {
+    emit exchangeRequested();
+}
+
+}  // namespace rkx

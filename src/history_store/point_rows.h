@@ -1,0 +1,29 @@
+// A restore point as a row of the `points` table, the same for every driver: the columns,
+// binding a point's values to an INSERT, and reading one back from a SELECT.
+#pragma once
+
+#include <QSqlQuery>
+#include <QString>
+
+#include "history/history_store.h"
+
+namespace rkx {
+
+// The columns a point is written to, in the order BindPoint binds them.
+QString PointColumns();
+// "?, ?, ..." for PointColumns().
+QString PointPlaceholders();
+void BindPoint(QSqlQuery& query, const RestorePoint& point);
+
+// The columns read back: PointColumns() and the local mark; the record only when asked.
+QString SelectedColumns(bool withRecord);
+RestorePoint PointFromRow(const QSqlQuery& row, bool withRecord);
+
+// " WHERE ..." and its values, for a query's serial, dates and kind.
+struct QueryFilter {
+    QString where;
+    QVariantList values;
+};
+QueryFilter FilterFor(const PointQuery& query);
+
+}  // namespace rkx

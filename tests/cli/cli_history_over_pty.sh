@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# rkx-cli's history against rkx-sim over a real pseudo-terminal: each upload, download, lock
+# and report leaves its point; `history` lists them (text and JSON); `history export` writes
+# a point as a mapping file that a download takes back. The program is copied into a folder
+# of its own, since a build keeps its history beside the program.
+set -u
+sim=$1 cli_built=$2
+dir=$(mktemp -d)
+cp "$cli_built" "$dir/rkx-cli"
+cli=$dir/rkx-cli
+"$sim" --link "$dir/port" >"$dir/sim.out" 2>&1 &
+simpid=$!
+trap 'kill $simpid 2>/dev/null; wait $simpid 2>/dev/null; rm -rf "$dir"' EXIT
+for _ in $(seq 50); do [ -e "$dir/port" ] && break; sleep 0.1; done
+
+fail() { echo "FAIL: $*"; exit 1; }
+"$cli" history >"$dir/empty.out" 2>"$dir/empty.err" || fail "history of nothing exit $?"
+[ ! -s "$dir/empty.out" ] || fail "an empty history lists something"
+"$cli" --port "$dir/port" upload "$dir/a.Rkx" >/dev/null 2>&1 || fail "upload exit $?"
+"$cli" --port "$dir/port" download "$dir/a.Rkx" >/dev/null 2>&1 || fail "download exit $?"
+"$cli" --port "$dir/port" lock >/dev/null 2>&1 || fail "lock exit $?"
+QT_QPA_PLATFORM=offscreen "$cli" --port "$dir/port" report "$dir/r.pdf" >/dev/null 2>&1 || fail "report exit $?"
+[ "$(stat -c %a "$dir/history.sqlite")" = 600 ] || fail "history.sqlite is not its user's only"
+
+"$cli" history --json >"$dir/all.json" || fail "history --json exit $?"
+kinds=$(python3 -c 'import json,sys; print(" ".join(p["kind"] for p in json.load(open(sys.argv[1]))))' "$dir/all.json")
+# Newest first: the report's read; the lock after its connect's read; the download; the upload.
+[ "$kinds" = "read locked read written read" ] || fail "points: $kinds"
+serial=$(python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))[0]["serial"])' "$dir/all.json")
+# The download's sequence asks no serial number: its point names none read ("000000").
+"$cli" history --serial "$serial" | grep -c "$serial" | grep -qx 4 || fail "--serial lists its points"
+"$cli" history --serial 999999 | grep -q . && fail "--serial of another controller lists points"
+written=$(python3 -c 'import json,sys; print([p["id"] for p in json.load(open(sys.argv[1])) if p["kind"]=="written"][0])' "$dir/all.json")
+"$cli" history export "${written:0:8}" "$dir/restore.Rkx" || fail "export exit $?"
+cmp -s "$dir/a.Rkx" "$dir/restore.Rkx" || fail "the exported point is not the file downloaded"
+"$cli" --port "$dir/port" download "$dir/restore.Rkx" >/dev/null 2>&1 || fail "restoring download exit $?"
+locked=$(python3 -c 'import json,sys; print([p["id"] for p in json.load(open(sys.argv[1])) if p["kind"]=="locked"][0])' "$dir/all.json")
+"$cli" history export "$locked" "$dir/x.Rkx" 2>"$dir/err"
+[ $? = 2 ] || fail "exporting a point without settings must exit 2"
+grep -q "holds no settings" "$dir/err" || fail "no reason given"
+"$cli" history export 0000 "$dir/x.Rkx" 2>/dev/null
+[ $? = 2 ] || fail "a short id must exit 2"
+echo "1 passed, 0 failed"

@@ -1,0 +1,177 @@
+// The shared history against a real PostgreSQL server that shared_history_postgres.sh
+// starts (its own data folder, a Unix socket, no TCP): two benches share their points, and a
+// server stopped mid-run and started again receives every point once, in order.
+#include "history_store/history_sharing.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QStringList>
+
+#include "history_store/sqlite_history_store.h"
+#include "settings/mapping_file.h"
+#include "settings/temp_dir.h"
+
+namespace rkx::test {
+namespace {
+
+QCoreApplication& App() {
+    static int argc = 1;
+    static char name[] = "history_sharing_test";
+    static char* argv[] = {name, nullptr};
+    // Never destroyed: Qt's own statics may go first at exit.
+    static auto* app = new QCoreApplication(argc, argv);
+    return *app;
+}
+
+QString Env(const char* name) {
+    return qEnvironmentVariable(name);
+}
+
+RestorePoint PointOf(const std::string& serial, int n, PointKind kind = PointKind::Read) {
+    RestorePoint p;
+    p.id = NewPointId();
+    p.utc = "2026-03-14T09:00:" + std::to_string(10 + n) + ".000Z";
+    p.serial = serial;
+    p.controllerVersion = "RKXAAC001";
+    p.user = "tech";
+    p.computer = "bench";
+    p.kind = kind;
+    if (kind == PointKind::Read) {
+        ControllerSettings s;
+        s.Pump_max = 50 + n;
+        p.record = EncodeMappingFile(s, "RKXAAC001");
+    }
+    return p;
+}
+
+class SharedServer : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        App();
+        if (Env("RKX_PG_SOCKET_DIR").isEmpty()) GTEST_SKIP() << "run by shared_history_postgres.sh";
+        const auto parsed = ParseSharedServer(
+            QStringLiteral("postgresql:///%1?host=%2&port=%3")
+                .arg(Env("RKX_PG_DATABASE"), Env("RKX_PG_SOCKET_DIR"), Env("RKX_PG_PORT")));
+        ASSERT_TRUE(parsed.address) << parsed.problem.toStdString();
+        address = *parsed.address;
+        server = AddSharedServerConnection(address, QStringLiteral("check"));
+        ASSERT_TRUE(server.open());
+        QSqlQuery(server).exec(
+            QStringLiteral("DROP TABLE IF EXISTS points, schema_version, sharing_state"));
+    }
+    void TearDown() override {
+        server.close();
+        server = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("check"));
+    }
+    // pg_ctl as the script set it up: "stop" or "start".
+    void serverControl(const QString& action) {
+        QStringList args{action, QStringLiteral("-D"), Env("RKX_PG_DATA"), QStringLiteral("-w")};
+        if (action == QLatin1String("start")) {
+            args << QStringLiteral("-l") << Env("RKX_PG_LOG");
+        } else {
+            args << QStringLiteral("-m") << QStringLiteral("fast");
+        }
+        ASSERT_EQ(QProcess::execute(Env("RKX_PG_BIN") + QStringLiteral("/pg_ctl"), args), 0)
+            << action.toStdString();
+    }
+    QStringList serverIds() {
+        if (!server.isOpen()) server.open();
+        QStringList ids;
+        QSqlQuery q(server);
+        if (!q.exec(QStringLiteral("SELECT id FROM points ORDER BY seq"))) {
+            server.close();
+            server.open();
+            q = QSqlQuery(server);
+            q.exec(QStringLiteral("SELECT id FROM points ORDER BY seq"));
+        }
+        while (q.next()) ids << q.value(0).toString();
+        return ids;
+    }
+    QString local(const char* name) const { return QString::fromStdString((dir / name).string()); }
+
+    TempDir dir;
+    SharedServerAddress address;
+    QSqlDatabase server;
+};
+
+TEST_F(SharedServer, TwoBenchesShareTheirPointsEachOnce) {
+    SqliteHistoryStore benchA(local("a.sqlite"));
+    SqliteHistoryStore benchB(local("b.sqlite"));
+    std::vector<RestorePoint> sent;
+    for (int n = 0; n < 3; ++n) {
+        sent.push_back(PointOf("123456", n));
+        ASSERT_TRUE(benchA.add(sent.back()).kept);
+    }
+    ASSERT_TRUE(benchB.add(PointOf("654321", 5, PointKind::Locked)).kept);
+    SharingWorker a(local("a.sqlite"), address);
+    SharingWorker b(local("b.sqlite"), address);
+    SharingStatus last;
+    QObject::connect(&a, &SharingWorker::statusChanged, [&](const SharingStatus& s) { last = s; });
+    a.exchange();
+    EXPECT_TRUE(last.reachable) << last.problem.toStdString();
+    EXPECT_EQ(last.waiting, 0);
+    b.exchange();
+    a.exchange();
+    EXPECT_EQ(serverIds().size(), 4);
+    EXPECT_EQ(benchB.points({}).size(), 4u) << "bench B holds bench A's points too";
+    EXPECT_EQ(benchA.points({}).size(), 4u);
+    EXPECT_EQ(benchB.point(sent[1].id)->record, sent[1].record);
+    EXPECT_TRUE(benchB.point(sent[1].id)->shared);
+}
+
+TEST_F(SharedServer, AServerStoppedMidRunGetsEveryPointOnceInOrderWhenBack) {
+    SqliteHistoryStore bench(local("a.sqlite"));
+    SharingWorker sharing(local("a.sqlite"), address);
+    SharingStatus last;
+    QObject::connect(&sharing, &SharingWorker::statusChanged,
+                     [&](const SharingStatus& s) { last = s; });
+    QStringList order;
+    const auto keep = [&](int n) {
+        const RestorePoint p = PointOf("123456", n);
+        ASSERT_TRUE(bench.add(p).kept);
+        order << QString::fromStdString(p.id);
+    };
+    keep(0);
+    keep(1);
+    sharing.exchange();
+    ASSERT_TRUE(last.reachable) << last.problem.toStdString();
+
+    serverControl(QStringLiteral("stop"));
+    keep(2);
+    keep(3);
+    sharing.exchange();
+    EXPECT_FALSE(last.reachable);
+    EXPECT_EQ(last.waiting, 2);
+    EXPECT_FALSE(last.problem.isEmpty());
+    keep(4);
+    sharing.exchange();
+    EXPECT_EQ(last.waiting, 3);
+
+    serverControl(QStringLiteral("start"));
+    sharing.exchange();
+    EXPECT_TRUE(last.reachable) << last.problem.toStdString();
+    EXPECT_EQ(last.waiting, 0);
+    EXPECT_EQ(serverIds(), order);
+
+    // The server's answer was lost after it kept a point: the point goes again and is
+    // still kept once.
+    QSqlDatabase file =
+        QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("mark"));
+    file.setDatabaseName(local("a.sqlite"));
+    ASSERT_TRUE(file.open());
+    ASSERT_TRUE(QSqlQuery(file).exec(QStringLiteral("UPDATE points SET shared_utc = NULL")));
+    file.close();
+    file = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("mark"));
+    sharing.exchange();
+    EXPECT_EQ(last.waiting, 0);
+    EXPECT_EQ(serverIds(), order);
+}
+
+}  // namespace
+}  // namespace rkx::test

@@ -1,0 +1,285 @@
+// The history on a temporary SQLite file: its schema and migrations, the file's mode, and
+// what happens when the file is damaged, read-only or locked by another program.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QStandardPaths>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+
+#include "history/history_recorder.h"
+#include "history_store/shared_server.h"
+#include "history_store/sql_schema.h"
+#include "history_store/sqlite_history_store.h"
+#include "settings/mapping_file.h"
+#include "settings/temp_dir.h"
+#include "support/engine_harness.h"
+
+namespace rkx::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+QCoreApplication& App() {
+    static int argc = 1;
+    static char name[] = "history_store_test";
+    static char* argv[] = {name, nullptr};
+    // Never destroyed: Qt's own statics may go first at exit.
+    static auto* app = new QCoreApplication(argc, argv);
+    return *app;
+}
+
+RestorePoint SomePoint(const std::string& serial, const std::string& utc, PointKind kind) {
+    RestorePoint p;
+    p.id = NewPointId();
+    p.utc = utc;
+    p.serial = serial;
+    p.controllerVersion = "RKXAAC001";
+    p.user = "tech";
+    p.computer = "bench-1";
+    p.kind = kind;
+    if (kind == PointKind::Read || kind == PointKind::Written) {
+        ControllerSettings s;
+        s.Pump_max = 77;
+        p.record = EncodeMappingFile(s, "RKXAAC001");
+    }
+    if (kind == PointKind::FlowTest) {
+        FlowTestResult flow;
+        flow.endedAt = "2026-03-14 10:00:00";
+        flow.outputPercent = 40;
+        flow.volumeLitres = 1.5;
+        flow.flowLitresPerHour = 90.0;
+        p.flowTest = flow;
+    }
+    return p;
+}
+
+class StoreTest : public ::testing::Test {
+  protected:
+    void SetUp() override { App(); }
+    QString file() const { return QString::fromStdString((dir / "history.sqlite").string()); }
+    TempDir dir;
+};
+
+TEST_F(StoreTest, KeepsEveryKindOfPointAndGivesThemBackNewestFirst) {
+    SqliteHistoryStore store(file());
+    ASSERT_TRUE(store.usable());
+    const RestorePoint read = SomePoint("123456", "2026-03-14T09:00:00.000Z", PointKind::Read);
+    const RestorePoint flow = SomePoint("123456", "2026-03-14T10:00:00.000Z", PointKind::FlowTest);
+    RestorePoint access =
+        SomePoint("654321", "2026-03-14T11:00:00.000Z", PointKind::AccessLevelSent);
+    access.accessBits = 5;
+    RestorePoint failed = SomePoint("123456", "2026-03-14T12:00:00.000Z", PointKind::Written);
+    failed.kind = PointKind::WriteFailed;
+    failed.wordsWritten = 7;
+    for (const RestorePoint& p : {read, flow, access, failed}) EXPECT_TRUE(store.add(p).kept);
+
+    PointQuery bySerial;
+    bySerial.serial = "123456";
+    const auto found = store.points(bySerial);
+    ASSERT_EQ(found.size(), 3u);
+    EXPECT_EQ(found[0], failed);
+    EXPECT_EQ(found[1], flow);
+    EXPECT_EQ(found[2], read);
+    EXPECT_EQ(store.point(access.id), access);
+
+    PointQuery byDate;
+    byDate.fromUtc = "2026-03-14T10";
+    byDate.toUtc = "2026-03-14T12";
+    EXPECT_EQ(store.points(byDate).size(), 2u);
+    PointQuery lastFlow;
+    lastFlow.kind = PointKind::FlowTest;
+    lastFlow.limit = 1;
+    lastFlow.withRecords = false;
+    ASSERT_EQ(store.points(lastFlow).size(), 1u);
+    EXPECT_EQ(store.points(lastFlow)[0].flowTest, flow.flowTest);
+    store.add(read);
+    EXPECT_EQ(store.points({}).size(), 4u) << "the same point again is kept once";
+    EXPECT_EQ(store.unsharedCount(), 4);
+}
+
+TEST_F(StoreTest, TheFileIsItsUsersOnlyAndWritesAhead) {
+    { SqliteHistoryStore store(file()); }
+    const fs::perms perms = fs::status(file().toStdString()).permissions();
+    EXPECT_EQ(perms & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("check"));
+    db.setDatabaseName(file());
+    ASSERT_TRUE(db.open());
+    QSqlQuery mode(db);
+    ASSERT_TRUE(mode.exec(QStringLiteral("PRAGMA journal_mode")) && mode.next());
+    EXPECT_EQ(mode.value(0).toString(), QStringLiteral("wal"));
+    EXPECT_EQ(HistorySchemaVersion(db), kHistorySchemaVersion);
+    db.close();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("check"));
+}
+
+TEST_F(StoreTest, AFileOfTheFirstSchemaIsBroughtUpToDateWithItsPoints) {
+    {
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("v1"));
+        db.setDatabaseName(file());
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        for (const QString& statement : SchemaStep(1, false)) ASSERT_TRUE(q.exec(statement));
+        ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO schema_version VALUES (1)")));
+        ASSERT_TRUE(q.exec(QStringLiteral(
+            "INSERT INTO points (id, utc, serial, controller_version, user_name, computer, kind)"
+            " VALUES ('11111111-2222-4333-8444-555555555555', '2026-01-02T03:04:05.000Z',"
+            " '123456', 'RKXAAC001', 'tech', 'bench-1', 'locked')")));
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("v1"));
+    }
+    QString notice;
+    SqliteHistoryStore store(file(), &notice);
+    EXPECT_TRUE(notice.isEmpty()) << notice.toStdString();
+    ASSERT_TRUE(store.usable());
+    const auto old = store.point("11111111-2222-4333-8444-555555555555");
+    ASSERT_TRUE(old);
+    EXPECT_EQ(old->kind, PointKind::Locked);
+    EXPECT_FALSE(old->shared);
+    EXPECT_TRUE(store.add(SomePoint("123456", "2026-03-14T09:00:00.000Z", PointKind::Read)).kept);
+    EXPECT_EQ(store.unshared(10).size(), 2u);
+}
+
+TEST_F(StoreTest, ADamagedFileIsSetAsideAndANewHistoryStarted) {
+    {
+        std::ofstream garbage(file().toStdString(), std::ios::binary);
+        garbage << std::string(4096, '\x5a');
+    }
+    QString notice;
+    SqliteHistoryStore store(file(), &notice);
+    ASSERT_TRUE(store.usable());
+    EXPECT_NE(notice.indexOf(QStringLiteral("was damaged")), -1) << notice.toStdString();
+    const auto names = dir.Entries();
+    EXPECT_TRUE(std::any_of(names.begin(), names.end(), [](const std::string& n) {
+        return n.rfind("history.sqlite.damaged-", 0) == 0;
+    }));
+    EXPECT_TRUE(store.add(SomePoint("123456", "2026-03-14T09:00:00.000Z", PointKind::Read)).kept);
+}
+
+TEST_F(StoreTest, AReadOnlyFileIsReadButKeepsNothing) {
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root writes any file; the sharing script runs this unprivileged";
+    const RestorePoint kept = SomePoint("123456", "2026-03-14T09:00:00.000Z", PointKind::Read);
+    {
+        SqliteHistoryStore store(file());
+        ASSERT_TRUE(store.add(kept).kept);
+    }
+    fs::permissions(file().toStdString(), fs::perms::owner_read);
+    fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec);
+    SqliteHistoryStore store(file());
+    const StoreOutcome outcome =
+        store.add(SomePoint("123456", "2026-03-14T10:00:00.000Z", PointKind::Read));
+    fs::permissions(dir.path(), fs::perms::owner_all);
+    EXPECT_FALSE(outcome.kept);
+    EXPECT_FALSE(outcome.problem.empty());
+    EXPECT_EQ(store.point(kept.id), kept);
+}
+
+// Another program holds the file's write lock (an open transaction of the sqlite3 shell):
+// the point is given up within a blink, the download runs to its end and the operator hears
+// of it once.
+TEST_F(StoreTest, AFileLockedByAnotherProgramLeavesTheDownloadAsItIs) {
+    const QString shell = QStandardPaths::findExecutable(QStringLiteral("sqlite3"));
+    if (shell.isEmpty()) GTEST_SKIP() << "the sqlite3 shell is not installed";
+    SqliteHistoryStore store(file());
+    ASSERT_TRUE(store.usable());
+    QProcess locker;
+    locker.start(shell, {file()});
+    ASSERT_TRUE(locker.waitForStarted());
+    locker.write("BEGIN EXCLUSIVE;\nINSERT INTO sharing_state VALUES ('x', 'y');\n.print locked\n");
+    ASSERT_TRUE(locker.waitForReadyRead(5000));
+    ASSERT_TRUE(locker.readAll().contains("locked"));
+
+    EngineHarness h;
+    std::vector<std::string> told;
+    HistoryRecorder recorder(*h.engine, store, {"tech", "bench-1"});
+    recorder.onNotKept = [&](const std::string& message) { told.push_back(message); };
+    recorder.attach();
+    h.start(kConnectUploadMs);
+    const std::size_t from = h.port.written.size();
+    const auto started = std::chrono::steady_clock::now();
+    h.engine->Download();
+    h.run(3000);
+    const auto spent = std::chrono::steady_clock::now() - started;
+    EXPECT_EQ(h.countFrames('C', from), 22u);
+    EXPECT_EQ(h.countFrames('R', from), 1u);
+    EXPECT_EQ(told.size(), 1u) << "told once for the upload's and the download's points";
+    EXPECT_LT(spent, std::chrono::seconds(2));
+
+    locker.write("ROLLBACK;\n.quit\n");
+    locker.closeWriteChannel();
+    locker.waitForFinished(5000);
+    h.engine->Download();
+    h.run(3000);
+    PointQuery written;
+    written.kind = PointKind::Written;
+    EXPECT_EQ(store.points(written).size(), 1u) << "kept again once the lock is gone";
+}
+
+}  // namespace
+}  // namespace rkx::test
+
+namespace rkx::test {
+namespace {
+
+TEST(SharedServerAddress, PasswordsAndUnknownOptionsAreRefusedWithTheReason) {
+    const struct {
+        const char* url;
+        const char* problem;  // part of the reason; empty: accepted
+    } cases[] = {
+        {"postgresql://tech@history.workshop:5433/rkx?sslmode=verify-full", ""},
+        {"postgresql:///rkx?host=/run/postgresql", ""},
+        {"postgres://history/rkx", ""},
+        {"postgresql://tech:secret@history/rkx", "holds a password"},
+        {"postgresql://history/rkx?password=secret", "holds a password"},
+        {"postgresql://history/rkx?options=x", "is not known"},
+        {"postgresql://history/rkx?sslmode=require%20host=evil", "unusable value"},
+        {"mysql://history/rkx", "postgresql://"},
+        {"history", "postgresql://"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url);
+        const SharedServerSetting setting = ParseSharedServer(QString::fromLatin1(c.url));
+        if (*c.problem == 0) {
+            ASSERT_TRUE(setting.address) << setting.problem.toStdString();
+            EXPECT_FALSE(setting.address->shown.contains(QStringLiteral("secret")));
+        } else {
+            EXPECT_FALSE(setting.address);
+            EXPECT_TRUE(setting.problem.contains(QLatin1String(c.problem)))
+                << setting.problem.toStdString();
+            EXPECT_FALSE(setting.problem.contains(QStringLiteral("secret"))) << "never repeated";
+        }
+    }
+    const auto full = ParseSharedServer(
+        QStringLiteral("postgresql://tech@history.workshop:5433/rkx?sslmode=verify-full"));
+    ASSERT_TRUE(full.address);
+    EXPECT_EQ(full.address->host, QStringLiteral("history.workshop"));
+    EXPECT_EQ(full.address->port, 5433);
+    EXPECT_EQ(full.address->database, QStringLiteral("rkx"));
+    EXPECT_EQ(full.address->user, QStringLiteral("tech"));
+    EXPECT_EQ(full.address->options, QStringLiteral("sslmode=verify-full;connect_timeout=3"));
+}
+
+TEST(SharedServerAddress, IsReadFromHistoryIniBesideTheOtherSmallFiles) {
+    TempDir dir;
+    const QString folder = QString::fromStdString(dir.path().string());
+    EXPECT_FALSE(ReadSharedServerSetting(folder).address) << "no file, no sharing";
+    {
+        std::ofstream ini(dir / "history.ini");
+        ini << "[shared]\nserver=postgresql://tech@history/rkx\n";
+    }
+    const auto setting = ReadSharedServerSetting(folder);
+    ASSERT_TRUE(setting.address);
+    EXPECT_EQ(setting.address->host, QStringLiteral("history"));
+}
+
+}  // namespace
+}  // namespace rkx::test
