@@ -67,7 +67,8 @@ cli --demo report "$dir/r.pdf" >"$dir/report.out" || fail "report exit $?"
 serial=$(words "$dir/upload.out" | grep -o 'uploaded controller [0-9]*' | awk '{print $3}')
 [ -n "$serial" ] || fail "upload named no serial: $(cat "$dir/upload.out")"
 if command -v pdftotext >/dev/null; then
-  pdftotext "$dir/r.pdf" - | grep -q "$serial" || fail "the report does not name serial $serial"
+  pdftotext "$dir/r.pdf" "$dir/r.txt"
+  grep -q "$serial" "$dir/r.txt" || { pdffonts "$dir/r.pdf"; fail "the report does not name serial $serial"; }
 fi
 cli --demo report "$dir/missing/r.pdf"
 [ $? = 5 ] || fail "an unwritable report must exit 5"

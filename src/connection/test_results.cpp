@@ -146,6 +146,8 @@ std::optional<std::string> UpgradeOldLog(const std::filesystem::path& path) {
         if (!line.empty()) text << line << ",\n";
     }
     if (in.bad()) return "Could not read " + Utf8Of(path) + ".";
+    // Windows refuses to replace a file that is still open.
+    in.close();
     const std::string upgraded = text.str();
     std::string error;
     if (!WriteFileAtomically(
