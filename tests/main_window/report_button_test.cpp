@@ -76,7 +76,10 @@ TEST_F(ReportButtonTest, WritesThePdfOrNothingWhenCancelled) {
 TEST_F(ReportButtonTest, ASavedReportIsSaidAndClosesTheMenu) {
     rig.start(2000);
     rig.window->functionButton(FunctionSlot::F7).click();
-    menu().reportButton().click();  // cancelled
+    menu().setReportDetailsAsker([](const QString&, const ReportDetails&) {
+        return std::optional<ReportDetails>(ReportDetails{});
+    });
+    menu().reportButton().click();  // cancelled at the path
     EXPECT_TRUE(menu().isVisible()) << "cancelled, the menu stays for the next step";
     EXPECT_TRUE(rig.window->noticeLabel().text().isEmpty());
 
