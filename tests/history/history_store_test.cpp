@@ -1,7 +1,6 @@
 // The history on a temporary SQLite file: its schema and migrations, the file's mode, and
 // what happens when the file is damaged, read-only or locked by another program.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -164,9 +163,21 @@ TEST_F(StoreTest, ADamagedFileIsSetAsideAndANewHistoryStarted) {
     EXPECT_TRUE(store.add(SomePoint("123456", "2026-03-14T09:00:00.000Z", PointKind::Read)).kept);
 }
 
+// Whether a file marked read-only can still be written here: root can, whatever the marks.
+bool WritesReadOnlyFiles(const fs::path& folder) {
+    const fs::path probe = folder / "read-only-probe";
+    { std::ofstream(probe) << "x"; }
+    fs::permissions(probe, fs::perms::owner_read);
+    const bool writable = std::ofstream(probe, std::ios::app).is_open();
+    fs::permissions(probe, fs::perms::owner_all);
+    fs::remove(probe);
+    return writable;
+}
+
 TEST_F(StoreTest, AReadOnlyFileIsReadButKeepsNothing) {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "root writes any file; the sharing script runs this unprivileged";
+    if (WritesReadOnlyFiles(dir.path()))
+        GTEST_SKIP() << "this user writes read-only files (root); the sharing script runs this "
+                        "unprivileged";
     const RestorePoint kept = SomePoint("123456", "2026-03-14T09:00:00.000Z", PointKind::Read);
     {
         SqliteHistoryStore store(file());
