@@ -39,9 +39,17 @@ stamp "fuzzing passed"
 # The Windows build: cross-built, the zip and the installer checked under Wine;
 # RKX_CI_WINDOWS_TESTS=1 adds its test suite and end-to-end runs under Wine.
 # RKX_CI_WINDOWS=0 leaves it out.
+# A machine without Qt for Windows (RKX_QT_WINDOWS, or the shared archive beside the
+# repository) cannot cross-build: the stage says so and is left out rather than failing.
 if [ "${RKX_CI_WINDOWS:-1}" = 1 ]; then
-  scripts/ci_windows.sh
-  stamp "Windows stage passed"
+  if [ -n "${RKX_QT_WINDOWS:-}" ] || [ -f ../shared/windows/qt6.4.2-mingw-x86_64.tar.xz ] ||
+    [ -f ../.cache/qt-windows/qt6.4.2-mingw-x86_64/lib/cmake/Qt6/Qt6Config.cmake ]; then
+    scripts/ci_windows.sh
+    stamp "Windows stage passed"
+  else
+    echo "== Windows stage LEFT OUT: no Qt for Windows (set RKX_QT_WINDOWS or provide"
+    echo "   ../shared/windows/qt6.4.2-mingw-x86_64.tar.xz)"
+  fi
 fi
 
 if [ "${RKX_CI_PACKAGE_CHECK:-0}" = 1 ]; then
