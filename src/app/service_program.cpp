@@ -66,7 +66,7 @@ ServiceProgram::ServiceProgram(const CommandLine& line, const QString& appFolder
     const std::string thisRun = PortForThisRun(line, simulated ? io_.simulatedPortName() : port);
     engine_ = std::make_unique<Engine>(io_.port(), io_.timers(), dialogs_,
                                        MakeStartupOptions(line, appFolder, thisRun, ports));
-    engine_->setPortList(ports);
+    engine_->ports().setList(ports);
 
     // Start-up order: the opening screen, which the window's creation waits for, the main
     // window, then the input-mode information, the shortcuts and the preset table windows.

@@ -524,7 +524,7 @@ void Session::tick(std::chrono::milliseconds elapsed) {
         end(failure.code, failure.line);
         return;
     }
-    const auto& progress = engine_.progress();
+    const auto& progress = engine_.screen().progress;
     // No gauge for a port that never opened: nothing is being transferred.
     if (progress.visible && progress.maximum > 0 && engine_.link().isOpen()) {
         const int percent = std::min(100, progress.progress * 100 / progress.maximum);

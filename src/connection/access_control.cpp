@@ -37,6 +37,7 @@ std::string AccessControl::PaddedEntry() const {
 }
 
 void AccessControl::OpenAccessLevels() {
+    const ChangedOnExit changed{host_};
     host_.SetOptionsButtons(false);
     screen_.options.pumpSettingsVisible = false;
     auto& panel = screen_.passwordPanel;
@@ -54,11 +55,13 @@ void AccessControl::OpenAccessLevels() {
 }
 
 void AccessControl::SetAccessBox(bool AccessLevel::*box, bool ticked) {
+    const ChangedOnExit changed{host_};
     screen_.access.*box = ticked;
     if (box == &AccessLevel::dashboard_only) KeepDashboardOnlyReadOnly();
 }
 
 void AccessControl::SetAccessBoxes(const AccessLevel& level) {
+    const ChangedOnExit changed{host_};
     screen_.access = level;
     KeepDashboardOnlyReadOnly();
 }
@@ -68,6 +71,7 @@ void AccessControl::KeepDashboardOnlyReadOnly() {
 }
 
 void AccessControl::SendAccessLevel() {
+    const ChangedOnExit changed{host_};
     AccessLevel& a = screen_.access;
     if (a.dashboard_only && !a.diagnostics_visible && a.diagnostics_resetable) {
         host_.ShowBox(BoxKind::Warning, msg::kForbiddenCombination);
@@ -78,6 +82,7 @@ void AccessControl::SendAccessLevel() {
 }
 
 void AccessControl::CloseAccessPanels() {
+    const ChangedOnExit changed{host_};
     screen_.accessPanel.visible = false;
     screen_.passwordPanel.visible = false;
     screen_.options.visible = false;
@@ -90,6 +95,7 @@ void AccessControl::CloseAccessPanels() {
 }
 
 void AccessControl::StartPasswordChange() {
+    const ChangedOnExit changed{host_};
     AskFor(PasswordStep::EnterOld);
     screen_.passwordPanel.caption = "Change Password";
     screen_.passwordPanel.visible = true;
@@ -97,10 +103,16 @@ void AccessControl::StartPasswordChange() {
 }
 
 void AccessControl::PasswordEnterPressed() {
-    if (screen_.passwordPanel.visible) SubmitPassword();
+    const ChangedOnExit changed{host_};
+    if (screen_.passwordPanel.visible) Submit();
 }
 
 void AccessControl::SubmitPassword() {
+    const ChangedOnExit changed{host_};
+    Submit();
+}
+
+void AccessControl::Submit() {
     if (entry_.empty()) {
         host_.ShowBox(BoxKind::Warning, msg::kPasswordEmpty);
         ClearEntry();

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "connection/dialogs.h"
+#include "connection/screen_change.h"
 #include "connection/screen_model.h"
 #include "connection/steps.h"
 #include "link/link.h"
@@ -15,7 +16,8 @@ namespace rkx {
 class AccessControl {
   public:
     // What the dialogues need of the rest of the connection.
-    class Host {
+    // Its operator commands end by telling the host that the screen changed.
+    class Host : public ScreenChangeSink {
       public:
         virtual ~Host() = default;
         virtual bool OnlineWithPortOpen() const = 0;
@@ -57,6 +59,7 @@ class AccessControl {
     PasswordStep step() const { return step_; }
 
   private:
+    void Submit();
     void AskFor(PasswordStep step);
     void ClearEntry();
     // A dashboard-only level is always read-only too.

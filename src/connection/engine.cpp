@@ -13,6 +13,7 @@ Engine::Engine(SerialPort& port, TimerService& timers, Dialogs& dialogs, Startup
     if (!options_.localTime) options_.localTime = SystemLocalTime;
     testResults_.onPumpTestRecorded = [this] { Emit(EngineEvent::PumpTestDone); };
     testResults_.onFlowTestRecorded = [this] { Emit(EngineEvent::FlowTestDone); };
+    testResults_.onChanged = [this] { Changed(); };
     // Everything starts quiet: no timer runs before the window is shown.
     for (int i = 0; i < kTimerCount; ++i) timers_.setEnabled(static_cast<TimerId>(i), false);
 }

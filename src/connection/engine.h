@@ -12,6 +12,7 @@
 #include "connection/access_control.h"
 #include "connection/comparison.h"
 #include "connection/dialogs.h"
+#include "connection/gating.h"
 #include "connection/handshake.h"
 #include "connection/link_steps.h"
 #include "connection/messages.h"
@@ -120,14 +121,32 @@ class Engine : private LinkListener,
     Engine(SerialPort& port, TimerService& timers, Dialogs& dialogs, StartupOptions options);
 
     // What the operator sees, and the settings in the editor; both change only through the
-    // commands below.
+    // commands below and the parts' own commands.
     const ScreenModel& screen() const { return screen_; }
     const ControllerSettings& settings() const { return settings_; }
     const Link& link() const { return link_; }
-    const StepVars& steps() const { return linkSteps_.vars(); }
     const TransferSequence& transfer() const { return transfer_; }
-    void setPortList(PortList ports) { ports_.setList(std::move(ports)); }
-    const PortList& portList() const { return ports_.list(); }
+    const Comparison& comparison() const { return compare_; }
+    bool online() const override { return online_; }
+    const ControllerIdentity& identity() const { return identity_; }
+    // The mapping file last opened or saved; the editor holds changes not saved to it when
+    // its settings differ from the file's.
+    const MappingFileState& mappingFile() const { return mappingFile_; }
+    bool EditorHoldsUnsavedChanges() const {
+        return !mappingFile_.open() || settings_ != mappingFile_.inFile;
+    }
+    const ServiceRecords& records() const { return records_; }
+    // Where the tool keeps its small files (com.ini and its neighbours).
+    const std::string& dataFolder() const { return options_.appFolder; }
+
+    // The parts the view drives directly; each of their operator commands ends by calling
+    // onScreenChanged, so a caller never does.
+    AccessControl& access() { return access_; }
+    OptionsControl& options() { return optionsControl_; }
+    PortSelection& ports() { return ports_; }
+    PumpTest& pumpTest() { return pumpTest_; }
+    // The flow test's volume question and its result.
+    TestResults& testResults() { return testResults_; }
 
     // Called after every state change that the view should draw.
     std::function<void()> onScreenChanged;
@@ -146,7 +165,7 @@ class Engine : private LinkListener,
     void PortVanished();  // the cable was pulled: handled like a failed write, once
     void OnTimer(TimerId id);
 
-    // Operator commands of the main window.
+    // Operator commands of the main window that drive the link.
     ViewCommand HandleKey(Key key, bool alt);
     void ToggleOnlineFromDashboard();
     void StayOffline();
@@ -155,110 +174,25 @@ class Engine : private LinkListener,
     void Upload();
     void Download();
     void Lock();
-
-    // Gating of the main window's commands.
-    void SetFunctionButtons(bool enable) override;
-    void SetOptionsButtons(bool visible) override;
-    void SetOptionsOkCaption() override;
-    void ApplyAccessLevel();
-
-    // Port selection dialog.
-    void OpenPortDialog();
-    void SearchPorts();
-    void ShowManualPortList();
-    void TakeManualPortChoice(const std::string& port);
-    // After the view asked the desktop to open the device list.
-    void HideManualPortList();
-    void SavePortChoice();
-    void CancelPortDialog();
-
-    // Options panel entry points that drive the link.
-    void OpenOptions();
-    void ConfirmOptions();
-    void CancelOptions();
-
-    // Options panel: CAN sub-panel, load input, scaling group.
-    void OpenCanSettings();
-    void CloseCanSettings();
-    // The load input list changed or lost the focus; -1 when text was typed instead.
-    void SelectLoadInput(int selectedIndex);
-    void OpenScaling(int currentPpi);
-    void CloseScaling();
-    // An applied density was cancelled and the windows are back at `savedPpi`.
-    void RevertScaling(int savedPpi);
-    // Writes sc.ini; false when it could not be written (the box is shown here).
-    bool SaveScaling(int ppi);
-
-    // User access levels and the password dialogues.
-    void OpenAccessLevels();
-    // The operator ticked or cleared one of the five access boxes, or set them all.
-    void SetAccessBox(bool AccessLevel::*box, bool ticked);
-    void SetAccessBoxes(const AccessLevel& level);
-    void SendAccessLevel();
-    void CloseAccessPanels();
-    void StartPasswordChange();
-    void SubmitPassword();
-    // Enter in the entry submits only while the password panel is shown.
-    void PasswordEnterPressed();
-
     // Compare with controller: reads the controller's settings beside the editor's.
     void CompareWithController();
     void TakeControllerValues();
     void DownloadFromComparison();
     void CloseComparison();
-    const Comparison& comparison() const { return compare_; }
-    const ProgressModel& progress() const { return screen_.progress; }
 
     // Mapping files, after the open or save dialog was confirmed.
     // Done when the file is in the editor; refused when a newer file was declined.
     Outcome OpenMappingFile(const std::string& path);
     void SaveMappingFile(const std::string& path);
 
-    // CAN presets: the table read once at start, the preset list and the Mode lists.
-    const PresetTable& presetTable() const { return optionsControl_.presetTable(); }
-    // The preset window edits the table's cells; another table replaces it for this run.
-    bool SetPresetCell(int column, int row, const std::string& text);
-    void UsePresetTable(PresetTable table);
-
-    // Edits of the settings in the editor: one field as an editor changed it, any change
-    // (a test's or a tool's), or a whole record of a known version and serial number.
+    // Edits of the settings in the editor: one field as an editor changed it, or a whole
+    // record of a known version and serial number.
     void SetSetting(const SettingsField& field, int value);
-    void EditSettings(const std::function<void(ControllerSettings&)>& edit);
     void LoadIntoEditor(const ControllerSettings& settings, const std::string& version,
                         const std::string& serial);
-    // The operator picked an entry or left the list; -1 when text was typed instead.
-    void SelectPreset(int selectedIndex);
-    void RefreshModeControls(int signal);  // 0 RpmCan, 1 InjCan, 2 PumpCan
-    void ModeListPressed(int signal);
-
-    // Pump and flow test.
-    void OpenPumpTest();
-    void SetTestOutput(int position);
-    void TogglePumpTest();
-    void ToggleFlowTest();
-    void ClosePumpTest();
-    // The volume measured in a flow test, as typed; skipping it; closing the result.
-    void AnswerFlowVolume(const std::string& text);
-    void SkipFlowVolume();
-    void CloseFlowResult();
-
-    // The password entry as typed (already upper case); kept only for the running dialogue.
-    void SetPasswordEntry(const std::string& text);
-
-    bool online() const override { return online_; }
-    const ControllerIdentity& identity() const { return identity_; }
-    // The mapping file last opened or saved; the editor holds changes not saved to it when
-    // its settings differ from the file's.
-    const MappingFileState& mappingFile() const { return mappingFile_; }
-    bool EditorHoldsUnsavedChanges() const {
-        return !mappingFile_.open() || settings_ != mappingFile_.inFile;
-    }
-    const ServiceRecords& records() const { return records_; }
     // The test records of the controller now connected, as kept from earlier runs; the
     // report shows these until a test of this run replaces them.
     void UseServiceRecords(const ServiceRecords& records);
-    // Where the tool keeps its small files (com.ini and its neighbours).
-    const std::string& dataFolder() const { return options_.appFolder; }
 
     // Shows a box; every box of the tool goes through here.
     BoxAnswer ShowBox(BoxKind kind, const Message& message,
@@ -267,6 +201,12 @@ class Engine : private LinkListener,
   private:
     // The request table's rows send, answer and resend through the engine's parts.
     friend struct RequestTable;
+
+    // Gating of the main window's commands by access level and online state.
+    void SetFunctionButtons(bool enable) override;
+    void SetOptionsButtons(bool visible) override;
+    void SetOptionsOkCaption() override;
+    void ApplyAccessLevel();
 
     // Link state machine and the helpers the sequences share.
     void ArmLinkStep(LinkStep step) override;
@@ -362,7 +302,7 @@ class Engine : private LinkListener,
     // What the options panel asks of the link.
     void SendSettings() override;
     void RefreshCommErrors() override;
-    void Changed();
+    void Changed() override;
     void SetEditorVersion(const std::string& version);
     void SetSerialNumber(const std::string& serial);
     void Emit(EngineEvent event, const Outcome& outcome = {});
@@ -379,6 +319,7 @@ class Engine : private LinkListener,
     Dialogs& dialogs_;
     StartupOptions options_;
     ScreenModel screen_;
+    Gating gating_{screen_.access, screen_.functions, screen_.options};
     ServiceRecords records_;
     TestResults testResults_{records_,           screen_.pumpTest.flowResult,
                              options_.appFolder, options_.decimalSeparator,

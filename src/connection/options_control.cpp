@@ -27,6 +27,7 @@ constexpr int kInjectorLoadInput = 1;
 }  // namespace
 
 void OptionsControl::Open() {
+    const ChangedOnExit changed{host_};
     host_.SetOptionsButtons(true);
     ClearSnapshot(snapshot_);
     CaptureSnapshot(snapshot_, settings_);
@@ -37,6 +38,7 @@ void OptionsControl::Open() {
 }
 
 void OptionsControl::Confirm() {
+    const ChangedOnExit changed{host_};
     panel_.visible = false;
     panel_.pumpSettingsVisible = true;
     if (!host_.online()) {
@@ -47,6 +49,7 @@ void OptionsControl::Confirm() {
 }
 
 void OptionsControl::Cancel() {
+    const ChangedOnExit changed{host_};
     // With the scaling group open, Cancel closes only the group.
     if (panel_.scalingGroupVisible) {
         panel_.scalingGroupVisible = false;
@@ -61,15 +64,18 @@ void OptionsControl::Cancel() {
 }
 
 void OptionsControl::OpenCanSettings() {
+    const ChangedOnExit changed{host_};
     for (int signal = 0; signal < 3; ++signal) RefreshModeControls(signal);
     panel_.canSettingsVisible = true;
 }
 
 void OptionsControl::CloseCanSettings() {
+    const ChangedOnExit changed{host_};
     panel_.canSettingsVisible = false;
 }
 
 void OptionsControl::SelectLoadInput(int selectedIndex) {
+    const ChangedOnExit changed{host_};
     if (selectedIndex < 0) {
         host_.ShowBox(BoxKind::Warning, msg::kDoNotEdit);
     } else {
@@ -85,23 +91,27 @@ void OptionsControl::ShowScalingFrom(int ppi) {
 }
 
 void OptionsControl::OpenScaling(int currentPpi) {
+    const ChangedOnExit changed{host_};
     host_.SetOptionsButtons(false);
     panel_.pumpSettingsVisible = false;
     ShowScalingFrom(currentPpi);
 }
 
 void OptionsControl::RevertScaling(int savedPpi) {
+    const ChangedOnExit changed{host_};
     ShowScalingFrom(savedPpi);
     panel_.pumpSettingsVisible = true;
 }
 
 void OptionsControl::CloseScaling() {
+    const ChangedOnExit changed{host_};
     panel_.scalingGroupVisible = false;
     host_.SetOptionsButtons(true);
     panel_.pumpSettingsVisible = true;
 }
 
 bool OptionsControl::SaveScaling(int ppi) {
+    const ChangedOnExit changed{host_};
     const bool ok = WriteScIni(PathFromUtf8(appFolder_) / sc_ini::kFileName, ppi);
     if (!ok) host_.ShowBox(BoxKind::Plain, msg::kScIniWriteError);
     panel_.scalingGroupVisible = false;
@@ -121,10 +131,15 @@ void OptionsControl::FillPresetList() {
     can_.presetNames = PresetNames(presets_);
     if (can_.presetNames.empty()) return;
     settings_.CAN_Msg_preset_values = 0;
-    SelectPreset(0);
+    ApplyPresetRow(0);
 }
 
 void OptionsControl::SelectPreset(int selectedIndex) {
+    const ChangedOnExit changed{host_};
+    ApplyPresetRow(selectedIndex);
+}
+
+void OptionsControl::ApplyPresetRow(int selectedIndex) {
     const PresetApply result = ApplyPreset(settings_, presets_, selectedIndex);
     if (!result) {
         // Typed text gets the warning; a cell that is no number the error of its own.
@@ -152,6 +167,7 @@ bool OptionsControl::ModeListPressed(int signal) {
     auto& m = can_.mode[static_cast<std::size_t>(signal)];
     if (m.dropDownVisible) return false;
     m.dropDownVisible = true;
+    host_.Changed();
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "connection/dialogs.h"
+#include "connection/screen_change.h"
 #include "connection/screen_model.h"
 #include "settings/controller_settings.h"
 #include "settings/preset_table.h"
@@ -16,7 +17,8 @@ namespace rkx {
 class OptionsControl {
   public:
     // What the panel needs of the rest of the connection.
-    class Host {
+    // Its operator commands end by telling the host that the screen changed.
+    class Host : public ScreenChangeSink {
       public:
         virtual ~Host() = default;
         virtual bool online() const = 0;
@@ -65,6 +67,7 @@ class OptionsControl {
 
   private:
     void ShowScalingFrom(int ppi);
+    void ApplyPresetRow(int selectedIndex);
 
     Host& host_;
     OptionsPanelModel& panel_;

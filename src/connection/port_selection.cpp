@@ -94,11 +94,13 @@ void PortSelection::LoadPortSetting(std::span<const std::string> arguments,
 }
 
 void PortSelection::OpenDialog() {
+    const ChangedOnExit changed{host_};
     host_.SetOptionsButtons(false);
     screen_.portDialog.visible = true;
 }
 
 void PortSelection::StartSearch() {
+    const ChangedOnExit changed{host_};
     host_.TakeLinkForSearch();
     searchIndex_ = 0;
     refused_.clear();
@@ -107,20 +109,24 @@ void PortSelection::StartSearch() {
 }
 
 void PortSelection::ShowManualList() {
+    const ChangedOnExit changed{host_};
     screen_.portDialog.manualSelectVisible = true;
 }
 
 void PortSelection::TakeManualChoice(const std::string& port) {
+    const ChangedOnExit changed{host_};
     screen_.portDialog.manualChoice = port;
     screen_.portDialog.editCommport = port;
     screen_.portDialog.manualSelectVisible = false;
 }
 
 void PortSelection::HideManualList() {
+    const ChangedOnExit changed{host_};
     screen_.portDialog.manualSelectVisible = false;
 }
 
 void PortSelection::Save() {
+    const ChangedOnExit changed{host_};
     auto& dialog = screen_.portDialog;
     if (dialog.editCommport.empty()) {
         host_.ShowBox(BoxKind::Warning, msg::kSavePortFirst);
@@ -162,6 +168,7 @@ void PortSelection::Save() {
 }
 
 void PortSelection::Cancel() {
+    const ChangedOnExit changed{host_};
     screen_.portDialog.editCommport = screen_.functions.comport.caption;
     screen_.portDialog.visible = false;
     host_.SetOptionsButtons(true);

@@ -11,6 +11,7 @@
 
 #include "connection/dialogs.h"
 #include "connection/messages.h"
+#include "connection/screen_change.h"
 #include "connection/screen_model.h"
 #include "connection/steps.h"
 #include "link/link.h"
@@ -85,7 +86,8 @@ std::string KernelPortName(const std::string& port);
 class PortSelection {
   public:
     // What the port dialog and the search need of the rest of the connection.
-    class Host {
+    // Its operator commands end by telling the host that the screen changed.
+    class Host : public ScreenChangeSink {
       public:
         virtual ~Host() = default;
         virtual void SetOptionsButtons(bool visible) = 0;

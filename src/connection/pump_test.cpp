@@ -5,12 +5,14 @@
 namespace rkx {
 
 void PumpTest::Open() {
+    const ChangedOnExit changed{host_};
     host_.SetFunctionButtons(false);
     open_ = true;
     Publish();
 }
 
 void PumpTest::SetOutput(int percent) {
+    const ChangedOnExit changed{host_};
     output_ = std::clamp(percent, 0, 100);
     Publish();
 }
@@ -38,6 +40,7 @@ void PumpTest::TestWritesInterrupted() {
 }
 
 void PumpTest::ToggleContinuous() {
+    const ChangedOnExit changed{host_};
     if (running_ == Running::Continuous) {
         StopContinuous();
         running_ = Running::None;
@@ -52,6 +55,7 @@ void PumpTest::ToggleContinuous() {
 }
 
 void PumpTest::ToggleFlow() {
+    const ChangedOnExit changed{host_};
     if (running_ == Running::Flow) {
         timers_.setEnabled(TimerId::FlowCounter, false);
         counterShown_ = false;
@@ -99,6 +103,7 @@ void PumpTest::AdvanceFlowCounter() {
 }
 
 void PumpTest::Close() {
+    const ChangedOnExit changed{host_};
     StopContinuous();
     running_ = Running::None;
     timers_.setEnabled(TimerId::FlowTestEnd, false);

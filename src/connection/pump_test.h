@@ -8,6 +8,7 @@
 // and its buttons still press, but a pump that was never driven leaves no result.
 #pragma once
 
+#include "connection/screen_change.h"
 #include "connection/screen_model.h"
 #include "connection/test_results.h"
 #include "link/timer_service.h"
@@ -17,7 +18,8 @@ namespace rkx {
 class PumpTest {
   public:
     // What the test needs of the rest of the connection.
-    class Host {
+    // Its operator commands end by telling the host that the screen changed.
+    class Host : public ScreenChangeSink {
       public:
         virtual ~Host() = default;
         // Takes the link from the poll and from a running download for the test writes.

@@ -12,7 +12,6 @@
 #include <sstream>
 
 #include "settings/atomic_file.h"
-
 #include "settings/utf8_path.h"
 
 namespace rkx {
@@ -201,6 +200,11 @@ void TestResults::FlowTestNotDriven() {
 }
 
 void TestResults::AnswerVolume(const std::string& text) {
+    TakeVolume(text);
+    Changed();
+}
+
+void TestResults::TakeVolume(const std::string& text) {
     if (!asked_) return;
     const VolumeEntry entry = ParseVolume(text);
     if (!entry.litres) {
@@ -215,10 +219,16 @@ void TestResults::AnswerVolume(const std::string& text) {
 
 void TestResults::SkipVolume() {
     if (asked_) Record(*asked_);
+    Changed();
 }
 
 void TestResults::CloseResult() {
     if (!asked_) view_.visible = false;
+    Changed();
+}
+
+void TestResults::Changed() const {
+    if (onChanged) onChanged();
 }
 
 // By value: the result may be the question being closed here.

@@ -63,6 +63,8 @@ class TestResults {
     // Told after a run or a result was kept in the records.
     std::function<void()> onPumpTestRecorded;
     std::function<void()> onFlowTestRecorded;
+    // Told at the end of each of the question's buttons below: the screen changed.
+    std::function<void()> onChanged;
 
     void PumpTestStarted();
     void PumpTestStopped(int outputPercent);
@@ -79,6 +81,8 @@ class TestResults {
     void CloseResult();
 
   private:
+    void TakeVolume(const std::string& text);
+    void Changed() const;
     void Record(FlowTestResult result);
     // Appends one line (and the header to a new file); the reason when it failed.
     std::optional<std::string> AppendToLog(const FlowTestResult& result) const;

@@ -25,7 +25,7 @@ AccessPanel::AccessPanel(Engine& engine, QWidget* parent)
         box->setObjectName(ViewText(info.control));
         box->setGeometry(20, 28 + static_cast<int>(i) * 24, 300, 22);
         connect(box, &QCheckBox::clicked, this, [this, member = info.member](bool checked) {
-            engine_.SetAccessBox(member, checked);
+            engine_.access().SetAccessBox(member, checked);
         });
         boxes_[i] = box;
     }
@@ -42,9 +42,9 @@ AccessPanel::AccessPanel(Engine& engine, QWidget* parent)
     cancel_->setGeometry(260, kButtonTop, 67, 28);
 
     connect(changePassword_, &QPushButton::clicked, this,
-            [this] { engine_.StartPasswordChange(); });
-    connect(send_, &QPushButton::clicked, this, [this] { engine_.SendAccessLevel(); });
-    connect(cancel_, &QPushButton::clicked, this, [this] { engine_.CloseAccessPanels(); });
+            [this] { engine_.access().StartPasswordChange(); });
+    connect(send_, &QPushButton::clicked, this, [this] { engine_.access().SendAccessLevel(); });
+    connect(cancel_, &QPushButton::clicked, this, [this] { engine_.access().CloseAccessPanels(); });
 }
 
 void AccessPanel::refresh(const ScreenModel& screen) {

@@ -42,7 +42,7 @@ CanSettingsPanel::CanSettingsPanel(Engine& engine, QWidget* parent)
     presets_->setGeometry(146, 26, 300, kRowHeight);
     presets_->installEventFilter(this);
     connect(presets_, &QComboBox::activated, this,
-            [this](int index) { engine_.SelectPreset(index); });
+            [this](int index) { engine_.options().SelectPreset(index); });
 
     for (int signal = 0; signal < 3; ++signal) {
         const CanSignalInfo& info = kCanSignals[static_cast<std::size_t>(signal)];
@@ -56,7 +56,7 @@ CanSettingsPanel::CanSettingsPanel(Engine& engine, QWidget* parent)
     ok_ = new QPushButton(QStringLiteral("&Ok"), this);
     ok_->setObjectName(QStringLiteral("Button_CAN_settings_Ok"));
     ok_->setGeometry(kWidth - 110, kHeight - 36, 100, 28);
-    connect(ok_, &QPushButton::clicked, this, [this] { engine_.CloseCanSettings(); });
+    connect(ok_, &QPushButton::clicked, this, [this] { engine_.options().CloseCanSettings(); });
 }
 
 void CanSettingsPanel::buildSignal(int signal, QWidget* group) {
@@ -92,7 +92,7 @@ void CanSettingsPanel::buildSignal(int signal, QWidget* group) {
                         if (index < 0) return;
                         engine_.SetSetting(slot, index);
                         if (!isMode) return;
-                        engine_.RefreshModeControls(signal);
+                        engine_.options().RefreshModeControls(signal);
                         refresh(engine_.screen(), false);
                     });
             if (isMode) {
@@ -168,7 +168,7 @@ void CanSettingsPanel::showModeControls(int signal, const ModeControlsModel& mod
 }
 
 void CanSettingsPanel::presetListLeft() {
-    engine_.SelectPreset(ItemIndexOf(*presets_, presets_->currentText()));
+    engine_.options().SelectPreset(ItemIndexOf(*presets_, presets_->currentText()));
 }
 
 bool CanSettingsPanel::eventFilter(QObject* watched, QEvent* event) {
@@ -177,7 +177,7 @@ bool CanSettingsPanel::eventFilter(QObject* watched, QEvent* event) {
     } else if (event->type() == QEvent::MouseButtonPress) {
         for (int signal = 0; signal < 3; ++signal) {
             if (watched == signals_[static_cast<std::size_t>(signal)].mode) {
-                engine_.ModeListPressed(signal);
+                engine_.options().ModeListPressed(signal);
             }
         }
     }

@@ -56,8 +56,8 @@ FlowResultPanel::FlowResultPanel(Engine& engine, QWidget* parent)
     close_->setGeometry(kWidth - kMargin - 68, kHeight - 36, 68, 28);
 
     connect(ok_, &QPushButton::clicked, this, [this] { answer(); });
-    connect(skip_, &QPushButton::clicked, this, [this] { engine_.SkipFlowVolume(); });
-    connect(close_, &QPushButton::clicked, this, [this] { engine_.CloseFlowResult(); });
+    connect(skip_, &QPushButton::clicked, this, [this] { engine_.testResults().SkipVolume(); });
+    connect(close_, &QPushButton::clicked, this, [this] { engine_.testResults().CloseResult(); });
 }
 
 // Enter in the entry is Ok, and ends there: the window would hand it on to its own panels.
@@ -73,7 +73,7 @@ bool FlowResultPanel::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void FlowResultPanel::answer() {
-    engine_.AnswerFlowVolume(entry_->text().toStdString());
+    engine_.testResults().AnswerVolume(entry_->text().toStdString());
 }
 
 void FlowResultPanel::refresh(const FlowResultModel& model) {

@@ -200,19 +200,19 @@ void MainWindow::buildFunctionColumn() {
     connect(f2_, &QAbstractButton::clicked, this, [this] { openMappingFile(); });
     connect(f3_, &QAbstractButton::clicked, this, [this] { saveMappingFile(); });
     connect(f4_, &QAbstractButton::clicked, this,
-            [this] { act([this] { engine_.OpenOptions(); }); });
+            [this] { act([this] { engine_.options().Open(); }); });
     connect(f5_, &QAbstractButton::clicked, this,
-            [this] { act([this] { engine_.OpenPumpTest(); }); });
+            [this] { act([this] { engine_.pumpTest().Open(); }); });
     connect(f7_, &QAbstractButton::clicked, this,
             [this] { act([this] { engine_.OpenUpDownMenu(); }); });
     const auto openPortDialog = [this] {
         act([this] {
             // Not under a search that is walking the list.
             if (listPorts && !engine_.screen().portDialog.visible) {
-                engine_.setPortList(listPorts());
-                portDialog_->setPortList(engine_.portList());
+                engine_.ports().setList(listPorts());
+                portDialog_->setPortList(engine_.ports().list());
             }
-            engine_.OpenPortDialog();
+            engine_.ports().OpenDialog();
         });
     };
     connect(port_, &QAbstractButton::clicked, this, openPortDialog);
@@ -244,7 +244,7 @@ void MainWindow::buildOverlays() {
     upDownMenu_->move(kUpDownMenuAt);
     portDialog_ = new PortDialog(engine_, client_);
     portDialog_->move(kPortDialogAt);
-    portDialog_->setPortList(engine_.portList());
+    portDialog_->setPortList(engine_.ports().list());
     connect(portDialog_, &PortDialog::deviceListRequested, this, [this] { openDeviceList(); });
     progress_ = new ProgressGroup(client_);
     progress_->move(kProgressAt);
@@ -319,7 +319,7 @@ void MainWindow::setAuxiliaryWindows(InputModeInfoWindow* info, ShortcutsWindow*
         // Edits change what the next preset choice applies; the file stays as it is.
         connect(presets_, &PresetWindow::cellEdited, this,
                 [this](int column, int row, const std::string& text) {
-                    engine_.SetPresetCell(column, row, text);
+                    engine_.options().SetPresetCell(column, row, text);
                 });
     }
 }
@@ -428,9 +428,9 @@ void MainWindow::showEvent(QShowEvent* event) {
     dashboard_->setCaptionDensity(DashboardFontDensity(scale_->ppi(), MonitorPpi(this)));
     // Start reads the preset table into the preset list; its window shows the same table.
     engine_.Start();
-    if (presets_) presets_->setTable(engine_.presetTable());
+    if (presets_) presets_->setTable(engine_.options().presetTable());
     // The port list may have been set after the window was built.
-    portDialog_->setPortList(engine_.portList());
+    portDialog_->setPortList(engine_.ports().list());
     if (info_) info_->placeOver(pos(), dashboard_->y());
     redrawAll();
 }
@@ -599,7 +599,7 @@ void MainWindow::openHelp() {
 
 void MainWindow::showPortDetails() {
     if (portDetails_ == nullptr) portDetails_ = new PortDetailsWindow(this);
-    portDetails_->setPorts(DescribePorts(listPorts ? listPorts() : engine_.portList()));
+    portDetails_->setPorts(DescribePorts(listPorts ? listPorts() : engine_.ports().list()));
     portDetails_->show();
     portDetails_->raise();
     portDetails_->activateWindow();
@@ -623,7 +623,7 @@ void MainWindow::openDeviceList() {
         showPortDetails();
     }
     // Whether found or not, the manual choice is over.
-    engine_.HideManualPortList();
+    engine_.ports().HideManualList();
     redrawAll();
 }
 

@@ -116,9 +116,9 @@ OptionsPanel::OptionsPanel(Engine& engine, DisplayScale& scale, QWidget* parent)
     cancel_->setGeometry(kWidth - 118, kButtonTop, 106, 28);
 
     connect(scalingButton_, &QPushButton::clicked, this, [this] { scaling_->open(); });
-    connect(access_, &QPushButton::clicked, this, [this] { engine_.OpenAccessLevels(); });
-    connect(ok_, &QPushButton::clicked, this, [this] { engine_.ConfirmOptions(); });
-    connect(cancel_, &QPushButton::clicked, this, [this] { engine_.CancelOptions(); });
+    connect(access_, &QPushButton::clicked, this, [this] { engine_.access().OpenAccessLevels(); });
+    connect(ok_, &QPushButton::clicked, this, [this] { engine_.options().Confirm(); });
+    connect(cancel_, &QPushButton::clicked, this, [this] { engine_.options().Cancel(); });
 }
 
 void OptionsPanel::buildPumpSettings() {
@@ -152,10 +152,10 @@ void OptionsPanel::buildPumpSettings() {
             // Typed text selects only an item it matches exactly; otherwise the handler warns.
             connect(loadInput_->lineEdit(), &QLineEdit::textEdited, this,
                     [this](const QString& text) {
-                        engine_.SelectLoadInput(ItemIndexOf(*loadInput_, text));
+                        engine_.options().SelectLoadInput(ItemIndexOf(*loadInput_, text));
                     });
             connect(loadInput_, &QComboBox::activated, this,
-                    [this](int index) { engine_.SelectLoadInput(index); });
+                    [this](int index) { engine_.options().SelectLoadInput(index); });
             editor = loadInput_;
             indicator_ = new StatusIndicator(pumpSettings_);
             indicator_->setObjectName(QStringLiteral("AdvSmoothStatusIndicator1"));
@@ -185,7 +185,8 @@ void OptionsPanel::buildPumpSettings() {
 
     canButton_ = Button(QStringLiteral("CAN settings"), "sButton1", pumpSettings_);
     canButton_->setGeometry(kControlLeft, kFirstRow + row * kRowPitch + 8, 120, 28);
-    connect(canButton_, &QPushButton::clicked, this, [this] { engine_.OpenCanSettings(); });
+    connect(canButton_, &QPushButton::clicked, this,
+            [this] { engine_.options().OpenCanSettings(); });
 }
 
 void OptionsPanel::refresh(const ScreenModel& screen) {
@@ -240,7 +241,7 @@ QPushButton* OptionsPanel::escapeTarget() const {
 
 bool OptionsPanel::eventFilter(QObject* watched, QEvent* event) {
     if (watched == loadInput_ && LeftByTheOperator(*loadInput_, *event)) {
-        engine_.SelectLoadInput(ItemIndexOf(*loadInput_, loadInput_->currentText()));
+        engine_.options().SelectLoadInput(ItemIndexOf(*loadInput_, loadInput_->currentText()));
     }
     return QFrame::eventFilter(watched, event);
 }

@@ -53,7 +53,7 @@ PasswordPanel::PasswordPanel(Engine& engine, QWidget* parent) : QGroupBox(parent
             entry_->setText(upper);
             entry_->setCursorPosition(cursor);
         }
-        engine_.SetPasswordEntry(entry_->text().toStdString());
+        engine_.access().SetPasswordEntry(entry_->text().toStdString());
     });
 
     ok_ = new QPushButton(QStringLiteral("&Ok"), this);
@@ -62,15 +62,15 @@ PasswordPanel::PasswordPanel(Engine& engine, QWidget* parent) : QGroupBox(parent
     cancel_ = new QPushButton(QStringLiteral("&Cancel"), this);
     cancel_->setObjectName(QStringLiteral("Button_Change_password_Cancel"));
     cancel_->setGeometry(kWidth - 106, kHeight - 44, 90, 28);
-    connect(ok_, &QPushButton::clicked, this, [this] { engine_.SubmitPassword(); });
-    connect(cancel_, &QPushButton::clicked, this, [this] { engine_.CloseAccessPanels(); });
+    connect(ok_, &QPushButton::clicked, this, [this] { engine_.access().SubmitPassword(); });
+    connect(cancel_, &QPushButton::clicked, this, [this] { engine_.access().CloseAccessPanels(); });
 }
 
 bool PasswordPanel::eventFilter(QObject* watched, QEvent* event) {
     if (watched == entry_ && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            engine_.PasswordEnterPressed();
+            engine_.access().PasswordEnterPressed();
             return true;
         }
     }

@@ -77,13 +77,14 @@ PortDialog::PortDialog(Engine& engine, QWidget* parent)
     manualOk_->setGeometry(213, 11, 94, 24);
     manualPanel_->hide();
 
-    connect(autoSearch_, &QPushButton::clicked, this, [this] { engine_.SearchPorts(); });
-    connect(manualSelect_, &QPushButton::clicked, this, [this] { engine_.ShowManualPortList(); });
+    connect(autoSearch_, &QPushButton::clicked, this, [this] { engine_.ports().StartSearch(); });
+    connect(manualSelect_, &QPushButton::clicked, this,
+            [this] { engine_.ports().ShowManualList(); });
     connect(manualOk_, &QPushButton::clicked, this,
-            [this] { engine_.TakeManualPortChoice(manualList_->currentText().toStdString()); });
+            [this] { engine_.ports().TakeManualChoice(manualList_->currentText().toStdString()); });
     connect(deviceManager_, &QPushButton::clicked, this, &PortDialog::deviceListRequested);
-    connect(save_, &QPushButton::clicked, this, [this] { engine_.SavePortChoice(); });
-    connect(cancel_, &QPushButton::clicked, this, [this] { engine_.CancelPortDialog(); });
+    connect(save_, &QPushButton::clicked, this, [this] { engine_.ports().Save(); });
+    connect(cancel_, &QPushButton::clicked, this, [this] { engine_.ports().Cancel(); });
 }
 
 void PortDialog::setPortList(const PortList& ports) {

@@ -56,7 +56,7 @@ PumpTestPanel::PumpTestPanel(Engine& engine, QWidget* parent)
     sliderValue_->setObjectName(QStringLiteral("sStickyLabel_test_slider_waarde"));
     sliderValue_->setGeometry(598, 46, 70, 22);
     connect(slider_, &QSlider::valueChanged, this,
-            [this](int value) { engine_.SetTestOutput(value); });
+            [this](int value) { engine_.pumpTest().SetOutput(value); });
 
     auto* tests = new QGroupBox(QStringLiteral("Push the button to start the test"), this);
     tests->setObjectName(QStringLiteral("sGroupBox2"));
@@ -73,8 +73,9 @@ PumpTestPanel::PumpTestPanel(Engine& engine, QWidget* parent)
     Tile("Panel_injectorflowtest", 0x000000, QStringLiteral("  60 sec."),
          QStringLiteral("flow test"), flow_, tests)
         ->setGeometry(334, 32, kTileWidth, kTileHeight);
-    connect(pump_, &QAbstractButton::clicked, this, [this] { engine_.TogglePumpTest(); });
-    connect(flow_, &QAbstractButton::clicked, this, [this] { engine_.ToggleFlowTest(); });
+    connect(pump_, &QAbstractButton::clicked, this,
+            [this] { engine_.pumpTest().ToggleContinuous(); });
+    connect(flow_, &QAbstractButton::clicked, this, [this] { engine_.pumpTest().ToggleFlow(); });
 
     counter_ = new ArcCounter(this);
     counter_->setObjectName(QStringLiteral("sArcGauge_pump_test_teller"));
@@ -84,7 +85,7 @@ PumpTestPanel::PumpTestPanel(Engine& engine, QWidget* parent)
     close_ = new QPushButton(QStringLiteral("Close"), this);
     close_->setObjectName(QStringLiteral("sButton2"));
     close_->setGeometry(kWidth - 110, kHeight - 42, 90, 30);
-    connect(close_, &QPushButton::clicked, this, [this] { engine_.ClosePumpTest(); });
+    connect(close_, &QPushButton::clicked, this, [this] { engine_.pumpTest().Close(); });
 }
 
 void PumpTestPanel::refresh(const ScreenModel& screen) {

@@ -80,7 +80,7 @@ ScalingGroup::ScalingGroup(Engine& engine, DisplayScale& scale, QWidget* parent)
     showDecision(false);
 
     connect(change_, &QPushButton::clicked, this, [this] { change(); });
-    connect(cancel_, &QPushButton::clicked, this, [this] { engine_.CloseScaling(); });
+    connect(cancel_, &QPushButton::clicked, this, [this] { engine_.options().CloseScaling(); });
     connect(save_, &QPushButton::clicked, this, [this] { save(); });
     connect(cancelScaling_, &QPushButton::clicked, this, [this] { cancelChange(); });
 }
@@ -88,7 +88,7 @@ ScalingGroup::ScalingGroup(Engine& engine, DisplayScale& scale, QWidget* parent)
 void ScalingGroup::open() {
     progress_->hide();
     showDecision(false);
-    engine_.OpenScaling(scale_.ppi());
+    engine_.options().OpenScaling(scale_.ppi());
 }
 
 void ScalingGroup::refresh(const OptionsPanelModel& model) {
@@ -123,7 +123,7 @@ void ScalingGroup::change() {
 
 void ScalingGroup::save() {
     const int ppi = scale_.ppi();
-    if (engine_.SaveScaling(ppi)) scale_.setSavedPpi(ppi);
+    if (engine_.options().SaveScaling(ppi)) scale_.setSavedPpi(ppi);
     progress_->hide();
 }
 
@@ -133,7 +133,7 @@ void ScalingGroup::cancelChange() {
     QCoreApplication::processEvents();
     scale_.apply(scale_.savedPpi());
     progress_->hide();
-    engine_.RevertScaling(scale_.ppi());
+    engine_.options().RevertScaling(scale_.ppi());
     showField(engine_.screen().options);
 }
 

@@ -13,11 +13,11 @@ class AccessFlow : public ::testing::Test {
         o.device.password = "SECRET";
         h = std::make_unique<EngineHarness>(o);
         h->start(kConnectUploadMs);
-        e().OpenOptions();
-        e().OpenAccessLevels();
+        e().options().Open();
+        e().access().OpenAccessLevels();
     }
     Engine& e() { return *h->engine; }
-    void type(const std::string& entry) { e().SetPasswordEntry(entry); }
+    void type(const std::string& entry) { e().access().SetPasswordEntry(entry); }
     std::string lastFrame() const { return ToHex(h->port.written.back().bytes); }
     std::unique_ptr<EngineHarness> h;
 };
@@ -27,7 +27,7 @@ TEST_F(AccessFlow, PasswordIsPaddedAndAcceptedThenTheAccessPanelOpens) {
     EXPECT_EQ(h->screen().passwordPanel.prompt, "Enter Password :");
     EXPECT_FALSE(h->screen().accessPanel.visible);
     type("SECRET");
-    e().PasswordEnterPressed();
+    e().access().PasswordEnterPressed();
     EXPECT_EQ(lastFrame(), ToHex(PasswordCheckFrame("SECRET0000")));
     h->run(10);
     EXPECT_FALSE(h->screen().passwordPanel.visible);
@@ -37,20 +37,20 @@ TEST_F(AccessFlow, PasswordIsPaddedAndAcceptedThenTheAccessPanelOpens) {
 
 TEST_F(AccessFlow, WrongPasswordStopsPollingAndKeepsThePrompt) {
     type("ABC");
-    e().SubmitPassword();
+    e().access().SubmitPassword();
     h->run(10);
     EXPECT_EQ(h->boxTexts(),
               std::vector<std::string>{"Password is not correct !!!\r\r\nPlease try again"});
     EXPECT_FALSE(h->timers.isEnabled(TimerId::LivePoll));
     EXPECT_EQ(h->screen().passwordPanel.prompt, "Enter Password :");
     type("ABC");
-    e().SubmitPassword();
+    e().access().SubmitPassword();
     EXPECT_EQ(h->port.written.back().bytes.front(), 'p') << "a new attempt sends again";
 }
 
 TEST_F(AccessFlow, EmptyEntryNeverReachesTheController) {
     const std::size_t from = h->port.written.size();
-    e().SubmitPassword();
+    e().access().SubmitPassword();
     EXPECT_EQ(h->boxTexts(),
               std::vector<std::string>{"Password can't be empty\r\r\nplease try again"});
     EXPECT_EQ(h->countFrames('p', from), 0u);
@@ -58,13 +58,13 @@ TEST_F(AccessFlow, EmptyEntryNeverReachesTheController) {
 
 TEST_F(AccessFlow, SendingDashboardOnlyAlsoSendsReadOnlyAndApplies) {
     type("SECRET");
-    e().SubmitPassword();
+    e().access().SubmitPassword();
     h->run(10);
     AccessLevel level;
     level.dashboard_only = true;
-    e().SetAccessBoxes(level);
+    e().access().SetAccessBoxes(level);
     EXPECT_TRUE(e().screen().access.readonly);
-    e().SendAccessLevel();
+    e().access().SendAccessLevel();
     EXPECT_EQ(lastFrame(), ToHex(AccessWriteFrame(1 + 4 + 8)));
     h->run(200);
     EXPECT_EQ(h->device.accessWord(), 13);
@@ -77,64 +77,64 @@ TEST_F(AccessFlow, SendingDashboardOnlyAlsoSendsReadOnlyAndApplies) {
 
 TEST_F(AccessFlow, ForbiddenCombinationSendsNothing) {
     type("SECRET");
-    e().SubmitPassword();
+    e().access().SubmitPassword();
     h->run(10);
-    e().SetAccessBoxes(AccessLevel{false, true, false, true, false});
+    e().access().SetAccessBoxes(AccessLevel{false, true, false, true, false});
     const std::size_t from = h->port.written.size();
-    e().SendAccessLevel();
+    e().access().SendAccessLevel();
     EXPECT_EQ(h->boxTexts().back(), "This combination is not possible !!!");
     EXPECT_EQ(h->countFrames('A', from), 0u);
-    e().SetAccessBox(&AccessLevel::dashboard_only, false);
-    e().SendAccessLevel();
+    e().access().SetAccessBox(&AccessLevel::dashboard_only, false);
+    e().access().SendAccessLevel();
     EXPECT_EQ(h->countFrames('A', from), 1u);
 }
 
 TEST_F(AccessFlow, RefusedAccessLevelWarnsAndStaysOpen) {
     type("SECRET");
-    e().SubmitPassword();
+    e().access().SubmitPassword();
     h->run(10);
     h->device.faults().refuse = sim::FaultRule::For('A', 1);
-    e().SendAccessLevel();
+    e().access().SendAccessLevel();
     h->run(10);
     EXPECT_EQ(h->boxTexts().back(), "Changing settings is not possible !!!");
     EXPECT_TRUE(h->screen().accessPanel.visible);
     EXPECT_FALSE(h->timers.isEnabled(TimerId::LivePoll));
-    e().CloseAccessPanels();
+    e().access().CloseAccessPanels();
     EXPECT_TRUE(h->timers.isEnabled(TimerId::LivePoll)) << "Cancel hands polling back";
     EXPECT_TRUE(h->screen().functions.f2.enabled);
 }
 
 TEST_F(AccessFlow, ChangePasswordInThreeSteps) {
     type("SECRET");
-    e().SubmitPassword();
+    e().access().SubmitPassword();
     h->run(10);
-    e().StartPasswordChange();
+    e().access().StartPasswordChange();
     EXPECT_EQ(h->screen().passwordPanel.caption, "Change Password");
     EXPECT_EQ(h->screen().passwordPanel.prompt, "Enter Old Password :");
     type("SECRET");
-    e().SubmitPassword();
+    e().access().SubmitPassword();
     h->run(10);
     EXPECT_EQ(h->screen().passwordPanel.prompt, "Enter New Password :");
     const std::size_t from = h->port.written.size();
     type("NEWONE");
-    e().SubmitPassword();
+    e().access().SubmitPassword();
     EXPECT_EQ(h->port.written.size(), from) << "step 2 sends nothing";
     EXPECT_EQ(h->screen().passwordPanel.prompt, "Re-enter New Password :");
     type("NEWTWO");
-    e().SubmitPassword();
+    e().access().SubmitPassword();
     EXPECT_EQ(h->boxTexts().back(), "New password is not correct !!!\r\r\nplease try again");
     EXPECT_EQ(h->screen().passwordPanel.prompt, "Enter New Password :");
     type("NEWONE");
-    e().SubmitPassword();
+    e().access().SubmitPassword();
     type("NEWONE");
     h->device.faults().refuse = sim::FaultRule::For('P', 1);
-    e().SubmitPassword();
+    e().access().SubmitPassword();
     h->run(10);
     EXPECT_EQ(h->boxTexts().back(),
               "Password is transmitted not correctly !!!\r\r\nPlease try again");
     EXPECT_EQ(h->screen().passwordPanel.prompt, "Re-enter New Password :");
     type("NEWONE");
-    e().SubmitPassword();
+    e().access().SubmitPassword();
     h->run(10);
     EXPECT_EQ(h->device.password(), "NEWONE0000");
     EXPECT_FALSE(h->screen().passwordPanel.visible);
@@ -147,8 +147,8 @@ TEST(AccessFlowOffline, ShowsTheAccessPanelAtOnceWithSendDisabled) {
     h.start(kConnectUploadMs);
     h.engine->ToggleOnlineFromDashboard();
     h.engine->StayOffline();
-    h.engine->OpenOptions();
-    h.engine->OpenAccessLevels();
+    h.engine->options().Open();
+    h.engine->access().OpenAccessLevels();
     EXPECT_TRUE(h.screen().accessPanel.visible);
     EXPECT_FALSE(h.screen().accessPanel.sendEnabled);
     EXPECT_FALSE(h.screen().passwordPanel.visible);

@@ -21,10 +21,10 @@ class Compare : public ::testing::Test {
 
 TEST_F(Compare, ListsEveryDifferenceBothWaysAndLeavesTheEditorAlone) {
     e().LoadIntoEditor(e().settings(), "RKXAAC001", e().screen().serialNumber);
-    e().EditSettings([](ControllerSettings& s) { s.Pump_max = 55; });  // editor differs
-    e().EditSettings(
-        [](ControllerSettings& s) { s.Load_input = 2; });  // list field, shown by its item
-    e().EditSettings([](ControllerSettings& s) { s.PumpCan.flag_Format = 1; });
+    EditSettings(e(), [](ControllerSettings& s) { s.Pump_max = 55; });  // editor differs
+    EditSettings(e(),
+                 [](ControllerSettings& s) { s.Load_input = 2; });  // list field, shown by its item
+    EditSettings(e(), [](ControllerSettings& s) { s.PumpCan.flag_Format = 1; });
     const ControllerSettings editor = e().settings();
     const std::size_t from = h->port.written.size();
     e().CompareWithController();
@@ -61,7 +61,7 @@ TEST_F(Compare, ListsEveryDifferenceBothWaysAndLeavesTheEditorAlone) {
 }
 
 TEST_F(Compare, DownloadFromTheComparisonWritesTheEditor) {
-    e().EditSettings([](ControllerSettings& s) { s.Pump_max = 55; });
+    EditSettings(e(), [](ControllerSettings& s) { s.Pump_max = 55; });
     e().CompareWithController();
     h->run(kConnectUploadMs);
     e().DownloadFromComparison();
@@ -77,7 +77,7 @@ TEST_F(Compare, ALaterUploadIsAnUploadAgain) {
     e().CompareWithController();
     h->run(5000);  // the comparison dies of time-outs
     h->device.faults().noReply = {};
-    e().EditSettings([](ControllerSettings& s) { s.Pump_max = 55; });
+    EditSettings(e(), [](ControllerSettings& s) { s.Pump_max = 55; });
     e().Upload();
     h->run(kConnectUploadMs);
     EXPECT_EQ(e().settings().Pump_max, 100);

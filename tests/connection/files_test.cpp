@@ -17,7 +17,7 @@ class MappingCommands : public ::testing::Test {
 };
 
 TEST_F(MappingCommands, SavedFileLoadsBackEveryFieldAndGoesOffline) {
-    h.engine->EditSettings([](ControllerSettings& s) {
+    EditSettings(*h.engine, [](ControllerSettings& s) {
         s.Pump_max = 42;
         s.InjCan.flag_Mode = 1;
         s.PumpCan.Id = 2047;
@@ -25,7 +25,7 @@ TEST_F(MappingCommands, SavedFileLoadsBackEveryFieldAndGoesOffline) {
     const ControllerSettings saved = h.engine->settings();
     h.engine->SaveMappingFile(path("a.Rkx"));
     EXPECT_EQ(std::filesystem::file_size(path("a.Rkx")), 210u);
-    h.engine->EditSettings([](ControllerSettings& s) { s = ControllerSettings{}; });
+    EditSettings(*h.engine, [](ControllerSettings& s) { s = ControllerSettings{}; });
     h.engine->OpenMappingFile(path("a.Rkx"));
     EXPECT_EQ(h.engine->settings(), saved);
     EXPECT_EQ(h.screen().versionInfo, "RKXAAC001");
@@ -55,7 +55,7 @@ TEST_F(MappingCommands, TheOpenFileAndUnsavedChangesAreTracked) {
 
 TEST_F(MappingCommands, ShortFileChangesNothing) {
     std::ofstream(path("short.Rkx"), std::ios::binary) << std::string(76, '\0');
-    h.engine->EditSettings([](ControllerSettings& s) { s.Pump_max = 9; });
+    EditSettings(*h.engine, [](ControllerSettings& s) { s.Pump_max = 9; });
     const auto version = h.screen().versionInfo;
     h.engine->OpenMappingFile(path("short.Rkx"));
     EXPECT_EQ(h.boxTexts(), std::vector<std::string>{"Error on reading file"});
@@ -128,20 +128,20 @@ TEST(Presets, StartUpAppliesTheFirstRowAndAChoiceAppliesItsRow) {
     EXPECT_EQ(h.engine->settings().RpmCan.Id, 100);
     EXPECT_EQ(h.engine->settings().InjCan.flag_Type, 1);
     EXPECT_EQ(h.screen().can.mode[0].listWidth, 97);
-    h.engine->SelectPreset(1);
+    h.engine->options().SelectPreset(1);
     EXPECT_EQ(h.engine->settings().PumpCan.Id, 202);
     EXPECT_EQ(h.engine->settings().CAN_Msg_preset_values, 1);
     EXPECT_EQ(h.screen().can.mode[2].listWidth, 50);
     EXPECT_TRUE(h.screen().can.mode[2].numberVisible);
 
     // A cell that is no number: the error, and nothing half-applied.
-    h.engine->SetPresetCell(27, 3, "12x");
+    h.engine->options().SetPresetCell(27, 3, "12x");
     const ControllerSettings before = h.engine->settings();
-    h.engine->SelectPreset(2);
+    h.engine->options().SelectPreset(2);
     EXPECT_EQ(h.boxTexts().back(), "'12x' is not a valid integer value");
     EXPECT_EQ(h.engine->settings(), before);
 
-    h.engine->SelectPreset(-1);
+    h.engine->options().SelectPreset(-1);
     EXPECT_EQ(h.boxTexts().back(), "Do not edit\r\nuse pulldown menu !!!");
     EXPECT_EQ(h.engine->settings(), before);
 }

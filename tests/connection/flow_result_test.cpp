@@ -75,15 +75,15 @@ class FlowResultTest : public ::testing::Test {
   protected:
     FlowResultTest() {
         h.start(kConnectUploadMs);
-        e().OpenPumpTest();
-        e().SetTestOutput(40);
+        e().pumpTest().Open();
+        e().pumpTest().SetOutput(40);
     }
     Engine& e() { return *h.engine; }
     const FlowResultModel& question() const { return h.screen().pumpTest.flowResult; }
     std::filesystem::path log() const { return h.appFolder / TestResults::kLogFileName; }
     // Runs a whole flow test; the question is then open.
     void runFlowTest() {
-        e().ToggleFlowTest();
+        e().pumpTest().ToggleFlow();
         h.run(kFlowTestMs);
     }
 
@@ -91,7 +91,7 @@ class FlowResultTest : public ::testing::Test {
 };
 
 TEST_F(FlowResultTest, AsksAtTheEndWhileTheLinkKeepsPolling) {
-    e().ToggleFlowTest();
+    e().pumpTest().ToggleFlow();
     h.run(kFlowTestMs - 100);
     EXPECT_FALSE(question().visible);
     h.run(100);
@@ -111,7 +111,7 @@ TEST_F(FlowResultTest, AsksAtTheEndWhileTheLinkKeepsPolling) {
 
 TEST_F(FlowResultTest, VolumeGivesTheFlowTheRecordAndALogLine) {
     runFlowTest();
-    e().AnswerFlowVolume("1,5");
+    e().testResults().AnswerVolume("1,5");
     const auto& result = e().records().lastFlowTest;
     ASSERT_TRUE(result);
     EXPECT_EQ(result->endedAt, "2026-03-14 09:31:02");
@@ -126,23 +126,23 @@ TEST_F(FlowResultTest, VolumeGivesTheFlowTheRecordAndALogLine) {
     EXPECT_EQ(question().note, "Added to " + log().string() + ".") << "names the folder";
     EXPECT_EQ(Contents(log()), std::string(TestResults::kLogHeader) +
                                    "\n2026-03-14 09:31:02,40,60,1.500,90.0,123456\n");
-    e().CloseFlowResult();
+    e().testResults().CloseResult();
     EXPECT_FALSE(question().visible);
 }
 
 TEST_F(FlowResultTest, RefusedEntriesKeepAskingAndSkipRecordsWithoutAVolume) {
     runFlowTest();
     for (const char* bad : {"", "-0.5", "75"}) {
-        e().AnswerFlowVolume(bad);
+        e().testResults().AnswerVolume(bad);
         EXPECT_TRUE(question().asking) << bad;
         EXPECT_FALSE(question().problem.empty()) << bad;
     }
     EXPECT_FALSE(e().records().lastFlowTest);
     EXPECT_FALSE(std::filesystem::exists(log()));
-    e().CloseFlowResult();
+    e().testResults().CloseResult();
     EXPECT_TRUE(question().visible) << "only Ok or Skip end the question";
 
-    e().SkipFlowVolume();
+    e().testResults().SkipVolume();
     EXPECT_FALSE(question().visible);
     const auto& result = e().records().lastFlowTest;
     ASSERT_TRUE(result);
@@ -153,21 +153,21 @@ TEST_F(FlowResultTest, RefusedEntriesKeepAskingAndSkipRecordsWithoutAVolume) {
 }
 
 TEST_F(FlowResultTest, TestsThatDidNotRunTheirFullTimeAskNothing) {
-    e().ToggleFlowTest();
+    e().pumpTest().ToggleFlow();
     h.run(10'000);
-    e().ToggleFlowTest();  // stopped early
+    e().pumpTest().ToggleFlow();  // stopped early
     h.run(kFlowTestMs);
     EXPECT_FALSE(question().visible);
 
-    e().ToggleFlowTest();
+    e().pumpTest().ToggleFlow();
     h.run(10'000);
-    e().TogglePumpTest();  // the continuous test takes over
+    e().pumpTest().ToggleContinuous();  // the continuous test takes over
     h.run(kFlowTestMs);
     EXPECT_FALSE(question().visible);
-    e().TogglePumpTest();
+    e().pumpTest().ToggleContinuous();
 
     runFlowTest();
-    e().SkipFlowVolume();
+    e().testResults().SkipVolume();
     h.run(3 * kFlowTestMs);  // the end timer keeps its minute after the test
     EXPECT_FALSE(question().visible);
     const std::string text = Contents(log());
@@ -177,11 +177,11 @@ TEST_F(FlowResultTest, TestsThatDidNotRunTheirFullTimeAskNothing) {
 
 TEST_F(FlowResultTest, ANewTestKeepsTheUnansweredOneAsSkipped) {
     runFlowTest();
-    e().SetTestOutput(60);
+    e().pumpTest().SetOutput(60);
     runFlowTest();
     EXPECT_TRUE(question().asking);
     EXPECT_EQ(question().prompt, "Litres pumped in 60 s at 60 %:");
-    e().AnswerFlowVolume("2");
+    e().testResults().AnswerVolume("2");
     EXPECT_EQ(Contents(log()), std::string(TestResults::kLogHeader) +
                                    "\n2026-03-14 09:31:02,40,60,,,123456\n"
                                    "2026-03-14 09:32:02,60,60,2.000,120.0,123456\n");
@@ -193,7 +193,7 @@ TEST_F(FlowResultTest, AnExistingLogIsAppendedToAndACutLineStaysApart) {
         out << TestResults::kLogHeader << "\nold line cut sh";
     }
     runFlowTest();
-    e().AnswerFlowVolume("1");
+    e().testResults().AnswerVolume("1");
     EXPECT_EQ(Contents(log()), std::string(TestResults::kLogHeader) +
                                    "\nold line cut sh\n"
                                    "2026-03-14 09:31:02,40,60,1.000,60.0,123456\n");
@@ -223,11 +223,11 @@ TEST_F(FlowResultTest, ALogWithoutTheSerialColumnGainsItWhole) {
             out << c.before;
         }
         runFlowTest();
-        e().AnswerFlowVolume("1");
+        e().testResults().AnswerVolume("1");
         EXPECT_EQ(question().note, "Added to " + log().string() + ".");
         EXPECT_EQ(Contents(log()), std::string(c.after) + e().records().lastFlowTest->endedAt +
                                        ",40,60,1.000,60.0,123456\n");
-        e().CloseFlowResult();
+        e().testResults().CloseResult();
     }
 }
 
@@ -239,7 +239,7 @@ TEST(FlowResultLog, ASerialThatHoldsASeparatorIsQuoted) {
 TEST_F(FlowResultTest, ALogThatCannotBeWrittenIsSaidAndTheResultKept) {
     std::filesystem::create_directory(log());  // in the way of the file
     runFlowTest();
-    e().SkipFlowVolume();
+    e().testResults().SkipVolume();
     EXPECT_TRUE(question().visible) << "a skip that was not written is said";
     EXPECT_NE(question().note.find("Could not add the result to"), std::string::npos)
         << question().note;
@@ -247,7 +247,7 @@ TEST_F(FlowResultTest, ALogThatCannotBeWrittenIsSaidAndTheResultKept) {
     EXPECT_TRUE(e().records().lastFlowTest);
 
     runFlowTest();
-    e().AnswerFlowVolume("0.5");
+    e().testResults().AnswerVolume("0.5");
     EXPECT_EQ(question().result, "0.50 l in 60 s: 30.0 l/h");
     EXPECT_NE(question().note.find("Could not add the result to"), std::string::npos);
     EXPECT_DOUBLE_EQ(e().records().lastFlowTest->flowLitresPerHour.value_or(0), 30.0);
@@ -279,10 +279,10 @@ TEST_F(FlowResultTest, AFlowTestWhoseWritesDidNotReachTheControllerLeavesNothing
         SCOPED_TRACE(c.name);
         EngineHarness h;
         h.start(kConnectUploadMs);
-        h.engine->OpenPumpTest();
-        h.engine->SetTestOutput(40);
+        h.engine->pumpTest().Open();
+        h.engine->pumpTest().SetOutput(40);
         if (c.before) c.before(h);
-        h.engine->ToggleFlowTest();
+        h.engine->pumpTest().ToggleFlow();
         EXPECT_TRUE(h.screen().pumpTest.flowRunning) << "the button presses as it always did";
         h.run(20'000);
         if (c.midway) c.midway(h);
@@ -299,48 +299,48 @@ TEST_F(FlowResultTest, AFlowTestWhoseWritesDidNotReachTheControllerLeavesNothing
 }
 
 TEST_F(FlowResultTest, ATestIsRecordedForTheControllerItDrove) {
-    e().TogglePumpTest();
+    e().pumpTest().ToggleContinuous();
     h.run(5000);
-    e().TogglePumpTest();
+    e().pumpTest().ToggleContinuous();
     ASSERT_TRUE(e().records().lastPumpTest);
     EXPECT_EQ(e().records().lastPumpTest->serial, "123456");
     runFlowTest();
-    e().SkipFlowVolume();
+    e().testResults().SkipVolume();
     ASSERT_TRUE(e().records().lastFlowTest);
     EXPECT_EQ(e().records().lastFlowTest->serial, "123456");
 
     // Offline the continuous test presses and runs, but drives nothing and leaves nothing.
     e().HandleKey(Key::F10, false);
-    e().SetTestOutput(80);
-    e().TogglePumpTest();
+    e().pumpTest().SetOutput(80);
+    e().pumpTest().ToggleContinuous();
     h.run(5000);
-    e().TogglePumpTest();
+    e().pumpTest().ToggleContinuous();
     EXPECT_EQ(e().records().lastPumpTest->outputPercent, 40) << "the online run stays the last";
 }
 
 TEST_F(FlowResultTest, AContinuousRunIsRecordedWhenItStops) {
     const struct {
         const char* how;
-        void (Engine::*stop)();
-    } stops[] = {{"its button", &Engine::TogglePumpTest},
-                 {"a flow test", &Engine::ToggleFlowTest},
-                 {"Close", &Engine::ClosePumpTest}};
+        void (PumpTest::*stop)();
+    } stops[] = {{"its button", &PumpTest::ToggleContinuous},
+                 {"a flow test", &PumpTest::ToggleFlow},
+                 {"Close", &PumpTest::Close}};
     for (const auto& s : stops) {
-        e().OpenPumpTest();
-        e().SetTestOutput(30);
+        e().pumpTest().Open();
+        e().pumpTest().SetOutput(30);
         const std::string started = h.clock.localTime();
-        e().TogglePumpTest();
+        e().pumpTest().ToggleContinuous();
         h.run(12'000);
         EXPECT_FALSE(e().records().lastPumpTest && e().records().lastPumpTest->startedAt == started)
             << "recorded only once it stops";
-        e().SetTestOutput(35);
-        (e().*s.stop)();
+        e().pumpTest().SetOutput(35);
+        (e().pumpTest().*s.stop)();
         const auto& run = e().records().lastPumpTest;
         ASSERT_TRUE(run) << s.how;
         EXPECT_EQ(run->startedAt, started) << s.how;
         EXPECT_EQ(run->outputPercent, 35) << s.how;
         EXPECT_EQ(run->durationSeconds, 12) << s.how;
-        e().ClosePumpTest();
+        e().pumpTest().Close();
         h.run(1000);
     }
 }

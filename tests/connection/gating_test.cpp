@@ -1,5 +1,7 @@
 // Which commands the window offers, by access level and online state; the key table; the
 // online/offline toggle; the pump and flow test chain.
+#include "connection/gating.h"
+
 #include <gtest/gtest.h>
 
 #include "support/engine_harness.h"
@@ -27,19 +29,20 @@ AccessLevel Level(bool dashboardOnly, bool noAccess) {
 
 class GatingMatrix : public ::testing::TestWithParam<GatingCase> {};
 
+// The rules alone, over a screen of their own: `online` stands for an online link with its
+// port open, as the engine reports it.
 TEST_P(GatingMatrix, FunctionAndOptionsButtons) {
     const auto& c = GetParam();
-    EngineHarness h;
-    h.start(kConnectUploadMs);  // online, port open
-    if (!c.online) h.engine->ToggleOnlineFromDashboard();
-    h.engine->SetAccessBoxes(c.access);
-    h.engine->SetFunctionButtons(c.enable);
-    const auto& f = h.screen().functions;
+    ScreenModel screen;
+    screen.access = c.access;
+    Gating gating{screen.access, screen.functions, screen.options};
+    gating.SetFunctionButtons(c.enable, c.online);
+    const auto& f = screen.functions;
     EXPECT_EQ(
         (std::array<bool, 5>{f.f2.enabled, f.f3.enabled, f.f4.enabled, f.f5.enabled, f.f7.enabled}),
         c.buttons);
-    h.engine->SetOptionsButtons(true);
-    const auto& o = h.screen().options;
+    gating.SetOptionsButtons(true, c.online);
+    const auto& o = screen.options;
     EXPECT_EQ((std::array<bool, 3>{o.scaling.visible, o.ok.visible, o.cancel.visible}), c.options);
     EXPECT_EQ(o.ok.caption, c.online ? "&Send to ECU" : "&Ok");
 }
@@ -74,7 +77,7 @@ TEST(KeyTable, KeysActOnlyWhileTheirButtonIsEnabled) {
     EXPECT_EQ(e.HandleKey(Key::F2, false), ViewCommand::None);
     e.HandleKey(Key::F7, false);
     EXPECT_FALSE(h.screen().upDownMenu.visible);
-    e.CancelOptions();
+    e.options().Cancel();
     e.HandleKey(Key::F7, false);
     EXPECT_TRUE(h.screen().upDownMenu.visible);
     EXPECT_TRUE(h.screen().upDownMenu.cancelVisible);
@@ -96,7 +99,7 @@ TEST(OnlineToggle, F10AndTheDashboardToggle) {
     EXPECT_EQ(h.screen().dashboard.values[0], "0");
 
     // F10 leaves an open options panel as it is; a click on the dashboard closes it.
-    e.OpenOptions();
+    e.options().Open();
     e.HandleKey(Key::F10, false);
     EXPECT_TRUE(h.online());
     EXPECT_TRUE(h.screen().options.visible);
@@ -121,11 +124,11 @@ TEST(OptionsPanel, CancelRestoresTheEditorAndResumesPolling) {
     h.start(kConnectUploadMs);
     auto& e = *h.engine;
     const ControllerSettings before = e.settings();
-    e.OpenOptions();
-    e.EditSettings([](ControllerSettings& s) { s.Pump_max = 3; });
-    e.EditSettings([](ControllerSettings& s) { s.RpmCan.flag_Format = 1; });
-    e.EditSettings([](ControllerSettings& s) { s.CAN_Msg_preset_values = 2; });
-    e.CancelOptions();
+    e.options().Open();
+    EditSettings(e, [](ControllerSettings& s) { s.Pump_max = 3; });
+    EditSettings(e, [](ControllerSettings& s) { s.RpmCan.flag_Format = 1; });
+    EditSettings(e, [](ControllerSettings& s) { s.CAN_Msg_preset_values = 2; });
+    e.options().Cancel();
     EXPECT_EQ(e.settings(), before);
     EXPECT_FALSE(h.screen().options.visible);
     EXPECT_TRUE(h.screen().functions.f4.enabled);
@@ -135,8 +138,8 @@ TEST(OptionsPanel, CancelRestoresTheEditorAndResumesPolling) {
 TEST(OptionsPanel, InjectorLoadInputDisablesTheLostSignalField) {
     EngineHarness h;
     h.start();
-    h.engine->EditSettings([](ControllerSettings& s) { s.Load_input = 1; });
-    h.engine->OpenOptions();
+    EditSettings(*h.engine, [](ControllerSettings& s) { s.Load_input = 1; });
+    h.engine->options().Open();
     EXPECT_FALSE(h.screen().options.lostReactionEnabled);
 }
 
@@ -144,8 +147,8 @@ class PumpTest : public ::testing::Test {
   protected:
     void SetUp() override {
         h.start(kConnectUploadMs);
-        h.engine->OpenPumpTest();
-        h.engine->SetTestOutput(37);
+        h.engine->pumpTest().Open();
+        h.engine->pumpTest().SetOutput(37);
     }
     std::vector<std::size_t> testWrites(std::size_t from) const {
         std::vector<std::size_t> out;
@@ -159,7 +162,7 @@ class PumpTest : public ::testing::Test {
 
 TEST_F(PumpTest, ContinuousTestRepeatsTheWriteWithLiveDataInBetween) {
     const std::size_t from = h.port.written.size();
-    h.engine->TogglePumpTest();
+    h.engine->pumpTest().ToggleContinuous();
     h.run(1000);
     const auto writes = testWrites(from);
     ASSERT_GE(writes.size(), 4u);
@@ -170,15 +173,15 @@ TEST_F(PumpTest, ContinuousTestRepeatsTheWriteWithLiveDataInBetween) {
     EXPECT_EQ(h.device.lastPumpTestValue(), 37);
     EXPECT_EQ(h.screen().dashboard.valueLook, ValueLook::Live);
 
-    h.engine->TogglePumpTest();  // stop
+    h.engine->pumpTest().ToggleContinuous();  // stop
     const std::size_t stopped = h.port.written.size();
     h.run(1000);
     EXPECT_TRUE(testWrites(stopped + 2).empty()) << "only live data once stopped";
 }
 
 TEST_F(PumpTest, FlowTestEndsAfterSixtySecondsAndCloseStopsBothTimers) {
-    h.engine->TogglePumpTest();
-    h.engine->ToggleFlowTest();
+    h.engine->pumpTest().ToggleContinuous();
+    h.engine->pumpTest().ToggleFlow();
     EXPECT_FALSE(h.screen().pumpTest.continuousRunning);
     EXPECT_TRUE(h.screen().pumpTest.counterVisible);
     EXPECT_EQ(h.screen().pumpTest.counter, 0);
@@ -192,7 +195,7 @@ TEST_F(PumpTest, FlowTestEndsAfterSixtySecondsAndCloseStopsBothTimers) {
     h.run(1000);
     EXPECT_TRUE(testWrites(ended + 2).empty());
 
-    h.engine->ClosePumpTest();
+    h.engine->pumpTest().Close();
     EXPECT_FALSE(h.timers.isEnabled(TimerId::FlowTestEnd));
     EXPECT_FALSE(h.timers.isEnabled(TimerId::FlowCounter));
     EXPECT_FALSE(h.screen().pumpTest.visible);
@@ -202,7 +205,7 @@ TEST_F(PumpTest, FlowTestEndsAfterSixtySecondsAndCloseStopsBothTimers) {
 TEST_F(PumpTest, OfflineTestWritesNothing) {
     h.engine->ToggleOnlineFromDashboard();
     const std::size_t from = h.port.written.size();
-    h.engine->TogglePumpTest();
+    h.engine->pumpTest().ToggleContinuous();
     h.run(1000);
     EXPECT_EQ(h.port.written.size(), from);
     EXPECT_TRUE(h.engine->transfer().stepDone());

@@ -33,10 +33,10 @@ class LinkOwnership : public ::testing::Test {
     }
 
     void enterPassword() {
-        e().OpenOptions();
-        e().OpenAccessLevels();
-        e().SetPasswordEntry("SECRET");
-        e().SubmitPassword();
+        e().options().Open();
+        e().access().OpenAccessLevels();
+        e().access().SetPasswordEntry("SECRET");
+        e().access().SubmitPassword();
     }
 
     bool sequencerStopped() const {
@@ -120,9 +120,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(LinkOwnership, PumpTestStartedDuringADownloadWritesOnlyTheTestWord) {
     startDownloadUntilFirstWrite();
-    e().OpenPumpTest();
+    e().pumpTest().Open();
     const std::size_t from = h->port.written.size();
-    e().TogglePumpTest();
+    e().pumpTest().ToggleContinuous();
     h->run(2000);
     ASSERT_GT(h->countFrames('C', from), 0u);
     for (std::size_t i = from; i < h->port.written.size(); ++i) {
@@ -136,13 +136,13 @@ TEST_F(LinkOwnership, PumpTestStartedDuringADownloadWritesOnlyTheTestWord) {
 }
 
 TEST_F(LinkOwnership, SettingsWriteStartedWhileAPollRetryIsArmedRunsAlone) {
-    e().OpenOptions();
+    e().options().Open();
     h->device.faults().badChecksum = sim::FaultRule::For('D', 1);
     // The bad reply arms the retry 80 ms ahead; the operator confirms the options meanwhile.
     for (int ms = 0; ms < 1000 && !h->timers.isEnabled(TimerId::LinkStep); ++ms) h->run(1);
     ASSERT_TRUE(h->timers.isEnabled(TimerId::LinkStep));
     const std::size_t from = h->port.written.size();
-    e().ConfirmOptions();
+    e().options().Confirm();
     h->run(3000);
     EXPECT_EQ(h->countFrames('C', from), 22u);
     const std::size_t r = h->findFrame('R', from);
@@ -168,11 +168,11 @@ TEST_F(LinkOwnership, StayOfflineBehindARunningDownloadLeavesNothingTicking) {
 }
 
 TEST_F(LinkOwnership, ClosingOptionsDuringAnUploadKeepsThePollOutOfTheHandshake) {
-    e().OpenOptions();
+    e().options().Open();
     const std::size_t from = h->port.written.size();
     e().HandleKey(Key::S, true);
     h->run(100);
-    e().CancelOptions();
+    e().options().Cancel();
     h->run(2000);
     std::size_t lastRead = std::string::npos;
     for (std::size_t i = from; i < h->port.written.size(); ++i) {
@@ -194,7 +194,7 @@ TEST_F(LinkOwnership, AccessPanelSendAfterTheLinkDroppedIsHeard) {
     ASSERT_FALSE(h->online());
     h->device.faults().noReply = {};
     h->dialogs.shown.clear();
-    e().SendAccessLevel();
+    e().access().SendAccessLevel();
     h->run(100);
     EXPECT_FALSE(h->screen().accessPanel.visible) << "the controller's OK was read";
     EXPECT_EQ(e().link().errorCount(), 0);

@@ -67,10 +67,10 @@ TEST(OptionsCancel, WithTheScalingGroupOpenClosesOnlyTheGroup) {
     h.start(kConnectUploadMs);
     auto& e = *h.engine;
     const ControllerSettings atOpening = e.settings();
-    e.OpenOptions();
-    e.EditSettings([](ControllerSettings& s) { s.Pump_max = 3; });
-    e.OpenScaling(120);
-    e.CancelOptions();
+    e.options().Open();
+    EditSettings(e, [](ControllerSettings& s) { s.Pump_max = 3; });
+    e.options().OpenScaling(120);
+    e.options().Cancel();
     const auto& o = h.screen().options;
     EXPECT_FALSE(o.scalingGroupVisible);
     EXPECT_TRUE(o.visible);
@@ -79,7 +79,7 @@ TEST(OptionsCancel, WithTheScalingGroupOpenClosesOnlyTheGroup) {
     EXPECT_EQ(e.settings().Pump_max, 3) << "the edits stay while the panel is open";
     EXPECT_FALSE(h.screen().functions.f2.enabled);
 
-    e.CancelOptions();
+    e.options().Cancel();
     EXPECT_FALSE(o.visible);
     EXPECT_EQ(e.settings(), atOpening);
 }
@@ -90,9 +90,9 @@ TEST(OptionsScaling, ScIniThatCannotBeWrittenIsReportedAndLeftAlone) {
     // A folder in the file's place: no write can replace it.
     std::filesystem::create_directory(h.appFolder / "sc.ini");
     std::ofstream(h.appFolder / "sc.ini" / "keep") << "x";
-    h.engine->OpenOptions();
-    h.engine->OpenScaling(96);
-    EXPECT_FALSE(h.engine->SaveScaling(120));
+    h.engine->options().Open();
+    h.engine->options().OpenScaling(96);
+    EXPECT_FALSE(h.engine->options().SaveScaling(120));
     EXPECT_EQ(h.boxTexts(), std::vector<std::string>{"Write Error File: sc.ini"});
     EXPECT_EQ(h.dialogs.shown.front().id, MessageId::ScalingNotSaved);
     EXPECT_FALSE(h.screen().options.scalingGroupVisible);

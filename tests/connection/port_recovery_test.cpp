@@ -19,8 +19,8 @@ TEST(PortSearch, ElevenAttemptsEightyMsApartWhenNoPortOpens) {
     EngineHarness h(o);
     h.port.detach("COM3");
     h.start();
-    h.engine->OpenPortDialog();
-    h.engine->SearchPorts();
+    h.engine->ports().OpenDialog();
+    h.engine->ports().StartSearch();
     EXPECT_TRUE(h.screen().portDialog.searchingVisible);
     h.run(11 * 80 - 1);
     EXPECT_TRUE(h.dialogs.shown.empty());
@@ -40,7 +40,7 @@ TEST(PortSearch, SilentPortCostsSixProbesThenTheNextEntryIsFound) {
     h.port.attach("COM1", nullptr);  // opens, nobody answers
     h.port.attach("COM2", &h.device);
     h.start();
-    h.engine->SearchPorts();
+    h.engine->ports().StartSearch();
     h.run(5000);
     ASSERT_EQ(h.port.written.size(), 7u);
     for (const auto& f : h.port.written) {
@@ -63,7 +63,7 @@ TEST(PortSearch, InterfaceOfAnotherFamilyStopsTheSearchSilently) {
     h.port.detach("COM3");
     h.port.attach("COM2", &h.device);
     h.start();
-    h.engine->SearchPorts();
+    h.engine->ports().StartSearch();
     h.run(5000);
     EXPECT_EQ(h.port.written.size(), 1u);
     EXPECT_TRUE(h.screen().portDialog.searchingVisible);
@@ -74,10 +74,10 @@ TEST(PortDialog, SaveWritesComIniAndRenamesThePort) {
     EngineHarness h;
     h.start(kConnectUploadMs);
     h.port.attach("COM10", &h.device);
-    h.engine->OpenPortDialog();
-    h.engine->ShowManualPortList();
-    h.engine->TakeManualPortChoice("COM10");
-    h.engine->SavePortChoice();
+    h.engine->ports().OpenDialog();
+    h.engine->ports().ShowManualList();
+    h.engine->ports().TakeManualChoice("COM10");
+    h.engine->ports().Save();
     EXPECT_EQ(h.port.name(), "COM10");
     EXPECT_TRUE(h.port.isOpen()) << "reopened under the new name";
     EXPECT_EQ(h.screen().functions.comport.caption, "COM10");
@@ -99,15 +99,15 @@ TEST(PortDialog, CancelRestoresTheCandidateAndEmptySaveWarns) {
     h.start();
     EXPECT_EQ(h.screen().functions.comport.caption, "com3") << "design caption kept";
     EXPECT_EQ(h.engine->link().portName(), "COM1");
-    h.engine->OpenPortDialog();
-    h.engine->SavePortChoice();
+    h.engine->ports().OpenDialog();
+    h.engine->ports().Save();
     ASSERT_EQ(h.dialogs.shown.size(), 1u);
     EXPECT_EQ(h.dialogs.shown[0].text,
               "Please click on the auto search button\r\nor select manually the COM port !!!");
     EXPECT_TRUE(h.screen().portDialog.visible);
     EXPECT_FALSE(std::filesystem::exists(h.appFolder / "com.ini"));
-    h.engine->TakeManualPortChoice("COM7");
-    h.engine->CancelPortDialog();
+    h.engine->ports().TakeManualChoice("COM7");
+    h.engine->ports().Cancel();
     EXPECT_EQ(h.screen().portDialog.editCommport, "com3");
     EXPECT_FALSE(std::filesystem::exists(h.appFolder / "com.ini"));
 }

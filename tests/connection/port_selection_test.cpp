@@ -79,12 +79,12 @@ TEST(PortSearch, ExhaustedWarningNamesEachPortAndWhyItWasPassedOver) {
     HarnessOptions o;
     o.autoConnect = false;
     EngineHarness h(o);
-    h.engine->setPortList({"COM1", "COM2", "COM3", "COM4"});
+    h.engine->ports().setList({"COM1", "COM2", "COM3", "COM4"});
     h.port.refuseOpen("COM1", OpenFailure::PermissionDenied);
     h.port.attach("COM2", nullptr);
     h.port.refuseOpen("COM3", OpenFailure::Busy);
     h.start();
-    h.engine->SearchPorts();
+    h.engine->ports().StartSearch();
     h.run(10000);
     ASSERT_EQ(h.dialogs.shown.size(), 1u);
     EXPECT_EQ(h.dialogs.shown[0].id, MessageId::NoPortFound);
@@ -101,9 +101,9 @@ TEST(PortSearch, NoPortsAtAllEndsAtOnceAndSaysSo) {
     HarnessOptions o;
     o.autoConnect = false;
     EngineHarness h(o);
-    h.engine->setPortList({});
+    h.engine->ports().setList({});
     h.start();
-    h.engine->SearchPorts();
+    h.engine->ports().StartSearch();
     h.run(80);
     ASSERT_EQ(h.dialogs.shown.size(), 1u);
     EXPECT_EQ(h.dialogs.shown[0].detail, "The system reports no serial ports.");
@@ -113,9 +113,9 @@ TEST(PortDialog, SavingAPortThatWillNotOpenTakesTheLinkDownAndSaysWhy) {
     EngineHarness h;
     h.start(kConnectUploadMs);
     ASSERT_TRUE(h.online());
-    h.engine->OpenPortDialog();
-    h.engine->TakeManualPortChoice("/dev/ttyUSB7");
-    h.engine->SavePortChoice();
+    h.engine->ports().OpenDialog();
+    h.engine->ports().TakeManualChoice("/dev/ttyUSB7");
+    h.engine->ports().Save();
     ASSERT_EQ(h.dialogs.shown.size(), 1u);
     EXPECT_EQ(h.dialogs.shown[0].text, kNotAvailable);
     EXPECT_NE(h.dialogs.shown[0].detail.find("/dev/ttyUSB7: no such device"), std::string::npos);
@@ -128,9 +128,9 @@ TEST(PortDialog, SavingAPortThatWillNotOpenTakesTheLinkDownAndSaysWhy) {
     EXPECT_EQ(h.dialogs.shown.size(), 1u);
 
     // Offline, a port that will not open is saved without a word; the next connect says why.
-    h.engine->OpenPortDialog();
-    h.engine->TakeManualPortChoice("COM8");
-    h.engine->SavePortChoice();
+    h.engine->ports().OpenDialog();
+    h.engine->ports().TakeManualChoice("COM8");
+    h.engine->ports().Save();
     EXPECT_EQ(h.dialogs.shown.size(), 1u);
 }
 
@@ -160,9 +160,9 @@ TEST(PortDialog, NameLongerThanComIniHoldsIsRefusedAndTheFileKept) {
         EngineHarness h;
         h.start(kConnectUploadMs);
         const Bytes before = FileBytes(h.appFolder / "com.ini");
-        h.engine->OpenPortDialog();
-        h.engine->TakeManualPortChoice(c.name);
-        h.engine->SavePortChoice();
+        h.engine->ports().OpenDialog();
+        h.engine->ports().TakeManualChoice(c.name);
+        h.engine->ports().Save();
         ASSERT_EQ(h.dialogs.shown.size(), 1u);
         EXPECT_EQ(h.dialogs.shown[0].id, MessageId::PortNameTooLong);
         EXPECT_EQ(h.dialogs.shown[0].detail.rfind(c.name, 0), 0u) << "the name in full";
@@ -184,9 +184,9 @@ TEST(PortDialog, NameOfExactlyTwentyCharactersIsSavedWhole) {
     h.start();
     const std::string name = "/dev/ttyUSB-adapter1";
     ASSERT_EQ(name.size(), 20u);
-    h.engine->OpenPortDialog();
-    h.engine->TakeManualPortChoice(name);
-    h.engine->SavePortChoice();
+    h.engine->ports().OpenDialog();
+    h.engine->ports().TakeManualChoice(name);
+    h.engine->ports().Save();
     EXPECT_TRUE(h.dialogs.shown.empty());
     EXPECT_EQ(ReadComIni(h.appFolder / "com.ini").portName, name);
 }

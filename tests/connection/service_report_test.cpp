@@ -49,7 +49,7 @@ TEST_F(ServiceReportContent, NamesTheToolInterfaceAndController) {
 // is caught.
 TEST_F(ServiceReportContent, EverySettingWithCaptionValueAndUnit) {
     int next = 1;
-    h.engine->EditSettings([&](ControllerSettings& s) {
+    EditSettings(*h.engine, [&](ControllerSettings& s) {
         for (const auto& p : kPumpFields) {
             if (p.info.kind == FieldKind::Numeric) s.*p.member = p.info.min + next++ % 20;
         }
@@ -174,7 +174,7 @@ TEST_F(ServiceReportContent, ComparesTheEditorWithTheOpenMappingFile) {
     }
     const int fileMax = h.engine->settings().Pump_max;
     h.engine->SetSetting(SettingsField{&ControllerSettings::Pump_max}, 43);
-    h.engine->EditSettings([](ControllerSettings& s) { s.RpmCan.flag_Format = 1; });
+    EditSettings(*h.engine, [](ControllerSettings& s) { s.RpmCan.flag_Format = 1; });
     const ServiceReport r = report();
     ASSERT_TRUE(r.comparison);
     EXPECT_TRUE(r.comparison->unsavedChanges);

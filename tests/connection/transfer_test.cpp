@@ -24,8 +24,8 @@ class TransferTest : public ::testing::Test {
 };
 
 TEST_F(TransferTest, DownloadHandshakeWritesTwentyTwoWordsThenRestarts) {
-    h.engine->EditSettings([](ControllerSettings& s) { s.Pump_max = 77; });
-    h.engine->EditSettings([](ControllerSettings& s) { s.InjCan.Id = 0x123; });
+    EditSettings(*h.engine, [](ControllerSettings& s) { s.Pump_max = 77; });
+    EditSettings(*h.engine, [](ControllerSettings& s) { s.InjCan.Id = 0x123; });
     const std::size_t from = h.port.written.size();
     h.engine->HandleKey(Key::P, true);
     h.run(3000);
@@ -68,7 +68,7 @@ TEST_F(TransferTest, EditDuringDownloadReachesWordsStillToCome) {
     h.engine->Download();
     // Run until the first word went out, then edit a word of a later group.
     while (h.findFrame('C', from) == std::string::npos) h.run(10);
-    h.engine->EditSettings([](ControllerSettings& s) { s.PumpCan.Factor = 99; });
+    EditSettings(*h.engine, [](ControllerSettings& s) { s.PumpCan.Factor = 99; });
     h.run(3000);
     const auto writes = wordWrites(from);
     const auto it =
@@ -93,11 +93,11 @@ TEST_F(TransferTest, DownloadGoingOfflineRunsThroughAndReportsTheClosedPortAtRes
 }
 
 TEST_F(TransferTest, SettingsWriteFromOptionsOnline) {
-    h.engine->OpenOptions();
+    h.engine->options().Open();
     EXPECT_EQ(h.screen().options.ok.caption, "&Send to ECU");
-    h.engine->EditSettings([](ControllerSettings& s) { s.Prime_puls_length = 12; });
+    EditSettings(*h.engine, [](ControllerSettings& s) { s.Prime_puls_length = 12; });
     const std::size_t from = h.port.written.size();
-    h.engine->ConfirmOptions();
+    h.engine->options().Confirm();
     EXPECT_TRUE(h.screen().progress.visible);
     EXPECT_EQ(h.screen().progress.caption, "Down_loading");
     EXPECT_EQ(h.screen().progress.maximum, 66);
@@ -113,10 +113,10 @@ TEST_F(TransferTest, SettingsWriteFromOptionsOnline) {
 TEST_F(TransferTest, OptionsOkOfflineSendsNothing) {
     h.engine->ToggleOnlineFromDashboard();
     h.engine->StayOffline();
-    h.engine->OpenOptions();
+    h.engine->options().Open();
     EXPECT_EQ(h.screen().options.ok.caption, "&Ok");
     const std::size_t from = h.port.written.size();
-    h.engine->ConfirmOptions();
+    h.engine->options().Confirm();
     h.run(2000);
     EXPECT_EQ(h.port.written.size(), from);
     EXPECT_TRUE(h.screen().functions.f2.enabled);
@@ -139,7 +139,7 @@ TEST_F(TransferTest, LockSentEightyMsAfterAltLAndPollingResumes) {
 }
 
 TEST_F(TransferTest, UploadAgainFromTheMenuReadsFreshSettings) {
-    h.engine->EditSettings([](ControllerSettings& s) { s.Pump_max = 5; });
+    EditSettings(*h.engine, [](ControllerSettings& s) { s.Pump_max = 5; });
     h.engine->HandleKey(Key::S, true);
     EXPECT_EQ(h.screen().progress.caption, "Up_loading");
     EXPECT_EQ(h.screen().dashboard.valueLook, ValueLook::Stale);

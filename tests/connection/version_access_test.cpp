@@ -209,8 +209,8 @@ INSTANTIATE_TEST_SUITE_P(DownloadCommand, ForeignSettingsWrite,
                                                             [](Engine& e) { e.Download(); }},
                                            ForeignWriteCase{"OptionsSendToEcu",
                                                             [](Engine& e) {
-                                                                e.OpenOptions();
-                                                                e.ConfirmOptions();
+                                                                e.options().Open();
+                                                                e.options().Confirm();
                                                             }}),
                          [](const auto& info) { return std::string(info.param.name); });
 

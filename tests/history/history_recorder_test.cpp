@@ -46,10 +46,10 @@ class RecorderTest : public ::testing::Test {
 };
 
 void OpenAccessPanel(Engine& e, EngineHarness& h) {
-    e.OpenOptions();
-    e.OpenAccessLevels();
-    e.SetPasswordEntry("SECRET");
-    e.SubmitPassword();
+    e.options().Open();
+    e.access().OpenAccessLevels();
+    e.access().SetPasswordEntry("SECRET");
+    e.access().SubmitPassword();
     h.run(10);
 }
 
@@ -69,8 +69,8 @@ TEST_F(RecorderTest, EachConfirmedActionLeavesItsPoint) {
          {PointKind::Written}},
         {"options send",
          [](Engine& e, EngineHarness& h) {
-             e.OpenOptions();
-             e.ConfirmOptions();
+             e.options().Open();
+             e.options().Confirm();
              h.run(kDownloadMs);
          },
          {PointKind::Written}},
@@ -96,27 +96,27 @@ TEST_F(RecorderTest, EachConfirmedActionLeavesItsPoint) {
         {"access level",
          [](Engine& e, EngineHarness& h) {
              OpenAccessPanel(e, h);
-             e.SendAccessLevel();
+             e.access().SendAccessLevel();
              h.run(100);
          },
          {PointKind::AccessLevelSent}},
         {"pump test",
          [](Engine& e, EngineHarness& h) {
-             e.OpenPumpTest();
-             e.SetTestOutput(40);
-             e.TogglePumpTest();
+             e.pumpTest().Open();
+             e.pumpTest().SetOutput(40);
+             e.pumpTest().ToggleContinuous();
              h.run(5000);
-             e.TogglePumpTest();
+             e.pumpTest().ToggleContinuous();
              h.run(200);
          },
          {PointKind::PumpTest}},
         {"flow test",
          [](Engine& e, EngineHarness& h) {
-             e.OpenPumpTest();
-             e.SetTestOutput(40);
-             e.ToggleFlowTest();
+             e.pumpTest().Open();
+             e.pumpTest().SetOutput(40);
+             e.pumpTest().ToggleFlow();
              h.run(kFlowTestMs + 1000);
-             e.AnswerFlowVolume("1.5");
+             e.testResults().AnswerVolume("1.5");
          },
          {PointKind::FlowTest}},
     };
@@ -132,9 +132,9 @@ TEST_F(RecorderTest, EachConfirmedActionLeavesItsPoint) {
             EXPECT_EQ(p.id.size(), 36u);
         }
         // Each case leaves the window as it found it.
-        e().ClosePumpTest();
-        e().CloseFlowResult();
-        e().CloseAccessPanels();
+        e().pumpTest().Close();
+        e().testResults().CloseResult();
+        e().access().CloseAccessPanels();
         h.run(500);
     }
 }
@@ -170,10 +170,10 @@ TEST_F(RecorderTest, ADownloadThatLosesTheControllerIsRecordedAsFailedWithTheWor
 
 TEST_F(RecorderTest, APasswordChangeIsRecordedWithoutThePassword) {
     OpenAccessPanel(e(), h);
-    e().StartPasswordChange();
+    e().access().StartPasswordChange();
     for (const char* entry : {"SECRET", "NEWONE", "NEWONE"}) {
-        e().SetPasswordEntry(entry);
-        e().SubmitPassword();
+        e().access().SetPasswordEntry(entry);
+        e().access().SubmitPassword();
         h.run(50);
     }
     ASSERT_EQ(kinds().back(), PointKind::PasswordChanged);
@@ -247,11 +247,11 @@ TEST(TestsOfAController, ComeBackAfterARestartAndStayWithTheirController) {
         HistoryRecorder recorder(*first.engine, store, {"tech", "bench"});
         recorder.attach();
         first.start(kConnectUploadMs);
-        first.engine->OpenPumpTest();
-        first.engine->SetTestOutput(40);
-        first.engine->ToggleFlowTest();
+        first.engine->pumpTest().Open();
+        first.engine->pumpTest().SetOutput(40);
+        first.engine->pumpTest().ToggleFlow();
         first.run(kFlowTestMs + 1000);
-        first.engine->AnswerFlowVolume("1.5");
+        first.engine->testResults().AnswerVolume("1.5");
     }
     EngineHarness restarted;
     HistoryRecorder recorder(*restarted.engine, store, {"tech", "bench"});

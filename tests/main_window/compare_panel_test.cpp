@@ -44,8 +44,8 @@ class ComparePanelTest : public ::testing::Test {
     // the menu that F7 opens.
     void compareWithEdits() {
         rig.start(kConnectMs);
-        rig.engine->EditSettings([](ControllerSettings& s) { s.Pump_max = 55; });
-        rig.engine->EditSettings([](ControllerSettings& s) { s.Load_input = 2; });
+        EditSettings(*rig.engine, [](ControllerSettings& s) { s.Pump_max = 55; });
+        EditSettings(*rig.engine, [](ControllerSettings& s) { s.Load_input = 2; });
         compare();
     }
     void compare() {

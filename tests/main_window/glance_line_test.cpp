@@ -111,16 +111,16 @@ TEST_F(GlanceLineTest, FileNameAndUnsavedMarkFollowSavesOpensAndEdits) {
     EXPECT_FALSE(unsavedShown()) << "just saved";
 
     // An edit shows at the next poll, with no command of its own.
-    rig.engine->EditSettings([](ControllerSettings& s) { s.Prime_puls += 1; });
+    EditSettings(*rig.engine, [](ControllerSettings& s) { s.Prime_puls += 1; });
     rig.run(kPollsMs);
     EXPECT_TRUE(unsavedShown());
 
     // Undone by hand: the editor holds the file's settings again.
-    rig.engine->EditSettings([](ControllerSettings& s) { s.Prime_puls -= 1; });
+    EditSettings(*rig.engine, [](ControllerSettings& s) { s.Prime_puls -= 1; });
     rig.run(kPollsMs);
     EXPECT_FALSE(unsavedShown());
 
-    rig.engine->EditSettings([](ControllerSettings& s) { s.Prime_puls += 1; });
+    EditSettings(*rig.engine, [](ControllerSettings& s) { s.Prime_puls += 1; });
     useFile(Qt::Key_F3, "second.Rkx");
     EXPECT_EQ(file(), "File second.Rkx");
     EXPECT_FALSE(unsavedShown()) << "saved under another name";
@@ -147,7 +147,7 @@ TEST_F(GlanceLineTest, LongFileNameLosesItsMiddleAndKeepsThePathInTheTooltip) {
 TEST_F(GlanceLineTest, FailedSaveKeepsTheOpenFile) {
     rig.start(kConnectMs);
     useFile(Qt::Key_F3, "pump.Rkx");
-    rig.engine->EditSettings([](ControllerSettings& s) { s.Prime_puls += 1; });
+    EditSettings(*rig.engine, [](ControllerSettings& s) { s.Prime_puls += 1; });
     useFile(Qt::Key_F3, "no_such_folder/other.Rkx");
     ASSERT_FALSE(rig.dialogs.shown.empty());
     EXPECT_EQ(file(), "File pump.Rkx");

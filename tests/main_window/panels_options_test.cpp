@@ -113,7 +113,7 @@ TEST_F(OptionsPanelTest, NumbersStayWithinTheirRangesAndTakeNoSign) {
 }
 
 TEST_F(OptionsPanelTest, CancelRestoresEveryFieldAndThePresetEntryWithoutApplyingIt) {
-    rig.engine->EditSettings([](ControllerSettings& s) {
+    EditSettings(*rig.engine, [](ControllerSettings& s) {
         s.RpmCan.Id = 1234;
     });  // in no preset row: a preset applied on Cancel would show
     open();
@@ -192,7 +192,7 @@ TEST_F(OptionsPanelTest, LoadInputInjectorDisablesTheLostSignalField) {
     }
     // Opening applies the same rule to what the record holds.
     panel().cancelButton().click();
-    rig.engine->EditSettings([](ControllerSettings& s) { s.Load_input = 1; });
+    EditSettings(*rig.engine, [](ControllerSettings& s) { s.Load_input = 1; });
     open();
     EXPECT_FALSE(lost.isEnabled());
 }
@@ -311,7 +311,7 @@ TEST_F(OptionsPanelTest, EnterAndEscapeActOnOkAndCancelUnlessTheFocusedButtonTak
 TEST_F(OptionsPanelTest, EscapeWithTheFocusInAListStillRestores) {
     rig.window->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(rig.window.get()));
-    rig.engine->EditSettings([](ControllerSettings& s) { s.RpmCan.Id = 1234; });
+    EditSettings(*rig.engine, [](ControllerSettings& s) { s.RpmCan.Id = 1234; });
     open();
     const ControllerSettings atOpening = record();
     panel().canSettingsButton().click();

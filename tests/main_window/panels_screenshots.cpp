@@ -64,7 +64,7 @@ void Render(int ppi) {
     QComboBox& presets = options.canSettings().presetList();
     presets.setCurrentIndex(2);
     emit presets.activated(2);
-    rig.engine->ModeListPressed(1);
+    rig.engine->options().ModeListPressed(1);
     rig.window->refresh();
     Save(w, "panels-can-settings" + at);
     options.canSettings().okButton().click();
@@ -154,7 +154,7 @@ void RenderPorts() {
     rig.start(2000);
     rkx::MainWindow& w = *rig.window;
     rkx::PortDialog& dialog = w.portDialog();
-    rig.engine->OpenPortDialog();
+    rig.engine->ports().OpenDialog();
     w.refresh();
     dialog.setPorts({
         {"/dev/ttyUSB0", "FT232R USB UART", "FTDI", "A50285BI",

@@ -93,12 +93,12 @@ TEST_F(PortDialogTest, OpeningAsksForThePortsThereAreNow) {
     PortList now = {"/dev/ttyUSB0"};
     rig.window->listPorts = [&now] { return now; };
     open();
-    EXPECT_EQ(rig.engine->portList(), now);
+    EXPECT_EQ(rig.engine->ports().list(), now);
     EXPECT_EQ(dialog().manualList().count(), 1);
-    rig.engine->CancelPortDialog();
+    rig.engine->ports().Cancel();
     now.push_back("/dev/ttyACM0");  // plugged in meanwhile
     rkx::test::PressMouse(&rig.window->commErrorsLabel(), Qt::LeftButton);
-    EXPECT_EQ(rig.engine->portList(), now);
+    EXPECT_EQ(rig.engine->ports().list(), now);
     EXPECT_EQ(dialog().manualList().count(), 2);
 }
 

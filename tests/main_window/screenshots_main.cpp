@@ -74,9 +74,9 @@ void LiveTools() {
     rig.start(2000);
     rig.window->liveLog().start();
     RunLive(rig, 40'000);
-    e.OpenPumpTest();
-    e.SetTestOutput(60);
-    e.ToggleFlowTest();
+    e.pumpTest().Open();
+    e.pumpTest().SetOutput(60);
+    e.pumpTest().ToggleFlow();
     RunLive(rig, 30'000);
     rig.window->showTrend();
     rkx::TrendWindow& trend = rig.window->trendWindow();
@@ -86,16 +86,16 @@ void LiveTools() {
     trend.exportPng(QDir(outDir).filePath(QStringLiteral("trend-export.png")));
     trend.close();
     Save(*rig.window, "main-pump-test-recording");
-    e.ClosePumpTest();
+    e.pumpTest().Close();
     rig.run(1000);
 
-    e.EditSettings([](rkx::ControllerSettings& s) { s.Pump_max = 55; });
-    e.EditSettings([](rkx::ControllerSettings& s) { s.Load_input = 2; });
-    e.EditSettings([](rkx::ControllerSettings& s) { s.Pump_min = 12; });
-    e.EditSettings([](rkx::ControllerSettings& s) { s.Prime_puls_length = 20; });
-    e.EditSettings([](rkx::ControllerSettings& s) { s.RpmCan.Id = 0x280; });
-    e.EditSettings([](rkx::ControllerSettings& s) { s.RpmCan.flag_Format = 1; });
-    e.EditSettings([](rkx::ControllerSettings& s) { s.InjCan.Factor = 4; });
+    EditSettings(e, [](rkx::ControllerSettings& s) { s.Pump_max = 55; });
+    EditSettings(e, [](rkx::ControllerSettings& s) { s.Load_input = 2; });
+    EditSettings(e, [](rkx::ControllerSettings& s) { s.Pump_min = 12; });
+    EditSettings(e, [](rkx::ControllerSettings& s) { s.Prime_puls_length = 20; });
+    EditSettings(e, [](rkx::ControllerSettings& s) { s.RpmCan.Id = 0x280; });
+    EditSettings(e, [](rkx::ControllerSettings& s) { s.RpmCan.flag_Format = 1; });
+    EditSettings(e, [](rkx::ControllerSettings& s) { s.InjCan.Factor = 4; });
     e.CompareWithController();
     rig.run(2500);
     Save(*rig.window, "main-compare");
@@ -110,7 +110,7 @@ void AtAGlance() {
     rkx::test::GuiRig rig(options);
     rig.start(2000);
     rig.engine->SaveMappingFile(rig.file("Customer_Golf_TDI.Rkx").string());
-    rig.engine->EditSettings([](rkx::ControllerSettings& s) { s.Pump_max = 55; });
+    EditSettings(*rig.engine, [](rkx::ControllerSettings& s) { s.Pump_max = 55; });
     RunLive(rig, 1000);
     Save(*rig.window, "main-glance");
 }
@@ -133,15 +133,15 @@ int main(int argc, char** argv) {
     rig.run(300);
     Save(w, "main-power-notice");
     // The panels the operator opens lie over the notice and keep their clicks.
-    e.OpenPumpTest();
+    e.pumpTest().Open();
     Save(w, "main-power-notice-pump-test");
-    e.ClosePumpTest();
+    e.pumpTest().Close();
     rig.run(300);
-    e.OpenOptions();
+    e.options().Open();
     w.optionsPanel().accessButton().click();
     Save(w, "main-power-notice-password");
-    e.SetPasswordEntry("0000000000");
-    e.SubmitPassword();
+    e.access().SetPasswordEntry("0000000000");
+    e.access().SubmitPassword();
     rig.run(50);
     Save(w, "main-power-notice-access");
     w.accessPanel().cancelButton().click();
@@ -157,23 +157,23 @@ int main(int argc, char** argv) {
     Save(w, "main-progress");
     rig.run(2000);
 
-    e.OpenPortDialog();
+    e.ports().OpenDialog();
     Save(w, "main-port-dialog");
-    e.ShowManualPortList();
+    e.ports().ShowManualList();
     Save(w, "main-port-manual");
-    e.CancelPortDialog();
+    e.ports().Cancel();
 
-    e.OpenOptions();
+    e.options().Open();
     Save(w, "main-options");
-    e.CancelOptions();
+    e.options().Cancel();
     rig.run(300);
 
     e.ToggleOnlineFromDashboard();
     Save(w, "main-offline");
-    e.OpenPortDialog();
-    e.SearchPorts();
+    e.ports().OpenDialog();
+    e.ports().StartSearch();
     Save(w, "main-port-searching");
-    e.CancelPortDialog();
+    e.ports().Cancel();
     rig.run(5000);
 
     e.ToggleOnlineFromDashboard();

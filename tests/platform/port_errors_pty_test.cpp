@@ -192,9 +192,9 @@ TEST_F(ConnectedEngineTest, SavingALineAnotherProgramHoldsTakesTheLinkDownAndSay
     holder.setName(other.slave());
     ASSERT_TRUE(holder.open());
 
-    engine->OpenPortDialog();
-    engine->TakeManualPortChoice(other.slave());
-    engine->SavePortChoice();
+    engine->ports().OpenDialog();
+    engine->ports().TakeManualChoice(other.slave());
+    engine->ports().Save();
     ASSERT_EQ(dialogs.shown.size(), 1u);
     EXPECT_EQ(dialogs.shown[0].text, kNotAvailable);
     EXPECT_NE(dialogs.shown[0].detail.find(other.slave() + ": busy"), std::string::npos)

@@ -34,7 +34,7 @@ EngineHarness::EngineHarness(HarnessOptions options)
                                       startup);
     PortList list;
     for (int i = 1; i <= 10; ++i) list.push_back("COM" + std::to_string(i));
-    engine->setPortList(list);
+    engine->ports().setList(list);
     timers.onTick = [this](TimerId id) { engine->OnTimer(id); };
     port.onBytesReceived = [this](std::size_t n) { engine->OnBytesReceived(n); };
 }

@@ -9,6 +9,7 @@
 
 #include "connection/engine.h"
 #include "device_model.h"
+#include "support/engine_edits.h"
 #include "support/fake_dialogs.h"
 #include "support/sim_port.h"
 #include "support/virtual_clock.h"

@@ -11,6 +11,7 @@
 #include "connection/engine.h"
 #include "device_model.h"
 #include "main_window/main_window.h"
+#include "support/engine_edits.h"
 #include "support/fake_dialogs.h"
 #include "support/fake_file_chooser.h"
 #include "support/sim_port.h"

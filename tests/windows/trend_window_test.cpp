@@ -182,9 +182,9 @@ TEST_F(TrendWindowTest, ALinkDropEndsTheLinesAndTheyStartAgainWithTheLink) {
 
 TEST_F(TrendWindowTest, FollowsAFlowTest) {
     rig.start(kConnectMs);
-    rig.engine->OpenPumpTest();
-    rig.engine->SetTestOutput(60);
-    rig.engine->ToggleFlowTest();
+    rig.engine->pumpTest().Open();
+    rig.engine->pumpTest().SetOutput(60);
+    rig.engine->pumpTest().ToggleFlow();
     rig.run(30'000);
     trend().redraw();
     const auto output = trend().shownPoints(TrendSignal::PumpOutput);

@@ -149,7 +149,7 @@ TEST(PresetWindowTest, TheMainWindowShowsTheTableReadAtStartAndTakesEdits) {
     rig.window->mmuButton().click();
     EXPECT_TRUE(rig.presets->isVisible());
     rig.presets->grid().item(0, 3)->setText("77");
-    EXPECT_EQ(rig.engine->presetTable().Cell(4, 1), "77");
+    EXPECT_EQ(rig.engine->options().presetTable().Cell(4, 1), "77");
 }
 
 }  // namespace

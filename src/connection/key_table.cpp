@@ -1,0 +1,97 @@
+// What follows the access level the controller holds, the gating of the window's commands
+// by the engine's state, and the key table that mirrors the buttons.
+#include "connection/engine.h"
+
+namespace rkx {
+
+void Engine::SetFunctionButtons(bool enable) {
+    gating_.SetFunctionButtons(enable, OnlineWithPortOpen());
+}
+
+void Engine::SetOptionsButtons(bool visible) {
+    gating_.SetOptionsButtons(visible, online());
+}
+
+void Engine::SetOptionsOkCaption() {
+    gating_.SetOptionsOkCaption(online());
+}
+
+bool Engine::ApplyRestrictedAccess() {
+    const AccessLevel& a = screen_.access;
+    if (!a.restricted()) return false;
+    SetFunctionButtons(false);
+    screen_.functions.f4.enabled = true;
+    screen_.progress.visible = false;
+    if (a.no_access) {
+        // Nothing more is sent; only the options, help and port commands stay usable.
+        screen_.dashboard.visible = false;
+        return true;
+    }
+    CheckDisplayedVersion();
+    screen_.dashboard.visible = true;
+    ArmLinkStep(LinkStep::StartDashboardPoll);
+    return true;
+}
+
+void Engine::ApplyAccessLevel() {
+    if (ApplyRestrictedAccess()) return;
+    screen_.functions.f4.enabled = true;
+    StopPolling();
+    transfer_.Stop();
+    screen_.progress.progress = 0;
+    screen_.progress.visible = true;
+    handshake_.Restart();
+}
+
+ViewCommand Engine::HandleKey(Key key, bool alt) {
+    const auto& f = screen_.functions;
+    const bool ecuAccess = !screen_.access.no_access;
+    ViewCommand command = ViewCommand::None;
+    switch (key) {
+        case Key::F1:
+            command = ViewCommand::OpenHelp;
+            break;
+        case Key::F2:
+            if (f.f2.enabled) command = ViewCommand::OpenFile;
+            break;
+        case Key::F3:
+            if (f.f3.enabled) command = ViewCommand::SaveFile;
+            break;
+        case Key::F4:
+            if (!alt && f.f4.enabled) optionsControl_.Open();
+            break;
+        case Key::F5:
+            if (f.f5.enabled) pumpTest_.Open();
+            break;
+        case Key::F6:
+            command = ViewCommand::ShowTrend;
+            break;  // reads only, always there
+        case Key::F8:
+            command = ViewCommand::ShowHistory;
+            break;  // reads only the tool's own records, always there
+        case Key::F7:
+            if (f.f7.enabled) OpenUpDownMenu();
+            break;
+        case Key::F10:
+            if (ecuAccess) ToggleOnline();
+            break;
+        case Key::S:
+            if (alt && ecuAccess) Upload();
+            break;
+        case Key::P:
+            if (alt && ecuAccess) Download();
+            break;
+        case Key::L:
+            if (alt && ecuAccess) Lock();
+            break;
+        case Key::H:
+            if (alt) command = ViewCommand::ShowShortcuts;
+            break;
+        case Key::Other:
+            break;
+    }
+    Changed();
+    return command;
+}
+
+}  // namespace rkx
