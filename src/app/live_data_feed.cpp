@@ -16,16 +16,15 @@ LiveDataFeed::LiveDataFeed(Engine& engine, MainWindow& window) : engine_(engine)
         window.trendWindow().addSample(ms.count(), data);
         window.liveLog().append(now, data);
     };
-    engine_.onEvent = [&window](EngineEvent event, const Outcome&) {
+    wentOffline_ = engine_.events().subscribe([&window](EngineEvent event, const Outcome&) {
         if (event != EngineEvent::WentOffline) return;
         window.trendWindow().linkDropped();
         window.liveLog().linkWentOffline();
-    };
+    });
 }
 
 LiveDataFeed::~LiveDataFeed() {
     engine_.onLiveData = nullptr;
-    engine_.onEvent = nullptr;
 }
 
 }  // namespace rkx

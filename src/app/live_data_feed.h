@@ -18,6 +18,7 @@ class LiveDataFeed {
 
   private:
     Engine& engine_;
+    EventSubscription wentOffline_;
 };
 
 }  // namespace rkx

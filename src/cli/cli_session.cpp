@@ -300,7 +300,8 @@ Session::Session(Engine& engine, CliDialogs& dialogs, Options options, std::ostr
 void Session::start() {
     // Interrupted before the job began.
     if (done_) return;
-    engine_.onEvent = [this](EngineEvent e, const Outcome& o) { onEvent(e, o); };
+    events_ =
+        engine_.events().subscribe([this](EngineEvent e, const Outcome& o) { onEvent(e, o); });
     engine_.onLiveData = [this](const LiveData& d) { onLiveData(d); };
     engine_.Start();
     switch (options_.command) {

@@ -121,6 +121,7 @@ class Session {
     std::ostream& report() { return csvOnOutput() ? err_ : out_; }
 
     Engine& engine_;
+    EventSubscription events_;
     CliDialogs& dialogs_;
     Options options_;
     std::ostream& out_;

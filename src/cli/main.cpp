@@ -150,7 +150,7 @@ int main(int argc, char** argv) {
     };
     QTimer::singleShot(0, [&] {
         session.start();
-        recorder.attach();  // after the job's own listener, and in front of it
+        recorder.attach();  // heard before the job's own listener
     });
     if (!session.finished()) app->exec();
     io.closePort();

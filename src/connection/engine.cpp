@@ -100,7 +100,7 @@ void Engine::UseServiceRecords(const ServiceRecords& records) {
 
 void Engine::Emit(EngineEvent event, const Outcome& outcome) {
     if (awaited_ == event) awaited_.reset();
-    if (onEvent) onEvent(event, outcome);
+    events_.notify(event, outcome);
 }
 
 void Engine::EndAwaited(const Outcome& outcome) {

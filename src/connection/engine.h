@@ -12,6 +12,7 @@
 #include "connection/access_control.h"
 #include "connection/comparison.h"
 #include "connection/dialogs.h"
+#include "connection/engine_events.h"
 #include "connection/gating.h"
 #include "connection/handshake.h"
 #include "connection/link_steps.h"
@@ -150,7 +151,8 @@ class Engine : private LinkListener,
 
     // Called after every state change that the view should draw.
     std::function<void()> onScreenChanged;
-    std::function<void(EngineEvent, const Outcome&)> onEvent;
+    // The milestones and their outcomes, to every listener subscribed.
+    EngineEventListeners& events() { return events_; }
     // Every good live-data reply, decoded, for the trend view and the data log.
     std::function<void(const LiveData&)> onLiveData;
 
@@ -340,6 +342,7 @@ class Engine : private LinkListener,
     std::optional<EngineEvent> awaited_;
     Comparison compare_{screen_.compare};
     MappingFileState mappingFile_;
+    EngineEventListeners events_;
 };
 
 }  // namespace rkx

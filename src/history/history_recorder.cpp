@@ -27,10 +27,8 @@ HistoryRecorder::HistoryRecorder(Engine& engine, HistoryStore& store, PointOrigi
     : engine_(engine), store_(store), origin_(std::move(origin)), clock_(std::move(clock)) {}
 
 void HistoryRecorder::attach() {
-    engine_.onEvent = [this, next = engine_.onEvent](EngineEvent event, const Outcome& outcome) {
-        Record(event, outcome);
-        if (next) next(event, outcome);
-    };
+    subscription_ = engine_.events().subscribeFirst(
+        [this](EngineEvent event, const Outcome& outcome) { Record(event, outcome); });
 }
 
 RestorePoint HistoryRecorder::Stamped(PointKind kind, const std::string& serial,

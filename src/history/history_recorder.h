@@ -27,9 +27,9 @@ class HistoryRecorder {
     HistoryRecorder(Engine& engine, HistoryStore& store, PointOrigin origin,
                     UtcClock clock = SystemUtcNow);
 
-    // Chains itself in front of the engine's current event listener. Call after the other
-    // listeners are set, so that a point is kept before they act on the same milestone
-    // (rkx-cli's report reads the tests of the controller just read).
+    // Listens to the engine's milestones in front of every other listener, so that a point
+    // is kept before they act on the same milestone (rkx-cli's report reads the tests of the
+    // controller just read); until the recorder goes.
     void attach();
 
     // Told once when a point could not be kept; again only after one was kept since.
@@ -54,6 +54,7 @@ class HistoryRecorder {
     bool toldNotKept_ = false;
     // The controller whose tests the engine's records hold.
     std::optional<std::string> recordsSerial_;
+    EventSubscription subscription_;
 };
 
 inline constexpr const char* kPointNotKeptPrefix = "The history could not keep this point: ";

@@ -159,9 +159,9 @@ class ConnectedEngineTest : public ::testing::Test {
         port.onBytesReceived = [this](std::size_t n) { engine->OnBytesReceived(n); };
         port.onVanished = [this] { engine->PortVanished(); };
         timers.onTick = [this](TimerId id) { engine->OnTimer(id); };
-        engine->onEvent = [this](EngineEvent e, const Outcome& o) {
+        events = engine->events().subscribe([this](EngineEvent e, const Outcome& o) {
             uploaded = uploaded || (e == EngineEvent::UploadDone && o.done());
-        };
+        });
         engine->Start();
         engine->Upload();
         ASSERT_TRUE(QTest::qWaitFor([&] { return uploaded; }, 15000));
@@ -182,6 +182,7 @@ class ConnectedEngineTest : public ::testing::Test {
     QtTimerService timers;
     test::FakeDialogs dialogs;
     std::unique_ptr<Engine> engine;
+    EventSubscription events;
     bool uploaded = false;
 };
 
