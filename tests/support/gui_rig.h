@@ -11,11 +11,8 @@
 #include "connection/engine.h"
 #include "device_model.h"
 #include "main_window/main_window.h"
-#include "support/engine_edits.h"
-#include "support/fake_dialogs.h"
+#include "support/engine_harness.h"
 #include "support/fake_file_chooser.h"
-#include "support/sim_port.h"
-#include "support/virtual_clock.h"
 #include "windows/input_mode_info_window.h"
 #include "windows/preset_window.h"
 #include "windows/shortcuts_window.h"
@@ -31,26 +28,19 @@ struct GuiRigOptions {
     sim::DeviceConfig device;
 };
 
-class GuiRig {
+// The engine harness with the windows over it: the same clock, port, device, boxes and
+// engine, and every question a window would ask a person answered.
+class GuiRig : public EngineHarness {
   public:
     explicit GuiRig(GuiRigOptions options = {});
     ~GuiRig();
 
     // Shows the window (its first showing starts the engine) and runs `ms` of virtual time.
     void start(std::int64_t ms = 0);
-    void run(std::int64_t ms) { clock.advance(ms); }
 
-    const ScreenModel& screen() const { return engine->screen(); }
     std::filesystem::path file(const std::string& name) const { return appFolder / name; }
 
-    std::filesystem::path appFolder;
-    VirtualClock clock;
-    VirtualTimers timers{clock};
-    SimPort port{clock};
-    FakeDialogs dialogs;
     FakeFileChooser files;  // every file and folder question of the windows
-    sim::DeviceModel device;
-    std::unique_ptr<Engine> engine;
     std::unique_ptr<MainWindow> window;
     std::unique_ptr<LiveDataFeed> liveData;  // the trend view and the log, as the program
     std::unique_ptr<InputModeInfoWindow> info;
