@@ -1,0 +1,143 @@
+// The access boxes and the password dialogues alone, over a screen of their own and a host
+// that records what they ask of the link; the whole-engine tests beside it run the same
+// dialogues against the simulated controller.
+#include "connection/access_control.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "connection/messages.h"
+#include "connection/password.h"
+
+namespace rkx::test {
+namespace {
+
+class FakeAccessHost : public AccessControl::Host {
+  public:
+    bool OnlineWithPortOpen() const override { return online; }
+    void SetFunctionButtons(bool enable) override { said("functions " + std::to_string(enable)); }
+    void SetOptionsButtons(bool visible) override { said("options " + std::to_string(visible)); }
+    void SendAccessBits() override { said("send access bits"); }
+    void SendPasswordCheck(const std::string& padded) override { said("check " + padded); }
+    void SendNewPassword(const std::string& padded) override { said("new " + padded); }
+    void StopLivePoll() override { said("stop poll"); }
+    void ResumePolling() override { said("resume poll"); }
+    void ReturnToPolling() override { said("return to poll"); }
+    void AccessGranted() override { said("granted"); }
+    BoxAnswer ShowBox(BoxKind, const Message& message, BoxButtons) override {
+        boxes.push_back(message.id);
+        return BoxAnswer::Ok;
+    }
+    void Changed() override { ++changes; }
+
+    void said(std::string what) { asked.push_back(std::move(what)); }
+
+    bool online = true;
+    std::vector<std::string> asked;
+    std::vector<MessageId> boxes;
+    int changes = 0;
+};
+
+struct AccessControlTest : ::testing::Test {
+    FakeAccessHost host;
+    ScreenModel screen;
+    AccessControl access{host, screen};
+
+    bool asked(const std::string& what) const {
+        return std::find(host.asked.begin(), host.asked.end(), what) != host.asked.end();
+    }
+};
+
+TEST_F(AccessControlTest, EveryOperatorCommandTellsTheViewOnceOnEveryWayOut) {
+    const struct {
+        const char* name;
+        std::function<void(AccessControl&)> command;
+    } commands[] = {
+        {"open", [](AccessControl& a) { a.OpenAccessLevels(); }},
+        {"tick", [](AccessControl& a) { a.SetAccessBox(&AccessLevel::readonly, true); }},
+        {"set all", [](AccessControl& a) { a.SetAccessBoxes(AccessLevel{}); }},
+        {"send", [](AccessControl& a) { a.SendAccessLevel(); }},
+        {"close", [](AccessControl& a) { a.CloseAccessPanels(); }},
+        {"change", [](AccessControl& a) { a.StartPasswordChange(); }},
+        {"submit empty (a box, an early way out)", [](AccessControl& a) { a.SubmitPassword(); }},
+        {"enter", [](AccessControl& a) { a.PasswordEnterPressed(); }},
+    };
+    for (const auto& c : commands) {
+        host.changes = 0;
+        c.command(access);
+        EXPECT_EQ(host.changes, 1) << c.name;
+    }
+    host.changes = 0;
+    access.SetPasswordEntry("ABC");
+    EXPECT_EQ(host.changes, 0) << "typing is drawn by the entry itself";
+}
+
+TEST_F(AccessControlTest, OpeningShowsThePasswordOnlineAndTheBoxesOffline) {
+    const struct {
+        bool online;
+        bool passwordShown, boxesShown, sendEnabled;
+    } cases[] = {{true, true, false, true}, {false, false, true, false}};
+    for (const auto& c : cases) {
+        host.online = c.online;
+        screen = ScreenModel{};
+        access.OpenAccessLevels();
+        EXPECT_EQ(screen.passwordPanel.visible, c.passwordShown) << c.online;
+        EXPECT_EQ(screen.accessPanel.visible, c.boxesShown) << c.online;
+        EXPECT_EQ(screen.accessPanel.sendEnabled, c.sendEnabled) << c.online;
+        EXPECT_EQ(screen.passwordPanel.prompt, "Enter Password :");
+        EXPECT_TRUE(asked("options 0")) << "the options buttons go while the panels are up";
+    }
+}
+
+TEST_F(AccessControlTest, RefusedEntriesAndLevelsSendNothing) {
+    access.SubmitPassword();  // nothing typed
+    AccessLevel forbidden;
+    forbidden.dashboard_only = true;
+    forbidden.diagnostics_visible = false;
+    forbidden.diagnostics_resetable = true;
+    access.SetAccessBoxes(forbidden);
+    access.SendAccessLevel();
+    EXPECT_EQ(host.boxes,
+              (std::vector<MessageId>{MessageId::PasswordEmpty, MessageId::ForbiddenCombination}));
+    EXPECT_FALSE(asked("send access bits"));
+    EXPECT_TRUE(screen.access.readonly) << "a dashboard-only level is always read-only";
+}
+
+TEST_F(AccessControlTest, ChangingThePasswordAsksTwiceAndSendsOnlyAMatch) {
+    screen.accessPanel.visible = true;
+    access.StartPasswordChange();
+    access.SetPasswordEntry("OLD");
+    access.SubmitPassword();
+    EXPECT_TRUE(asked("check " + PadPassword("OLD")));
+    ASSERT_TRUE(access.OnPasswordAnswer(tag::kPasswordCheck, Verdict::Ok));
+    EXPECT_EQ(screen.passwordPanel.prompt, "Enter New Password :");
+
+    access.SetPasswordEntry("NEW");
+    access.SubmitPassword();
+    EXPECT_EQ(screen.passwordPanel.prompt, "Re-enter New Password :");
+    access.SetPasswordEntry("NEX");
+    access.SubmitPassword();
+    EXPECT_EQ(host.boxes, std::vector<MessageId>{MessageId::NewPasswordMismatch});
+    EXPECT_EQ(screen.passwordPanel.prompt, "Enter New Password :") << "asked again from the top";
+
+    access.SetPasswordEntry("NEW");
+    access.SubmitPassword();
+    access.SetPasswordEntry("NEW");
+    access.SubmitPassword();
+    EXPECT_TRUE(asked("new " + PadPassword("NEW")));
+    EXPECT_FALSE(asked("new " + PadPassword("NEX")));
+
+    ASSERT_TRUE(access.OnPasswordAnswer(tag::kNewPassword, Verdict::Ok));
+    EXPECT_FALSE(screen.passwordPanel.visible);
+    EXPECT_FALSE(screen.accessPanel.visible);
+    EXPECT_TRUE(asked("return to poll"));
+    EXPECT_FALSE(access.OnPasswordAnswer(tag::kNewPassword, Verdict::Other))
+        << "an answer that is neither OK nor NO is the engine's to count";
+}
+
+}  // namespace
+}  // namespace rkx::test
