@@ -170,7 +170,7 @@ void TestResults::PumpTestStopped(int outputPercent) {
 }
 
 void TestResults::FlowTestEnded(int outputPercent, int durationSeconds) {
-    if (asked_) SkipVolume();
+    if (asked_) Record(*asked_);  // the earlier question, as skipped
     FlowTestResult result;
     result.endedAt = now_();
     result.outputPercent = outputPercent;
