@@ -21,6 +21,7 @@ packages=(
   googletest
   librsvg2-bin icoutils
   xz-utils
+  fonts-dejavu-core fonts-dejavu-extra
   x11-apps x11-utils netpbm
 )
 missing=()
