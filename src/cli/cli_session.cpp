@@ -314,25 +314,27 @@ void Session::start() {
             connectFirst();
             break;
         case Command::Download:
-        case Command::Compare: {
+            // Connected first, as an operator connects before writing: the controller's
+            // serial names the written point in the history, and what it held before is
+            // kept as the point to go back to.
             if (!CheckMappingFile()) return;
-            const Outcome opened = engine_.OpenMappingFile(options_.file);
-            if (!opened.done()) {
-                const FailureReport failure = DescribeOutcome(opened, options_.port);
-                end(failure.code, "cannot use " + options_.file + ": " + failure.line);
-                return;
-            }
-            transferStarted_ = true;
-            if (options_.command == Command::Download) {
-                err_ << "downloading " << options_.file << '\n';
-                engine_.Download();
-            } else {
-                err_ << "comparing " << options_.file << " with the controller\n";
-                engine_.CompareWithController();
-            }
+            connectFirst();
             break;
-        }
+        case Command::Compare:
+            if (!CheckMappingFile() || !openMappingFile()) return;
+            transferStarted_ = true;
+            err_ << "comparing " << options_.file << " with the controller\n";
+            engine_.CompareWithController();
+            break;
     }
+}
+
+bool Session::openMappingFile() {
+    const Outcome opened = engine_.OpenMappingFile(options_.file);
+    if (opened.done()) return true;
+    const FailureReport failure = DescribeOutcome(opened, options_.port);
+    end(failure.code, "cannot use " + options_.file + ": " + failure.line);
+    return false;
 }
 
 bool Session::CheckOutputWritable() {
@@ -459,6 +461,11 @@ void Session::afterConnect() {
         }
         case Command::Lock:
             engine_.Lock();
+            break;
+        case Command::Download:
+            if (!openMappingFile()) return;
+            err_ << "downloading " << options_.file << '\n';
+            engine_.Download();
             break;
         case Command::Report: {
             ServiceReport report = BuildServiceReport(engine_, now_ ? now_() : "");

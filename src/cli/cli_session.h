@@ -109,6 +109,8 @@ class Session {
     bool CheckOutputWritable();
     // Download and compare: the file is read and judged before the engine takes it.
     bool CheckMappingFile();
+    // The file into the editor; false, with the job ended, when it cannot be used.
+    bool openMappingFile();
     void onLiveData(const LiveData& data);
     void end(int code, const std::string& line);
     void connectFirst();

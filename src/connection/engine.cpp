@@ -36,10 +36,10 @@ void Engine::Start() {
     Changed();
 }
 
+// A download cut short by closing the tool ends as one the link lost: the controller holds
+// part of the new settings, and whoever keeps records must hear of it.
 void Engine::Shutdown() {
-    StopPolling();
-    timers_.setEnabled(TimerId::WritePacing, false);
-    linkSteps_.Cancel();
+    HaltLink();
     Changed();
 }
 

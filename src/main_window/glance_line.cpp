@@ -21,8 +21,8 @@ constexpr Colour kAmberColour = 0x3CB4EB;
 constexpr Colour kTextColour = 0xD7D7D7;
 
 // Room for the port and the file name; longer ones lose their middle, the tooltip keeps all.
-constexpr int kPortWidth = 180;
-constexpr int kFileWidth = 220;
+constexpr int kPortWidth = 150;
+constexpr int kFileWidth = 190;
 
 QString FromStd(const std::string& text) {
     return QString::fromStdString(text);

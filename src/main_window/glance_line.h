@@ -34,7 +34,7 @@ GlanceModel GlanceOf(const Engine& engine, bool demo);
 
 class GlanceLine final : public QWidget {
   public:
-    static constexpr int kWidth = 318;
+    static constexpr int kWidth = 284;
     static constexpr int kHeight = 52;
 
     explicit GlanceLine(QWidget* parent);

@@ -75,15 +75,14 @@ constexpr QPoint kAccessAt(188, 115);
 constexpr QPoint kPasswordAt(196, 147);
 constexpr QPoint kProgressAt(104, 426);
 constexpr QRect kDashboard(9, 536, 756, 157);
-// Under the dashboard's right end: the trend button, and left of it the data log.
+// Under the dashboard's right end: the trend button, left of it the history beside the data
+// log's folder, and the data log.
 constexpr QRect kTrendButton(669, 702, 96, 30);
-constexpr QPoint kLiveLogAt(331, 702);
+constexpr QRect kHistoryButton(631, 703, 30, 28);
+constexpr QPoint kLiveLogAt(297, 702);
 // Under the data log and the trend button: a word on what the last action did.
-constexpr QRect kNotice(331, 734, 434, 18);
+constexpr QRect kNotice(297, 734, 468, 18);
 constexpr int kNoticeMs = 15000;
-// In the function column's gap between F7 and the preset table's button: the history,
-// which is no live tool and has no room under the dashboard.
-constexpr QRect kHistoryButton(713, 330, 52, 34);
 // Left of the data log: what the operator sees at a glance.
 constexpr QPoint kGlanceAt(9, 699);
 
@@ -268,10 +267,12 @@ void MainWindow::buildLiveTools() {
     trendButton_->setGeometry(kTrendButton);
     connect(trendButton_, &QPushButton::clicked, this, [this] { showTrend(); });
 
-    historyButton_ = new QPushButton(QStringLiteral("F8"), client_);
+    historyButton_ = new QPushButton(client_);
     historyButton_->setObjectName(QStringLiteral("historyButton"));
-    historyButton_->setIcon(QIcon(HistoryPicture(24)));
-    historyButton_->setToolTip(QStringLiteral("History: what each controller held, and when"));
+    historyButton_->setIcon(QIcon(HistoryPicture(48)));
+    historyButton_->setIconSize(QSize(20, 20));
+    historyButton_->setStyleSheet(QStringLiteral("padding: 0px;"));
+    historyButton_->setToolTip(QStringLiteral("History  F8: what each controller held, and when"));
     historyButton_->setGeometry(kHistoryButton);
     connect(historyButton_, &QPushButton::clicked, this, [this] {
         if (showHistory) showHistory();

@@ -24,11 +24,12 @@ QT_QPA_PLATFORM=offscreen "$cli" --port "$dir/port" report "$dir/r.pdf" >/dev/nu
 
 "$cli" history --json >"$dir/all.json" || fail "history --json exit $?"
 kinds=$(python3 -c 'import json,sys; print(" ".join(p["kind"] for p in json.load(open(sys.argv[1]))))' "$dir/all.json")
-# Newest first: the report's read; the lock after its connect's read; the download; the upload.
-[ "$kinds" = "read locked read written read" ] || fail "points: $kinds"
+# Newest first: the report's read; the lock after its connect's read; the download after
+# its connect's read; the upload.
+[ "$kinds" = "read locked read written read read" ] || fail "points: $kinds"
 serial=$(python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))[0]["serial"])' "$dir/all.json")
-# The download's sequence asks no serial number: its point names none read ("000000").
-"$cli" history --serial "$serial" | grep -c "$serial" | grep -qx 4 || fail "--serial lists its points"
+# Every point names the controller, the download's too.
+"$cli" history --serial "$serial" | grep -c "$serial" | grep -qx 6 || fail "--serial lists its points"
 "$cli" history --serial 999999 | grep -q . && fail "--serial of another controller lists points"
 written=$(python3 -c 'import json,sys; print([p["id"] for p in json.load(open(sys.argv[1])) if p["kind"]=="written"][0])' "$dir/all.json")
 "$cli" history export "${written:0:8}" "$dir/restore.Rkx" || fail "export exit $?"

@@ -80,7 +80,10 @@ TEST_F(CliJob, DownloadWritesTheFileAndCompareThenMatches) {
     EXPECT_EQ(run({"download", file("dl.Rkx")}), cli::kSuccess) << err.str();
     EXPECT_EQ(h->device.settings()[2] & 0xFF, 66);
     EXPECT_EQ(h->device.restartCount(), 1);
-    EXPECT_EQ(h->countFrames('S'), 0u) << "the download handshake of the desktop tool";
+    // The connect's serial read only: after it comes the desktop tool's download handshake,
+    // which asks none.
+    EXPECT_EQ(h->countFrames('S'), 1u);
+    EXPECT_NE(err.str().find("connecting on"), std::string::npos) << err.str();
 }
 
 TEST_F(CliJob, CompareReportsDifferences) {

@@ -168,6 +168,17 @@ TEST_F(RecorderTest, ADownloadThatLosesTheControllerIsRecordedAsFailedWithTheWor
     EXPECT_NE(PointSummary(failed).find("Write failed after"), std::string::npos);
 }
 
+TEST_F(RecorderTest, ADownloadCutShortByClosingTheToolIsRecordedAsFailed) {
+    store.kept.clear();
+    const std::size_t from = h.port.written.size();
+    e().Download();
+    while (h.countFrames('C', from) < 5) h.run(10);
+    e().Shutdown();
+    ASSERT_EQ(kinds(), std::vector<PointKind>{PointKind::WriteFailed});
+    ASSERT_TRUE(store.kept.front().wordsWritten);
+    EXPECT_GE(*store.kept.front().wordsWritten, 4);
+}
+
 TEST_F(RecorderTest, APasswordChangeIsRecordedWithoutThePassword) {
     OpenAccessPanel(e(), h);
     e().StartPasswordChange();

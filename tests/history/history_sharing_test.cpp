@@ -12,6 +12,7 @@
 #include <QStringList>
 
 #include "history_store/sqlite_history_store.h"
+#include "sample_points.h"
 #include "settings/mapping_file.h"
 #include "settings/temp_dir.h"
 
@@ -19,12 +20,7 @@ namespace rkx::test {
 namespace {
 
 QCoreApplication& App() {
-    static int argc = 1;
-    static char name[] = "history_sharing_test";
-    static char* argv[] = {name, nullptr};
-    // Never destroyed: Qt's own statics may go first at exit.
-    static auto* app = new QCoreApplication(argc, argv);
-    return *app;
+    return TestApplication<QCoreApplication>("history_sharing_test");
 }
 
 QString Env(const char* name) {
@@ -32,20 +28,8 @@ QString Env(const char* name) {
 }
 
 RestorePoint PointOf(const std::string& serial, int n, PointKind kind = PointKind::Read) {
-    RestorePoint p;
-    p.id = NewPointId();
-    p.utc = "2026-03-14T09:00:" + std::to_string(10 + n) + ".000Z";
-    p.serial = serial;
-    p.controllerVersion = "RKXAAC001";
-    p.user = "tech";
-    p.computer = "bench";
-    p.kind = kind;
-    if (kind == PointKind::Read) {
-        ControllerSettings s;
-        s.Pump_max = 50 + n;
-        p.record = EncodeMappingFile(s, "RKXAAC001");
-    }
-    return p;
+    return SamplePoint(serial, "2026-03-14T09:00:" + std::to_string(10 + n) + ".000Z", kind,
+                       50 + n);
 }
 
 class SharedServer : public ::testing::Test {

@@ -15,6 +15,7 @@
 #include "history_store/shared_server.h"
 #include "history_store/sql_schema.h"
 #include "history_store/sqlite_history_store.h"
+#include "sample_points.h"
 #include "settings/mapping_file.h"
 #include "settings/temp_dir.h"
 #include "support/engine_harness.h"
@@ -25,28 +26,11 @@ namespace {
 namespace fs = std::filesystem;
 
 QCoreApplication& App() {
-    static int argc = 1;
-    static char name[] = "history_store_test";
-    static char* argv[] = {name, nullptr};
-    // Never destroyed: Qt's own statics may go first at exit.
-    static auto* app = new QCoreApplication(argc, argv);
-    return *app;
+    return TestApplication<QCoreApplication>("history_store_test");
 }
 
 RestorePoint SomePoint(const std::string& serial, const std::string& utc, PointKind kind) {
-    RestorePoint p;
-    p.id = NewPointId();
-    p.utc = utc;
-    p.serial = serial;
-    p.controllerVersion = "RKXAAC001";
-    p.user = "tech";
-    p.computer = "bench-1";
-    p.kind = kind;
-    if (kind == PointKind::Read || kind == PointKind::Written) {
-        ControllerSettings s;
-        s.Pump_max = 77;
-        p.record = EncodeMappingFile(s, "RKXAAC001");
-    }
+    RestorePoint p = SamplePoint(serial, utc, kind);
     if (kind == PointKind::FlowTest) {
         FlowTestResult flow;
         flow.endedAt = "2026-03-14 10:00:00";

@@ -12,6 +12,7 @@
 
 #include "history_store/sqlite_history_store.h"
 #include "history_window/history_list_model.h"
+#include "sample_points.h"
 #include "settings/mapping_file.h"
 #include "settings/temp_dir.h"
 
@@ -19,30 +20,12 @@ namespace rkx::test {
 namespace {
 
 QApplication& App() {
-    static int argc = 1;
-    static char name[] = "history_window_test";
-    static char* argv[] = {name, nullptr};
-    // Never destroyed: Qt's own statics may go first at exit.
-    static auto* app = new QApplication(argc, argv);
-    return *app;
+    return TestApplication<QApplication>("history_window_test");
 }
 
 RestorePoint Point(const std::string& serial, const std::string& utc, PointKind kind,
                    int pumpMax = 100) {
-    RestorePoint p;
-    p.id = NewPointId();
-    p.utc = utc;
-    p.serial = serial;
-    p.controllerVersion = "RKXAAC001";
-    p.user = "tech";
-    p.computer = "bench-1";
-    p.kind = kind;
-    if (kind == PointKind::Read || kind == PointKind::Written) {
-        ControllerSettings s;
-        s.Pump_max = pumpMax;
-        p.record = EncodeMappingFile(s, "RKXAAC001");
-    }
-    return p;
+    return SamplePoint(serial, utc, kind, pumpMax);
 }
 
 class HistoryWindowTest : public ::testing::Test {
