@@ -515,11 +515,14 @@ void Session::onLiveData(const LiveData& data) {
     }
     // A readable line every ten replies (about a second).
     if (liveRows_ % 10 == 1) {
+        // The dashboard's texts under the trend's names and units, one table for both.
         const auto texts = LiveValueTexts(data, '.');
-        report() << texts[0] << " V  " << texts[1] << " rpm  " << texts[2] << " C  load "
-                 << texts[3] << " %  output " << texts[4] << " %  CAN " << texts[5] << " rpm "
-                 << texts[6] << " ms  status 0x" << std::hex << data.status_word << std::dec
-                 << '\n';
+        auto& line = report();
+        for (std::size_t i = 0; i < kLiveSignals.size(); ++i) {
+            line << kLiveSignals[i].trendName << ' ' << texts[i] << ' ' << kLiveSignals[i].unit
+                 << "  ";
+        }
+        line << "status 0x" << std::hex << data.status_word << std::dec << '\n';
     }
 }
 
