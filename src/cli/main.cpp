@@ -73,6 +73,7 @@ int main(int argc, char** argv) {
     // which releases its exclusive lock for the next program, and the output is flushed.
     // Caught from here on; one that comes before the loop runs waits for it.
     rkx::TerminationSignals interruption;
+    const rkx::Utf8Console console;
     const std::vector<std::string> args = rkx::ProgramArguments(argc, argv);
     for (const std::string& a : args) {
         if (a == "--help" || a == "-h") {
