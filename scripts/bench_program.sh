@@ -143,6 +143,7 @@ done
 rig_wait_log "$log" 'tool->sim  44 ' "$(($(grep -c 'tool->sim  44 ' "$log") + 2))" 10
 hwm_service=$(rig_status_kb "$rig_service_pid" VmHWM)
 rss_service=$(rig_status_kb "$rig_service_pid" VmRSS)
+cp "/proc/$rig_service_pid/smaps" "$logs/service.smaps"
 rig_stop "$rig_service_pid"
 rig_stop "$rig_sim_pid"
 
@@ -152,6 +153,7 @@ sleep 2
 read -r cpu_min _ x_min _ _ <<<"$(measure_cpu "$rig_minimal_pid")"
 hwm_min=$(rig_status_kb "$rig_minimal_pid" VmHWM)
 rss_min=$(rig_status_kb "$rig_minimal_pid" VmRSS)
+cp "/proc/$rig_minimal_pid/smaps" "$logs/minimal.smaps"
 rig_stop "$rig_minimal_pid"
 
 # --- The table. -------------------------------------------------------------------------------
@@ -206,4 +208,7 @@ qt=$(dpkg-query -W -f='${Version}' libqt6widgets6 2>/dev/null || echo "?")
   echo "yardstick start to event loop: $(tr '\n' ' ' <"$rig_tmp/minimal_start")"
   echo "downloads: key to request, download, device replies, minimum, sequencer ticks"
   sed 's/^/  /' "$rig_tmp/downloads"
+  echo
+  echo "Resident at the end, by kind of mapping, against the yardstick:"
+  bench/memory_account.sh "$logs/service.smaps" "$logs/minimal.smaps" | sed 's/^/  /'
 } | tee "$rig_dir/program_bench.txt"

@@ -8,32 +8,22 @@
 # once into the cache folder beside it (.cache/qt-windows).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/script_helpers.sh
 repo=$PWD
 dir=${RKX_WINDOWS_BUILD_DIR:-build-windows}
 
 # The Linux build's packages first: Qt's cross-built package takes moc, rcc and uic from the
 # host's Qt 6, and the sources of googletest come with libgtest-dev.
 scripts/install_deps.sh
-packages=(
-  g++-mingw-w64-x86-64-posix
-  wine wine64
-  qt6-base-dev-tools
-  googletest
-  librsvg2-bin icoutils
-  xz-utils
+rkx_install_missing \
+  g++-mingw-w64-x86-64-posix \
+  wine wine64 \
+  qt6-base-dev-tools \
+  googletest \
+  librsvg2-bin icoutils \
+  xz-utils \
+  fonts-dejavu-core fonts-dejavu-extra \
   x11-apps x11-utils netpbm
-)
-missing=()
-for p in "${packages[@]}"; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
-if [ ${#missing[@]} -gt 0 ]; then
-  sudo_cmd=()
-  [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
-  echo "Installing: ${missing[*]}"
-  "${sudo_cmd[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -qq "${missing[@]}" >/dev/null
-fi
 
 # The folder beside the repository; for a git worktree, beside the main checkout.
 common=$(git rev-parse --path-format=absolute --git-common-dir 2>/dev/null || echo "$repo/.git")
@@ -61,15 +51,6 @@ qt=$(cd "$qt" && pwd)
 
 # Optimised as the Linux build is (-O2): GCC 12 at -O3 reports a -Wrestrict in std::string's
 # operator+ that is not there (GCC bug 105329).
-args=(-DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-w64.cmake" -DRKX_QT_WINDOWS="$qt"
-      -DCMAKE_BUILD_TYPE="${RKX_BUILD_TYPE:-Release}" -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG")
-if [ ! -f "$dir/CMakeCache.txt" ] && command -v ninja >/dev/null; then
-  args+=(-G Ninja)
-fi
-if command -v ccache >/dev/null; then
-  args+=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
-fi
-cmake -S . -B "$dir" "${args[@]}" "$@" >/dev/null
-targets=()
-for t in ${RKX_BUILD_TARGETS:-}; do targets+=(--target "$t"); done
-cmake --build "$dir" -j"$(nproc)" "${targets[@]}"
+rkx_configure_and_build "$dir" -DCMAKE_TOOLCHAIN_FILE="$repo/cmake/mingw-w64.cmake" \
+  -DRKX_QT_WINDOWS="$qt" -DCMAKE_BUILD_TYPE="${RKX_BUILD_TYPE:-Release}" \
+  -DCMAKE_CXX_FLAGS_RELEASE="-O2 -DNDEBUG" "$@"

@@ -29,7 +29,7 @@ starts() {  # PROGRAM NAME: --version prints the name and a version
 unzip -q "$zip" -d "$dir/unpacked"
 folder="$dir/unpacked/rkx-service-$version-win64"
 for f in rkx-service.exe rkx-cli.exe Language.ini Can_preset_RKX.mmu Com_view.bat \
-         "Quick-start Velmor R-KX (ENG).pdf" platforms/qwindows.dll; do
+         "Quick-start Velmor R-KX (ENG).pdf" platforms/qwindows.dll fonts/DejaVuSans.ttf; do
   [ -f "$folder/$f" ] || fail "the zip has no $f"
 done
 [ -e "$folder/com.ini" ] && fail "the zip must not ship com.ini"

@@ -2,50 +2,48 @@
 # The extended check: first the README's test command (it installs what the build needs),
 # then the Debian package made from that same build, then the plain C++ (engine, simulator, command-line library) and its tests built without
 # Qt, then the whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer, then a
-# short run of every fuzz harness (clang, libFuzzer), then the Windows build under Wine
-# (scripts/ci_windows.sh). About three times as long as the plain test run on two cores.
+# short run of every fuzz harness (clang, libFuzzer), then the Windows build and its tests under
+# Wine (scripts/ci_windows.sh). About three times as long as the plain test run on two cores.
 # RKX_CI_FUZZ_SECONDS sets the time per harness (30 by default). RKX_CI_PACKAGE_CHECK=1 also
 # installs the package in a fresh Debian 12 root (scripts/check_package.sh; root, network).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-start=$(date +%s)
-stamp() { echo "== $1 ($(($(date +%s) - start)) s)"; }
+source scripts/script_helpers.sh
 
 scripts/run_tests.sh
-stamp "tests passed"
+rkx_stamp "tests passed"
 
 # The programs just tested, packaged from the same build folder rather than built again.
 RKX_PACKAGE_BUILD_DIR=${RKX_BUILD_DIR:-build} scripts/package.sh
-stamp "package built"
+rkx_stamp "package built"
 
 # The engine and the simulator must not come to need Qt by accident: Qt is hidden here.
 RKX_BUILD_DIR=build-nogui scripts/build.sh --no-warn-unused-cli -DRKX_BUILD_GUI=OFF \
   -DCMAKE_DISABLE_FIND_PACKAGE_Qt6=TRUE
 ctest --test-dir build-nogui --output-on-failure -j"$(nproc)"
-stamp "tests without Qt passed"
+rkx_stamp "tests without Qt passed"
 
 RKX_BUILD_DIR=build-asan scripts/build.sh -DRKX_SANITIZE=ON -DRKX_BUILD_GUI=ON
-stamp "sanitizer build done"
+rkx_stamp "sanitizer build done"
 # Any report fails the test that caused it; leaks in system libraries are not ours to fix.
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/.ci/lsan.supp}
 QT_QPA_PLATFORM=offscreen ctest --test-dir build-asan --output-on-failure -j"$(nproc)"
-stamp "sanitizer tests passed"
+rkx_stamp "sanitizer tests passed"
 
 scripts/fuzz.sh all "${RKX_CI_FUZZ_SECONDS:-30}"
-stamp "fuzzing passed"
+rkx_stamp "fuzzing passed"
 
-# The Windows build: cross-built, the zip and the installer checked under Wine;
-# RKX_CI_WINDOWS_TESTS=1 adds its test suite and end-to-end runs under Wine.
-# RKX_CI_WINDOWS=0 leaves it out.
+# The Windows build: cross-built, its test suite, the zip and the installer and the
+# end-to-end runs under Wine (scripts/ci_windows.sh). RKX_CI_WINDOWS=0 leaves it out.
 # A machine without Qt for Windows (RKX_QT_WINDOWS, or the shared archive beside the
 # repository) cannot cross-build: the stage says so and is left out rather than failing.
 if [ "${RKX_CI_WINDOWS:-1}" = 1 ]; then
   if [ -n "${RKX_QT_WINDOWS:-}" ] || [ -f ../shared/windows/qt6.4.2-mingw-x86_64.tar.xz ] ||
     [ -f ../.cache/qt-windows/qt6.4.2-mingw-x86_64/lib/cmake/Qt6/Qt6Config.cmake ]; then
     scripts/ci_windows.sh
-    stamp "Windows stage passed"
+    rkx_stamp "Windows stage passed"
   else
     echo "== Windows stage LEFT OUT: no Qt for Windows (set RKX_QT_WINDOWS or provide"
     echo "   ../shared/windows/qt6.4.2-mingw-x86_64.tar.xz)"
@@ -54,5 +52,5 @@ fi
 
 if [ "${RKX_CI_PACKAGE_CHECK:-0}" = 1 ]; then
   scripts/check_package.sh "$(ls "${RKX_BUILD_DIR:-build}"/package/*.deb)"
-  stamp "package checked in a fresh Debian 12"
+  rkx_stamp "package checked in a fresh Debian 12"
 fi

@@ -1,29 +1,34 @@
 #!/usr/bin/env bash
-# CI's Windows stage: the cross build (its warnings count as the Linux build's), the portable
-# zip and the installer checked under Wine; with RKX_CI_WINDOWS_TESTS=1 also the test suite
-# and the end-to-end runs under Wine. All in one Wine prefix made afresh for the run
-# (build-windows/wine-prefix), one wineserver kept up while it is used.
+# CI's Windows stage: the cross build (its warnings count as the Linux build's), the test
+# suite under Wine (one Wine start per test program), the portable zip and the installer
+# checked under Wine, and the end-to-end runs (rkx-cli.exe --demo, rkx-service.exe --demo
+# under Xvfb). All in one Wine prefix made afresh for the run (build-windows/wine-prefix),
+# one wineserver kept up while it is used. RKX_CI_WINDOWS_TESTS=0 leaves out the suite and
+# the end-to-end runs (the build and the packages only).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-start=$(date +%s)
-stamp() { echo "== $1 ($(($(date +%s) - start)) s)"; }
+source scripts/script_helpers.sh
+tests=${RKX_CI_WINDOWS_TESTS:-1}
 
 scripts/build_windows.sh
-stamp "Windows build done"
+rkx_stamp "Windows build done"
 source scripts/wine_env.sh
 rm -rf "$WINEPREFIX" "$WINEPREFIX.lock"
 rkx_wine_session
-stamp "Wine prefix made"
-if [ "${RKX_CI_WINDOWS_TESTS:-0}" = 1 ]; then
+rkx_stamp "Wine prefix made"
+if [ "$tests" = 1 ]; then
   ctest --test-dir "${RKX_WINDOWS_BUILD_DIR:-build-windows}" --output-on-failure -j"$(nproc)"
-  stamp "Windows tests passed under Wine"
+  rkx_stamp "Windows tests passed under Wine"
 fi
 scripts/package_windows.sh
 scripts/check_package_windows.sh
-stamp "Windows zip and installer checked"
-if [ "${RKX_CI_WINDOWS_TESTS:-0}" = 1 ]; then
-  # The end-to-end runs bring a display, which Wine's desktop takes only when it starts.
+rkx_stamp "Windows zip and installer checked"
+if [ "$tests" = 1 ]; then
+  # The end-to-end runs bring a display, which Wine's desktop takes only when it starts:
+  # the same prefix, a wineserver of their own.
   rkx_wine_session_end
   scripts/e2e_windows.sh
-  stamp "Windows end-to-end runs passed"
+  rkx_stamp "Windows end-to-end runs passed"
+else
+  echo "== Windows tests and end-to-end runs LEFT OUT (RKX_CI_WINDOWS_TESTS=0)"
 fi

@@ -40,6 +40,7 @@ fail() { echo "FAIL: $*"; exit 1; }
 mkdir -p "$dir/program"
 cp "$build/rkx-cli.exe" "$build/rkx-service.exe" "$build/Language.ini" \
    "$build/Can_preset_RKX.mmu" "$build"/Quick-start*.pdf "$build"/Quick-start*.html "$dir/program/"
+cp -r "$build/fonts" "$dir/program/"
 cli() { "$rkx_wine" "$dir/program/rkx-cli.exe" "$@"; }
 # Wine writes a program's "\n" as it is; the words are compared without "\r".
 words() { tr -d '\r' <"$1"; }

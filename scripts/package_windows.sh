@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Packs the Windows build (scripts/build_windows.sh) into build-windows/package/:
 #   rkx-service-VERSION-win64.zip   a portable folder: both programs, the Qt and MinGW DLLs
-#                                   and Qt plugins they load, the data files, Com_view.bat
+#                                   and Qt plugins they load, the data files, the fonts
+#                                   folder, Com_view.bat
 #   rkx-service-VERSION-setup.exe   the same folder as an NSIS installer (Program Files,
 #                                   Start menu, the .Rkx file type, an uninstaller)
 # The DLLs are those the programs and plugins import, followed recursively through
@@ -31,6 +32,8 @@ x86_64-w64-mingw32-strip "$folder"/*.exe
 # The data files beside the program; com.ini and sc.ini are written by the tool on first use.
 cp "$build/Language.ini" "$build/Can_preset_RKX.mmu" "$build"/Quick-start*.pdf \
    "$build"/Quick-start*.html packaging/windows/Com_view.bat "$folder/"
+# The font the report and the quick-start documents are set in, with its licence.
+cp -r "$build/fonts" "$folder/"
 
 imports() { x86_64-w64-mingw32-objdump -p "$1" | sed -n 's/^\s*DLL Name: //p'; }
 

@@ -14,6 +14,7 @@
 #include "app/service_program.h"
 #include "history_store/history_folder.h"
 #include "platform/program_arguments.h"
+#include "platform/program_fonts.h"
 
 namespace {
 
@@ -63,6 +64,7 @@ int main(int argc, char** argv) {
     QApplication::setApplicationName(QStringLiteral("rkx-service"));
     // The window's own close ends the program; auxiliary windows left open do not keep it.
     QApplication::setQuitOnLastWindowClosed(false);
+    rkx::LoadProgramFonts();
     rkx::QuitOnTerminationSignals();
 
     const QString appFolder = DataFolder();

@@ -8,9 +8,11 @@
 #include <cstdio>
 
 #include "look/quickstart_pictures.h"
+#include "platform/program_fonts.h"
 
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
+    rkx::LoadProgramFonts();
     if (argc != 3) {
         std::fprintf(stderr, "usage: rkx-quickstart-pdf IN.html OUT.pdf\n");
         return 2;

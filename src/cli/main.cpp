@@ -21,6 +21,7 @@
 #include "platform/engine_io.h"
 #include "platform/port_list.h"
 #include "platform/program_arguments.h"
+#include "platform/program_fonts.h"
 #include "platform/termination_signals.h"
 #include "report/report_pdf.h"
 #include "report/workshop_setting.h"
@@ -64,6 +65,7 @@ int main(int argc, char** argv) {
             qputenv("QT_QPA_PLATFORM", "offscreen");
         }
         app = std::make_unique<QGuiApplication>(argc, argv);
+        rkx::LoadProgramFonts();
     } else {
         app = std::make_unique<QCoreApplication>(argc, argv);
     }
@@ -71,6 +73,7 @@ int main(int argc, char** argv) {
     // which releases its exclusive lock for the next program, and the output is flushed.
     // Caught from here on; one that comes before the loop runs waits for it.
     rkx::TerminationSignals interruption;
+    const rkx::Utf8Console console;
     const std::vector<std::string> args = rkx::ProgramArguments(argc, argv);
     for (const std::string& a : args) {
         if (a == "--help" || a == "-h") {

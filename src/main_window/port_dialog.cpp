@@ -88,10 +88,24 @@ PortDialog::PortDialog(Engine& engine, QWidget* parent)
 }
 
 void PortDialog::setPortList(const PortList& ports) {
+    undescribed_ = ports;
+    if (isVisible()) describeWaitingPorts();
+}
+
+void PortDialog::showEvent(QShowEvent* event) {
+    describeWaitingPorts();
+    QGroupBox::showEvent(event);
+}
+
+void PortDialog::describeWaitingPorts() {
+    if (!undescribed_) return;
+    const PortList ports = std::move(*undescribed_);
+    undescribed_.reset();
     setPorts(DescribePorts(ports));
 }
 
 void PortDialog::setPorts(const std::vector<PortDetails>& ports) {
+    undescribed_.reset();
     manualList_->clear();
     for (const PortDetails& port : ports) {
         manualList_->addItem(QString::fromStdString(PortLabel(port, ThisPortSystem())),

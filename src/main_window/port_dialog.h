@@ -4,6 +4,7 @@
 
 #include <QGroupBox>
 #include <functional>
+#include <optional>
 
 #include "connection/engine.h"
 #include "platform/port_list.h"
@@ -23,7 +24,9 @@ class PortDialog final : public QGroupBox {
 
     PortDialog(Engine& engine, QWidget* parent = nullptr);
 
-    // The manual list's entries, each shown with what the system knows of it.
+    // The manual list's entries, each shown with what the system knows of it. Looking that
+    // up walks the system's device list (tens of milliseconds), so it waits until the
+    // dialog is shown.
     void setPortList(const PortList& ports);
     void setPorts(const std::vector<PortDetails>& ports);
     void refresh(const ScreenModel& screen);
@@ -43,8 +46,14 @@ class PortDialog final : public QGroupBox {
     // "Open device manager": the window opens the batch file and reports a missing one.
     void deviceListRequested();
 
+  protected:
+    void showEvent(QShowEvent* event) override;
+
   private:
+    void describeWaitingPorts();
+
     Engine& engine_;
+    std::optional<PortList> undescribed_;
     QLineEdit* edit_;
     QPushButton* autoSearch_;
     QPushButton* manualSelect_;

@@ -26,4 +26,13 @@ std::vector<std::string> ProgramArguments(int argc, char** argv) {
     return arguments;
 }
 
+Utf8Console::Utf8Console() : previousCodePage_(GetConsoleOutputCP()) {
+    // No console (started from a window, output redirected by the caller): nothing to set.
+    if (previousCodePage_ != 0) SetConsoleOutputCP(CP_UTF8);
+}
+
+Utf8Console::~Utf8Console() {
+    if (previousCodePage_ != 0) SetConsoleOutputCP(previousCodePage_);
+}
+
 }  // namespace rkx

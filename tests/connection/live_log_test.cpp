@@ -85,9 +85,10 @@ TEST(LiveDataLog, FolderWithSpacesAndNonAsciiLetters) {
     EXPECT_TRUE(reading.ok) << reading.error;
     EXPECT_EQ(reading.log.samples.size(), 1u);
 
-    // A mapping file named in UTF-8, as the window and rkx-cli hand it over.
+    // A mapping file named in UTF-8, as the window and rkx-cli hand it over. (A narrow literal
+    // appended to a path is read in the ANSI code page on Windows, hence PathFromUtf8.)
     h.start(kConnectUploadMs);
-    const std::string mapping = Utf8Of(folder / "pump ö.Rkx");
+    const std::string mapping = Utf8Of(folder / PathFromUtf8("pump ö.Rkx"));
     h.engine->SaveMappingFile(mapping);
     EXPECT_TRUE(std::filesystem::exists(folder / PathFromUtf8("pump ö.Rkx")));
     h.engine->OpenMappingFile(mapping);

@@ -86,10 +86,21 @@ TEST_F(StoreTest, KeepsEveryKindOfPointAndGivesThemBackNewestFirst) {
     EXPECT_EQ(store.unsharedCount(), 4);
 }
 
+// POSIX keeps the file to its user by its mode. Windows has no such mode: std::filesystem
+// shows only the read-only attribute there (0666 or 0444), and the file is its user's by
+// the access list of the profile folder it lives in, so there it must just be writable.
+#ifdef _WIN32
+constexpr fs::perms kUsersOnlyMode = fs::perms::owner_read | fs::perms::owner_write |
+                                     fs::perms::group_read | fs::perms::group_write |
+                                     fs::perms::others_read | fs::perms::others_write;
+#else
+constexpr fs::perms kUsersOnlyMode = fs::perms::owner_read | fs::perms::owner_write;
+#endif
+
 TEST_F(StoreTest, TheFileIsItsUsersOnlyAndWritesAhead) {
     { SqliteHistoryStore store(file()); }
     const fs::perms perms = fs::status(file().toStdString()).permissions();
-    EXPECT_EQ(perms & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(perms & fs::perms::all, kUsersOnlyMode);
     QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("check"));
     db.setDatabaseName(file());
     ASSERT_TRUE(db.open());

@@ -16,6 +16,7 @@
 #include "main_window/dashboard_panel.h"
 #include "main_window/function_button.h"
 #include "main_window/help.h"
+#include "platform/port_list.h"
 #include "settings/small_files.h"
 #include "support/gui_rig.h"
 #include "support/qt_input.h"
@@ -65,27 +66,42 @@ TEST_F(PortDialogTest, OpensWithTheFocusOnCancel) {
     EXPECT_EQ(dialog().manualList().itemText(9), "COM10");
 }
 
+// Two ports as the system the test runs on reports them: an adapter with all its details
+// and a built-in port without any, and how the manual list shows each.
+struct ReportedPorts {
+    std::vector<PortDetails> ports;
+    std::string adapterLabel;
+};
+
+ReportedPorts PortsOfThisSystem() {
+    if (ThisPortSystem() == PortSystem::Windows) {
+        return {{{"COM3", "USB Serial Port", "FTDI", "A50285BI", ""}, {"COM1", "", "", "", ""}},
+                "COM3  USB Serial Port (FTDI, serial A50285BI)"};
+    }
+    return {{{"/dev/ttyUSB0", "FT232R USB UART", "FTDI", "A50285BI",
+              "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0"},
+             {"/dev/ttyS0", "", "", "", ""}},
+            "/dev/ttyUSB0  FT232R USB UART, FTDI, serial A50285BI, "
+            "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0"};
+}
+
 TEST_F(PortDialogTest, ManualListDescribesEachPortAndTheFieldTakesItsDeviceName) {
     rig.start();
     open();
-    dialog().setPorts({
-        {"/dev/ttyUSB0", "FT232R USB UART", "FTDI", "A50285BI",
-         "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0"},
-        {"/dev/ttyS0", "", "", "", ""},
-    });
+    const ReportedPorts reported = PortsOfThisSystem();
+    const std::string adapter = reported.ports[0].path;
+    dialog().setPorts(reported.ports);
     QComboBox& list = dialog().manualList();
     ASSERT_EQ(list.count(), 2);
-    EXPECT_EQ(list.itemText(0),
-              "/dev/ttyUSB0  FT232R USB UART, FTDI, serial A50285BI, "
-              "/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0");
-    EXPECT_EQ(list.itemText(1), "/dev/ttyS0");
-    EXPECT_EQ(list.currentText(), "/dev/ttyUSB0");
+    EXPECT_EQ(list.itemText(0).toStdString(), reported.adapterLabel);
+    EXPECT_EQ(list.itemText(1).toStdString(), reported.ports[1].path);
+    EXPECT_EQ(list.currentText().toStdString(), adapter);
     dialog().manualSelectButton().click();
     list.setCurrentIndex(1);
     list.setCurrentIndex(0);
     dialog().manualOkButton().click();
-    EXPECT_EQ(dialog().edit().text(), "/dev/ttyUSB0");
-    EXPECT_EQ(rig.screen().portDialog.editCommport, "/dev/ttyUSB0");
+    EXPECT_EQ(dialog().edit().text().toStdString(), adapter);
+    EXPECT_EQ(rig.screen().portDialog.editCommport, adapter);
 }
 
 TEST_F(PortDialogTest, OpeningAsksForThePortsThereAreNow) {
@@ -343,10 +359,14 @@ TEST(QuickStartPageLookupTest, BesideTheProgramFirstThenTheSharedDataFolder) {
     EXPECT_EQ(FindQuickStartPage(folders, english), QString());
     const auto shared = root / "share" / "rkx-service" / english.toStdString();
     std::ofstream(shared) << "<p>shared</p>";
-    EXPECT_EQ(FindQuickStartPage(folders, english).toStdString(), shared.string());
+    // Qt names files with "/" on every system.
+    const auto asQt = [](const std::filesystem::path& p) {
+        return QString::fromStdU16String(p.generic_u16string());
+    };
+    EXPECT_EQ(FindQuickStartPage(folders, english), asQt(shared));
     const auto beside = root / "bin" / english.toStdString();
     std::ofstream(beside) << "<p>beside</p>";
-    EXPECT_EQ(FindQuickStartPage(folders, english).toStdString(), beside.string());
+    EXPECT_EQ(FindQuickStartPage(folders, english), asQt(beside));
     EXPECT_EQ(FindQuickStartPage(folders, dutch), QString()) << "no other language instead";
     std::filesystem::remove_all(root);
 }

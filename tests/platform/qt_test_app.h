@@ -3,6 +3,8 @@
 
 #include <QApplication>
 
+#include "platform/program_fonts.h"
+
 namespace rkx::test {
 
 inline QApplication& QtTestApp() {
@@ -10,7 +12,11 @@ inline QApplication& QtTestApp() {
     static char name[] = "rkx-tests";
     static char* argv[] = {name, nullptr};
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static auto* app = new QApplication(argc, argv);
+    static auto* app = [] {
+        auto* made = new QApplication(argc, argv);
+        LoadProgramFonts();  // the Windows build's, as its programs load them
+        return made;
+    }();
     return *app;
 }
 

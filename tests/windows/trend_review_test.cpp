@@ -69,7 +69,7 @@ void WriteTripLog(const fs::path& file, int minutes, std::initializer_list<Pause
 }
 
 QString Q(const fs::path& p) {
-    return QString::fromStdString(p.string());
+    return QString::fromStdU16String(p.generic_u16string());
 }
 
 struct WithApplication {
