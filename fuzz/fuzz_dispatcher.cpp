@@ -61,7 +61,7 @@ class Rig {
         engine = std::make_unique<Engine>(port, timers, dialogs, options);
         PortList list;
         for (int i = 1; i <= 10; ++i) list.push_back("COM" + std::to_string(i));
-        engine->setPortList(list);
+        engine->ports().setList(list);
         timers.onTick = [this](TimerId id) {
             Trace("%lld ms: Timer%d\n", static_cast<long long>(clock.now()),
                   static_cast<int>(id) + 1);
@@ -84,17 +84,16 @@ class Rig {
         }
         for (const auto& b : dialogs.shown) std::fprintf(stderr, "  box: %s\n", b.text.c_str());
         const auto& l = engine->link();
-        const auto& st = engine->steps();
-        std::fprintf(
-            stderr,
-            "  online %d port %d tag %02X muted %d errors %d step %d transfer %d done %d"
-            " timers %d%d%d%d%d%d%d\n",
-            engine->online(), port.isOpen(), l.lastCommand(), l.muted(), l.errorCount(),
-            static_cast<int>(st.linkStep), static_cast<int>(engine->transfer().step()),
-            engine->transfer().stepDone(), timers.isEnabled(TimerId::LivePoll),
-            timers.isEnabled(TimerId::ReplyTimeout), timers.isEnabled(TimerId::WritePacing),
-            timers.isEnabled(TimerId::LinkStep), timers.isEnabled(TimerId::ConnectRetry),
-            timers.isEnabled(TimerId::FlowTestEnd), timers.isEnabled(TimerId::FlowCounter));
+        std::fprintf(stderr,
+                     "  online %d port %d tag %02X muted %d errors %d transfer %d done %d"
+                     " timers %d%d%d%d%d%d%d\n",
+                     engine->online(), port.isOpen(), l.lastCommand(), l.muted(), l.errorCount(),
+                     static_cast<int>(engine->transfer().step()), engine->transfer().stepDone(),
+                     timers.isEnabled(TimerId::LivePoll), timers.isEnabled(TimerId::ReplyTimeout),
+                     timers.isEnabled(TimerId::WritePacing), timers.isEnabled(TimerId::LinkStep),
+                     timers.isEnabled(TimerId::ConnectRetry),
+                     timers.isEnabled(TimerId::FlowTestEnd),
+                     timers.isEnabled(TimerId::FlowCounter));
     }
 
     void check() {
@@ -270,66 +269,67 @@ void Operate(Rig& rig, FuzzedDataProvider& in) {
             }
             break;
         case 6:
-            if (s.options.visible && s.options.ok.visible) e.ConfirmOptions();
+            if (s.options.visible && s.options.ok.visible) e.options().Confirm();
             break;
         case 7:
-            if (s.options.visible && s.options.cancel.visible) e.CancelOptions();
+            if (s.options.visible && s.options.cancel.visible) e.options().Cancel();
             break;
         case 8:
-            if (s.options.visible) e.OpenAccessLevels();
+            if (s.options.visible) e.access().OpenAccessLevels();
             break;
         case 9:
-            e.SetPasswordEntry(in.ConsumeRandomLengthString(12));
+            e.access().SetPasswordEntry(in.ConsumeRandomLengthString(12));
             break;
         case 10:
-            if (s.passwordPanel.visible) e.SubmitPassword();
+            if (s.passwordPanel.visible) e.access().SubmitPassword();
             break;
         case 11:
             if (s.passwordPanel.visible || s.accessPanel.visible) {
-                e.CloseAccessPanels();
+                e.access().CloseAccessPanels();
             }
             break;
         case 12:
-            if (s.accessPanel.visible) e.StartPasswordChange();
+            if (s.accessPanel.visible) e.access().StartPasswordChange();
             break;
         case 13:
             if (s.accessPanel.visible && s.accessPanel.sendEnabled) {
                 const int bits = in.ConsumeIntegralInRange(0, 31);
-                e.SetAccessBoxes(DecodeAccessBits(bits));
-                e.SendAccessLevel();
+                e.access().SetAccessBoxes(DecodeAccessBits(bits));
+                e.access().SendAccessLevel();
             }
             break;
         case 14:
-            if (s.pumpTest.visible) e.SetTestOutput(in.ConsumeIntegralInRange(-5, 105));
+            if (s.pumpTest.visible) e.pumpTest().SetOutput(in.ConsumeIntegralInRange(-5, 105));
             break;
         case 15:
-            if (s.pumpTest.visible) e.TogglePumpTest();
+            if (s.pumpTest.visible) e.pumpTest().ToggleContinuous();
             break;
         case 16:
-            if (s.pumpTest.visible) e.ToggleFlowTest();
+            if (s.pumpTest.visible) e.pumpTest().ToggleFlow();
             break;
         case 17:
-            if (s.pumpTest.visible) e.ClosePumpTest();
+            if (s.pumpTest.visible) e.pumpTest().Close();
             break;
         case 18:
-            e.OpenPortDialog();
+            e.ports().OpenDialog();
             break;
         case 19:
-            if (s.portDialog.visible) e.SearchPorts();
+            if (s.portDialog.visible) e.ports().StartSearch();
             break;
         case 20:
             if (s.portDialog.visible) {
-                e.TakeManualPortChoice("COM" + std::to_string(in.ConsumeIntegralInRange(1, 10)));
+                e.ports().TakeManualChoice("COM" +
+                                           std::to_string(in.ConsumeIntegralInRange(1, 10)));
             }
             break;
         case 21:
-            if (s.portDialog.visible) e.CancelPortDialog();
+            if (s.portDialog.visible) e.ports().Cancel();
             break;
         case 22:
-            if (s.options.visible) e.SelectLoadInput(in.ConsumeIntegralInRange(-1, 2));
+            if (s.options.visible) e.options().SelectLoadInput(in.ConsumeIntegralInRange(-1, 2));
             break;
         case 23:
-            if (s.options.visible) e.SelectPreset(in.ConsumeIntegralInRange(-1, 3));
+            if (s.options.visible) e.options().SelectPreset(in.ConsumeIntegralInRange(-1, 3));
             break;
         case 24:
             if (s.options.visible) {

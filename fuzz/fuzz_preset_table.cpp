@@ -64,9 +64,9 @@ void CheckEngineList(const PresetTable& table, int index) {
     StartupOptions options;
     options.appFolder = "/nonexistent-rkx-fuzz/";
     Engine engine(port, timers, dialogs, options);
-    engine.UsePresetTable(table);
+    engine.options().UsePresetTable(table);
     engine.LoadIntoEditor(Before(), engine.screen().versionInfo, engine.screen().serialNumber);
-    engine.SelectPreset(index);
+    engine.options().SelectPreset(index);
     ControllerSettings direct = Before();
     const bool ok = static_cast<bool>(ApplyPreset(direct, table, index));
     if (ok) direct.CAN_Msg_preset_values = index;

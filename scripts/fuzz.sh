@@ -32,7 +32,13 @@ command -v ccache >/dev/null &&
 CC=clang CXX=clang++ cmake -S . -B "$dir" "${generator[@]}" "${launcher[@]}" \
   -DCMAKE_BUILD_TYPE=RelWithDebInfo -DRKX_BUILD_FUZZ=ON -DRKX_BUILD_GUI=OFF \
   -DRKX_BUILD_TESTS=OFF >/dev/null
-cmake --build "$dir" -j"$jobs" --target "${harnesses[@]}" >/dev/null
+mkdir -p "$dir"
+# Quiet when it builds; a failed build shows why.
+if ! cmake --build "$dir" -j"$jobs" --target "${harnesses[@]}" >"$dir/build.log" 2>&1; then
+  grep -E "error|Error" "$dir/build.log" | head -20
+  echo "the fuzz harnesses did not build; see $dir/build.log"
+  exit 1
+fi
 
 status=0
 for h in "${harnesses[@]}"; do

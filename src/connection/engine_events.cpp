@@ -30,7 +30,8 @@ EventSubscription EngineEventListeners::subscribeFirst(EngineEventListener liste
 }
 
 EventSubscription EngineEventListeners::add(EngineEventListener listener, bool first) {
-    auto entry = std::make_shared<EventSubscription::Entry>(std::move(listener));
+    auto entry =
+        std::make_shared<EventSubscription::Entry>(EventSubscription::Entry{std::move(listener)});
     if (first) {
         list_->insert(list_->begin(), entry);
     } else {
