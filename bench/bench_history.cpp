@@ -9,6 +9,7 @@
 #include <filesystem>
 
 #include "history/history_recorder.h"
+#include "history/sample_points.h"
 #include "history_store/sqlite_history_store.h"
 #include "history_window/history_list_model.h"
 #include "settings/mapping_file.h"
@@ -18,12 +19,7 @@ namespace rkx {
 namespace {
 
 QCoreApplication& App() {
-    static int argc = 1;
-    static char name[] = "bench_history";
-    static char* argv[] = {name, nullptr};
-    // Never destroyed: Qt's own statics may go first at exit.
-    static auto* app = new QCoreApplication(argc, argv);
-    return *app;
+    return test::TestApplication<QCoreApplication>("bench_history");
 }
 
 class Folder {

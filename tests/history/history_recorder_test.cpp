@@ -30,6 +30,13 @@ class RecorderTest : public ::testing::Test {
         return o;
     }
     Engine& e() { return *h.engine; }
+    // A download under way: its first word writes have gone out, the rest not yet.
+    void downloadUntilFiveWrites() {
+        store.kept.clear();
+        const std::size_t from = h.port.written.size();
+        e().Download();
+        while (h.countFrames('C', from) < 5) h.run(10);
+    }
     std::vector<PointKind> kinds() const {
         std::vector<PointKind> k;
         for (const auto& p : store.kept) k.push_back(p.kind);
@@ -152,10 +159,7 @@ TEST_F(RecorderTest, AReadHoldsTheControllersRecordAsAMappingFileHoldsIt) {
 }
 
 TEST_F(RecorderTest, ADownloadThatLosesTheControllerIsRecordedAsFailedWithTheWordsAcknowledged) {
-    store.kept.clear();
-    const std::size_t from = h.port.written.size();
-    e().Download();
-    while (h.countFrames('C', from) < 5) h.run(10);
+    downloadUntilFiveWrites();
     h.device.faults().noReply = sim::FaultRule::Always();
     h.run(kDownloadMs + 5000);
     ASSERT_EQ(kinds(), std::vector<PointKind>{PointKind::WriteFailed});
@@ -169,10 +173,7 @@ TEST_F(RecorderTest, ADownloadThatLosesTheControllerIsRecordedAsFailedWithTheWor
 }
 
 TEST_F(RecorderTest, ADownloadCutShortByClosingTheToolIsRecordedAsFailed) {
-    store.kept.clear();
-    const std::size_t from = h.port.written.size();
-    e().Download();
-    while (h.countFrames('C', from) < 5) h.run(10);
+    downloadUntilFiveWrites();
     e().Shutdown();
     ASSERT_EQ(kinds(), std::vector<PointKind>{PointKind::WriteFailed});
     ASSERT_TRUE(store.kept.front().wordsWritten);
