@@ -91,6 +91,13 @@ TEST(TrendHistoryTest, AClockSetBackStartsAfresh) {
     h.add(10'000, Voltage(1300));
     ASSERT_EQ(h.size(), 1u);
     EXPECT_EQ(h.newest(), 10'000);
+    // Past where the ring had been filled before: written over, then added to.
+    for (int i = 1; i < 15; ++i) h.add(10'000 + 100 * i, Voltage(1300 + i));
+    const auto all = h.between(0, 100'000);
+    ASSERT_EQ(all.size(), 15u);
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        EXPECT_EQ(all[i].ms, 10'000 + 100 * static_cast<std::int64_t>(i)) << i;
+    }
 }
 
 TEST(TrendHistoryTest, BetweenIncludesBothEnds) {
