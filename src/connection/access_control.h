@@ -17,12 +17,15 @@ class AccessControl {
   public:
     // What the dialogues need of the rest of the connection.
     // Its operator commands end by telling the host that the screen changed.
-    class Host : public ScreenChangeSink {
+    class Host : public ScreenChangeSink, public BoxSink {
       public:
         virtual ~Host() = default;
         virtual bool OnlineWithPortOpen() const = 0;
-        virtual void SetFunctionButtons(bool enable) = 0;
-        virtual void SetOptionsButtons(bool visible) = 0;
+        // The panels open over the options panel: its buttons and pump settings make room.
+        virtual void MakeRoomForAccessPanels() = 0;
+        // The dialogue is over: the options panel it opened from closes with it, and the
+        // window's commands come back.
+        virtual void CloseOptionsPanel() = 0;
         // The requests; each takes the link from the poll and from a running download.
         virtual void SendAccessBits() = 0;
         virtual void SendPasswordCheck(const std::string& padded) = 0;
@@ -33,11 +36,12 @@ class AccessControl {
         virtual void ReturnToPolling() = 0;
         // The controller took the new level: the connection applies it.
         virtual void AccessGranted() = 0;
-        virtual BoxAnswer ShowBox(BoxKind kind, const Message& message,
-                                  BoxButtons buttons = BoxButtons::Ok) = 0;
     };
 
-    AccessControl(Host& host, ScreenModel& screen) : host_(host), screen_(screen) {}
+    // `access` is the level the boxes show and the gating reads.
+    AccessControl(Host& host, AccessLevel& access, AccessPanelModel& accessPanel,
+                  PasswordPanelModel& passwordPanel)
+        : host_(host), access_(access), accessPanel_(accessPanel), passwordPanel_(passwordPanel) {}
 
     void OpenAccessLevels();
     void SetAccessBox(bool AccessLevel::*box, bool ticked);
@@ -66,7 +70,9 @@ class AccessControl {
     void KeepDashboardOnlyReadOnly();
 
     Host& host_;
-    ScreenModel& screen_;
+    AccessLevel& access_;
+    AccessPanelModel& accessPanel_;
+    PasswordPanelModel& passwordPanel_;
     PasswordStep step_ = PasswordStep::EnterPassword;
     std::string entry_;
     std::string newEntry_;

@@ -301,6 +301,8 @@ class Engine : private LinkListener,
     void StopLivePoll() override;
     void ReturnToPolling() override;
     void AccessGranted() override;
+    void MakeRoomForAccessPanels() override;
+    void CloseOptionsPanel() override;
     // What the options panel asks of the link.
     void SendSettings() override;
     void RefreshCommErrors() override;
@@ -327,7 +329,7 @@ class Engine : private LinkListener,
                              options_.appFolder, options_.decimalSeparator,
                              options_.localTime, [this] { return identity_.serial; }};
     PumpTest pumpTest_{*this, timers_, screen_.pumpTest, testResults_};
-    AccessControl access_{*this, screen_};
+    AccessControl access_{*this, screen_.access, screen_.accessPanel, screen_.passwordPanel};
     ControllerSettings settings_;
     OptionsControl optionsControl_{*this, screen_.options, screen_.can, settings_,
                                    options_.appFolder};

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "connection/dialogs.h"
+#include "connection/gating.h"
 #include "connection/screen_change.h"
 #include "connection/screen_model.h"
 #include "settings/controller_settings.h"
@@ -18,18 +19,17 @@ class OptionsControl {
   public:
     // What the panel needs of the rest of the connection.
     // Its operator commands end by telling the host that the screen changed.
-    class Host : public ScreenChangeSink {
+    class Host : public ScreenChangeSink,
+                 public BoxSink,
+                 public FunctionButtonsGate,
+                 public OptionsButtonsGate {
       public:
         virtual ~Host() = default;
         virtual bool online() const = 0;
-        virtual void SetFunctionButtons(bool enable) = 0;
-        virtual void SetOptionsButtons(bool visible) = 0;
         virtual void SetOptionsOkCaption() = 0;
         // Writes the settings in the editor to the controller, word by word.
         virtual void SendSettings() = 0;
         virtual void ResumePolling() = 0;
-        virtual BoxAnswer ShowBox(BoxKind kind, const Message& message,
-                                  BoxButtons buttons = BoxButtons::Ok) = 0;
     };
 
     // `appFolder` holds the preset table and sc.ini, with a trailing separator.
@@ -53,6 +53,11 @@ class OptionsControl {
     void CloseScaling();
     void RevertScaling(int savedPpi);
     bool SaveScaling(int ppi);
+
+    // The access panels open over the panel and close it when they are done; neither keeps
+    // nor puts back the panel's edits. The access dialogue tells the view itself.
+    void MakeRoomForAccessPanels();
+    void CloseAfterAccessPanels();
 
     // Reads the preset table and applies its first row; a table that cannot be read is
     // reported and leaves the list empty.

@@ -8,6 +8,7 @@
 // and its buttons still press, but a pump that was never driven leaves no result.
 #pragma once
 
+#include "connection/gating.h"
 #include "connection/screen_change.h"
 #include "connection/screen_model.h"
 #include "connection/test_results.h"
@@ -19,14 +20,13 @@ class PumpTest {
   public:
     // What the test needs of the rest of the connection.
     // Its operator commands end by telling the host that the screen changed.
-    class Host : public ScreenChangeSink {
+    class Host : public ScreenChangeSink, public FunctionButtonsGate {
       public:
         virtual ~Host() = default;
         // Takes the link from the poll and from a running download for the test writes.
         virtual void TakeLinkForTest() = 0;
         // Queues one write of `percent` to the output, sent on the next link step.
         virtual void QueueTestWrite(int percent) = 0;
-        virtual void SetFunctionButtons(bool enable) = 0;
     };
 
     enum class Running { None, Continuous, Flow };
