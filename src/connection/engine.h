@@ -336,7 +336,12 @@ class Engine : private LinkListener,
     LinkSteps linkSteps_{*this, link_, timers_};
     TransferSequence transfer_{*this, link_, timers_, settings_, screen_.progress};
     Handshake handshake_{*this, link_, transfer_};
-    PortSelection ports_{*this, link_, screen_, options_.appFolder, options_.portWording};
+    PortSelection ports_{*this,
+                         link_,
+                         screen_.portDialog,
+                         screen_.functions.comport.caption,
+                         options_.appFolder,
+                         options_.portWording};
     // Starts online, before any port is open, so that the first connect may send.
     bool online_ = true;
     ControllerIdentity identity_;

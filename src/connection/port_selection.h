@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "connection/dialogs.h"
+#include "connection/gating.h"
 #include "connection/messages.h"
 #include "connection/screen_change.h"
 #include "connection/screen_model.h"
@@ -87,10 +88,9 @@ class PortSelection {
   public:
     // What the port dialog and the search need of the rest of the connection.
     // Its operator commands end by telling the host that the screen changed.
-    class Host : public ScreenChangeSink {
+    class Host : public ScreenChangeSink, public BoxSink, public OptionsButtonsGate {
       public:
         virtual ~Host() = default;
-        virtual void SetOptionsButtons(bool visible) = 0;
         // Stops the poll, the sequences and the link steps, and goes offline: whatever ran
         // on the link would interleave its requests with the probes.
         virtual void TakeLinkForSearch() = 0;
@@ -100,15 +100,15 @@ class PortSelection {
         virtual void ArmLinkStep(LinkStep step) = 0;
         virtual bool OpenPort() = 0;
         virtual void RefreshCommErrors() = 0;
-        virtual BoxAnswer ShowBox(BoxKind kind, const Message& message,
-                                  BoxButtons buttons = BoxButtons::Ok) = 0;
     };
 
-    PortSelection(Host& host, Link& link, ScreenModel& screen, std::string appFolder,
-                  const PortWording& wording = kLinuxPortWording)
+    // `portInUse` is what the port button shows: the port in use, as this part last set it.
+    PortSelection(Host& host, Link& link, PortDialogModel& dialog, std::string& portInUse,
+                  std::string appFolder, const PortWording& wording = kLinuxPortWording)
         : host_(host),
           link_(link),
-          screen_(screen),
+          dialog_(dialog),
+          portInUse_(portInUse),
           appFolder_(std::move(appFolder)),
           wording_(wording) {}
 
@@ -145,7 +145,8 @@ class PortSelection {
 
     Host& host_;
     Link& link_;
-    ScreenModel& screen_;
+    PortDialogModel& dialog_;
+    std::string& portInUse_;
     std::string appFolder_;
     const PortWording& wording_;
     PortList list_;
