@@ -13,7 +13,26 @@
 
 namespace rkx {
 
-class AccessControl {
+// The access panels as the operator drives them. The controller's answers, and the entry
+// again for a resend, are the engine's to take from AccessControl itself.
+class AccessCommands {
+  public:
+    virtual void OpenAccessLevels() = 0;
+    virtual void SetAccessBox(bool AccessLevel::*box, bool ticked) = 0;
+    virtual void SetAccessBoxes(const AccessLevel& level) = 0;
+    virtual void SendAccessLevel() = 0;
+    virtual void CloseAccessPanels() = 0;
+    virtual void StartPasswordChange() = 0;
+    virtual void SubmitPassword() = 0;
+    virtual void PasswordEnterPressed() = 0;
+    // The entry as typed (already upper case); kept only for the running dialogue.
+    virtual void SetPasswordEntry(const std::string& text) = 0;
+
+  protected:
+    ~AccessCommands() = default;
+};
+
+class AccessControl : public AccessCommands {
   public:
     // What the dialogues need of the rest of the connection.
     // Its operator commands end by telling the host that the screen changed.
@@ -43,16 +62,15 @@ class AccessControl {
                   PasswordPanelModel& passwordPanel)
         : host_(host), access_(access), accessPanel_(accessPanel), passwordPanel_(passwordPanel) {}
 
-    void OpenAccessLevels();
-    void SetAccessBox(bool AccessLevel::*box, bool ticked);
-    void SetAccessBoxes(const AccessLevel& level);
-    void SendAccessLevel();
-    void CloseAccessPanels();
-    void StartPasswordChange();
-    void SubmitPassword();
-    void PasswordEnterPressed();
-    // The entry as typed (already upper case); kept only for the running dialogue.
-    void SetPasswordEntry(const std::string& text) { entry_ = text; }
+    void OpenAccessLevels() override;
+    void SetAccessBox(bool AccessLevel::*box, bool ticked) override;
+    void SetAccessBoxes(const AccessLevel& level) override;
+    void SendAccessLevel() override;
+    void CloseAccessPanels() override;
+    void StartPasswordChange() override;
+    void SubmitPassword() override;
+    void PasswordEnterPressed() override;
+    void SetPasswordEntry(const std::string& text) override { entry_ = text; }
 
     // The controller's answers; false for an answer that is neither "OK" nor "NO".
     bool OnAccessWriteAnswer(Verdict verdict);

@@ -140,14 +140,14 @@ class Engine : private LinkListener,
     // Where the tool keeps its small files (com.ini and its neighbours).
     const std::string& dataFolder() const { return options_.appFolder; }
 
-    // The parts the view drives directly; each of their operator commands ends by calling
+    // The parts the view drives, as their operator commands; each command ends by calling
     // onScreenChanged, so a caller never does.
-    AccessControl& access() { return access_; }
-    OptionsControl& options() { return optionsControl_; }
-    PortSelection& ports() { return ports_; }
-    PumpTest& pumpTest() { return pumpTest_; }
+    AccessCommands& access() { return access_; }
+    OptionsCommands& options() { return optionsControl_; }
+    PortCommands& ports() { return ports_; }
+    PumpTestCommands& pumpTest() { return pumpTest_; }
     // The flow test's volume question and its result.
-    TestResults& testResults() { return testResults_; }
+    FlowResultCommands& testResults() { return testResults_; }
 
     // Called after every state change that the view should draw.
     std::function<void()> onScreenChanged;

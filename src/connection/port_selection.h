@@ -84,7 +84,27 @@ std::string PortProblemDetail(const std::string& port, PortProblem problem,
 // the name itself when it is no link or the link is broken.
 std::string KernelPortName(const std::string& port);
 
-class PortSelection {
+// The "Communication port" overlay as the operator drives it, and the list its search walks,
+// which the program fills. The search's link step and the probe's replies are the engine's
+// to pass to PortSelection itself.
+class PortCommands {
+  public:
+    virtual void setList(PortList ports) = 0;
+    virtual const PortList& list() const = 0;
+
+    virtual void OpenDialog() = 0;
+    virtual void StartSearch() = 0;
+    virtual void ShowManualList() = 0;
+    virtual void TakeManualChoice(const std::string& port) = 0;
+    virtual void HideManualList() = 0;
+    virtual void Save() = 0;
+    virtual void Cancel() = 0;
+
+  protected:
+    ~PortCommands() = default;
+};
+
+class PortSelection : public PortCommands {
   public:
     // What the port dialog and the search need of the rest of the connection.
     // Its operator commands end by telling the host that the screen changed.
@@ -112,21 +132,21 @@ class PortSelection {
           appFolder_(std::move(appFolder)),
           wording_(wording) {}
 
-    void setList(PortList ports) { list_ = std::move(ports); }
-    const PortList& list() const { return list_; }
+    void setList(PortList ports) override { list_ = std::move(ports); }
+    const PortList& list() const override { return list_; }
 
     // Start-up: the port in use and what the port button shows.
     void LoadPortSetting(std::span<const std::string> arguments, const std::string& portOverride,
                          const PortNaming& naming = {});
 
     // The overlay.
-    void OpenDialog();
-    void StartSearch();
-    void ShowManualList();
-    void TakeManualChoice(const std::string& port);
-    void HideManualList();
-    void Save();
-    void Cancel();
+    void OpenDialog() override;
+    void StartSearch() override;
+    void ShowManualList() override;
+    void TakeManualChoice(const std::string& port) override;
+    void HideManualList() override;
+    void Save() override;
+    void Cancel() override;
 
     // The search's link step and what the link reports while a probe is in flight.
     void ProbeStep();
