@@ -19,7 +19,7 @@ namespace rkx {
 namespace {
 
 StartupOptions MakeStartupOptions(const CommandLine& line, const QString& appFolder,
-                                  const std::string& port, const PortList& ports) {
+                                  const std::string& port, PortNaming naming) {
     StartupOptions options;
     options.autoConnect = line.autoConnect;
     options.arguments = line.switchArguments;
@@ -28,7 +28,7 @@ StartupOptions MakeStartupOptions(const CommandLine& line, const QString& appFol
     options.decimalSeparator = point.isEmpty() ? '.' : point.at(0).toLatin1();
     if (options.decimalSeparator == 0) options.decimalSeparator = '.';
     options.portOverride = port;
-    options.portNaming = PortNamingFor(ThisPortSystem(), ports);
+    options.portNaming = std::move(naming);
     options.portWording = PortWordingFor(ThisPortSystem());
     options.readPresetTable = true;
     return options;
@@ -60,13 +60,23 @@ ServiceProgram::ServiceProgram(const CommandLine& line, const QString& appFolder
                                const QString& historyFolder)
     : io_(portKind),
       openLog_(QString::fromStdString(line.openLog)),
-      mappingFile_(QString::fromStdString(line.mappingFile)) {
+      mappingFile_(QString::fromStdString(line.mappingFile)),
+      historyFolder_(historyFolder.isEmpty() ? appFolder : historyFolder),
+      historyServer_(QString::fromStdString(line.history)) {
     const bool simulated = io_.simulated();
-    const PortList ports = simulated ? PortList{io_.simulatedPortName()} : SystemPortList();
     const std::string thisRun = PortForThisRun(line, simulated ? io_.simulatedPortName() : port);
-    engine_ = std::make_unique<Engine>(io_.port(), io_.timers(), dialogs_,
-                                       MakeStartupOptions(line, appFolder, thisRun, ports));
-    engine_->ports().setList(ports);
+    // The system's ports are read when com.ini names none, and each time the port dialog
+    // opens; a port named for this run needs neither.
+    PortNaming naming;
+    if (simulated) {
+        naming = PortNamingFor(ThisPortSystem(), PortList{io_.simulatedPortName()});
+    } else if (thisRun.empty()) {
+        naming = PortNamingFor(ThisPortSystem(), SystemPortList);
+    }
+    engine_ =
+        std::make_unique<Engine>(io_.port(), io_.timers(), dialogs_,
+                                 MakeStartupOptions(line, appFolder, thisRun, std::move(naming)));
+    if (simulated) engine_->ports().setList({io_.simulatedPortName()});
 
     // Start-up order: the opening screen, which the window's creation waits for, the main
     // window, then the input-mode information, the shortcuts and the preset table windows.
@@ -83,9 +93,6 @@ ServiceProgram::ServiceProgram(const CommandLine& line, const QString& appFolder
     shortcuts_ = std::make_unique<ShortcutsWindow>();
     presets_ = std::make_unique<PresetWindow>();
     main_->setAuxiliaryWindows(info_.get(), shortcuts_.get(), presets_.get());
-    history_ = std::make_unique<ProgramHistory>(*engine_, *main_,
-                                                historyFolder.isEmpty() ? appFolder : historyFolder,
-                                                QString::fromStdString(line.history));
 
     io_.drive(*engine_);
 
@@ -94,7 +101,7 @@ ServiceProgram::ServiceProgram(const CommandLine& line, const QString& appFolder
         info_->close();
         shortcuts_->close();
         presets_->close();
-        history_->window().close();
+        if (history_) history_->window().close();
         emit finished();
     });
 }
@@ -105,6 +112,10 @@ ServiceProgram::~ServiceProgram() {
 
 void ServiceProgram::show() {
     main_->show();
+    // Opened while the connect's first link step waits: nothing is recorded before it.
+    if (!history_)
+        history_ =
+            std::make_unique<ProgramHistory>(*engine_, *main_, historyFolder_, historyServer_);
     history_->tellStartNotice();
     if (!mappingFile_.isEmpty()) main_->loadMappingFile(mappingFile_);
     if (openLog_.isEmpty()) return;

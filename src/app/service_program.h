@@ -40,7 +40,8 @@ class ServiceProgram final : public QObject {
 
     MainWindow& mainWindow() { return *main_; }
     Engine& engine() { return *engine_; }
-    ProgramHistory& history() { return *history_; }
+    // Null until the window was first shown.
+    ProgramHistory* history() { return history_.get(); }
 
   signals:
     void finished();
@@ -57,6 +58,8 @@ class ServiceProgram final : public QObject {
     std::unique_ptr<ProgramHistory> history_;
     QString openLog_;
     QString mappingFile_;
+    QString historyFolder_;
+    QString historyServer_;  // --history: the shared server for this run
 };
 
 // The port given for this run only: --port, else the simulator's. Empty: the engine takes

@@ -12,6 +12,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <algorithm>
+#include <utility>
 
 #include "history_window/history_window.h"
 #include "look/button_pictures.h"
@@ -85,6 +86,13 @@ constexpr QRect kNotice(297, 734, 468, 18);
 constexpr int kNoticeMs = 15000;
 // Left of the data log: what the operator sees at a glance.
 constexpr QPoint kGlanceAt(9, 699);
+
+// The panels the operator opens; the window builds them with the first one shown.
+bool AnyPanelShown(const ScreenModel& s) {
+    return s.options.visible || s.pumpTest.visible || s.accessPanel.visible ||
+           s.passwordPanel.visible || s.portDialog.visible || s.upDownMenu.visible ||
+           s.compare.visible;
+}
 
 void Apply(FunctionButton& button, const Control& control) {
     button.setVisible(control.visible);
@@ -209,7 +217,7 @@ void MainWindow::buildFunctionColumn() {
             // Not under a search that is walking the list.
             if (listPorts && !engine_.screen().portDialog.visible) {
                 engine_.ports().setList(listPorts());
-                portDialog_->setPortList(engine_.ports().list());
+                portDialog().setPortList(engine_.ports().list());
             }
             engine_.ports().OpenDialog();
         });
@@ -222,43 +230,67 @@ void MainWindow::buildFunctionColumn() {
 void MainWindow::buildOverlays() {
     // Created bottom to top: the later an overlay, the higher it lies. The power notice lies
     // lowest: it stays up for as long as the controller keeps its flag, and a panel the
-    // operator opens over it must still take his clicks. Closing the panel uncovers it.
+    // operator opens over it must still take his clicks. Closing the panel uncovers it. The
+    // panels between the two come later (buildPanels) and are placed there.
     powerNotice_ = new PowerNotice(engine_, client_);
     powerNotice_->move(kPowerNoticeAt);
+    progress_ = new ProgressGroup(client_);
+    progress_->move(kProgressAt);
+    powerNotice_->hide();
+    progress_->hide();
+}
+
+void MainWindow::ensurePanels() {
+    if (panelsBuilt()) return;
+    buildPanels();
+    if (!drawn_) return;
+    const ScreenModel last = *drawn_;
+    refreshFrom(last);
+}
+
+void MainWindow::buildPanels() {
+    // Each goes under the progress group, above the panel built before it: the order they
+    // would have had, built with the window.
+    const auto place = [this](QWidget* panel, QPoint at) {
+        panel->move(at);
+        panel->hide();
+        panel->stackUnder(progress_);
+    };
     options_ = new OptionsPanel(engine_, *scale_, client_);
-    options_->move(kOptionsAt);
+    place(options_, kOptionsAt);
     connect(options_, &OptionsPanel::inputModeInfoToggled, this, [this] { toggleInputModeInfo(); });
     pumpTest_ = new PumpTestPanel(engine_, client_);
-    pumpTest_->move(kPumpTestAt);
+    place(pumpTest_, kPumpTestAt);
     // On the test panel's lower left, which holds no control: the slider, the test
     // buttons, the counter and "Close" stay in reach while it waits for the volume. Part of
     // the test panel, it goes and comes back with it.
     flowResult_ = new FlowResultPanel(engine_, pumpTest_);
     flowResult_->move(kFlowResultInPumpTest);
+    flowResult_->hide();
     access_ = new AccessPanel(engine_, client_);
-    access_->move(kAccessAt);
+    place(access_, kAccessAt);
     password_ = new PasswordPanel(engine_, client_);
-    password_->move(kPasswordAt);
+    place(password_, kPasswordAt);
     upDownMenu_ = new UpDownMenu(engine_, client_);
-    upDownMenu_->move(kUpDownMenuAt);
+    place(upDownMenu_, kUpDownMenuAt);
+    upDownMenu_->setFileChooser(*files_);
+    connect(upDownMenu_, &UpDownMenu::reportWritten, this, [this](const QString& path) {
+        redrawAll();
+        showNotice(QStringLiteral("Report saved: ") + QDir::toNativeSeparators(path));
+    });
     portDialog_ = new PortDialog(engine_, client_);
-    portDialog_->move(kPortDialogAt);
+    place(portDialog_, kPortDialogAt);
     portDialog_->setPortList(engine_.ports().list());
     connect(portDialog_, &PortDialog::deviceListRequested, this, [this] { openDeviceList(); });
-    progress_ = new ProgressGroup(client_);
-    progress_->move(kProgressAt);
-    for (QWidget* overlay :
-         std::initializer_list<QWidget*>{options_, pumpTest_, flowResult_, access_, password_,
-                                         upDownMenu_, powerNotice_, portDialog_, progress_}) {
-        overlay->hide();
-    }
-}
-
-void MainWindow::buildLiveTools() {
+    // The comparison lies over the progress group and under the live tools.
     compare_ = new ComparePanel(engine_, client_);
     compare_->move(kPumpTestAt);
     compare_->hide();
+    compare_->stackUnder(trendButton_);
+    panelsStale_ = true;
+}
 
+void MainWindow::buildLiveTools() {
     trend_ = new TrendWindow(this);
     trendButton_ = new QPushButton(QStringLiteral("Trend  F6"), client_);
     trendButton_->setObjectName(QStringLiteral("trendButton"));
@@ -283,10 +315,6 @@ void MainWindow::buildLiveTools() {
     liveLog_->clock = [this] { return liveClock(); };
     connect(liveLog_, &LiveLogControl::logSaved, this,
             [this](const QString& path) { showNotice(QStringLiteral("Log saved: ") + path); });
-    connect(upDownMenu_, &UpDownMenu::reportWritten, this, [this](const QString& path) {
-        redrawAll();
-        showNotice(QStringLiteral("Report saved: ") + QDir::toNativeSeparators(path));
-    });
 
     notice_ = new QLabel(client_);
     notice_->setObjectName(QStringLiteral("actionNotice"));
@@ -385,32 +413,46 @@ void MainWindow::refreshFrom(const ScreenModel& s) {
     // Bitwise |, not ||: every part that changed is taken as drawn.
     const bool versionChanged = changed(d.versionInfo, s.versionInfo);
     const bool serialChanged = changed(d.serialNumber, s.serialNumber);
+    if (changed(d.powerNotice, s.powerNotice)) powerNotice_->refresh(s);
+    if (changed(d.progress, s.progress)) progress_->refresh(s);
+
+    // A panel to be shown is built now; not built, the panels' parts are still taken as
+    // drawn, so that building them later draws them from the model last drawn.
+    if (!panelsBuilt() && AnyPanelShown(s)) buildPanels();
+    const bool panels = panelsBuilt();
+    const bool allPanels = all || (panels && std::exchange(panelsStale_, false));
+    const auto panelChanged = [allPanels](auto& drawn, const auto& now) {
+        if (!allPanels && drawn == now) return false;
+        drawn = now;
+        return true;
+    };
+    const bool versionOrSerial = allPanels || versionChanged || serialChanged;
     // A panel that is shown follows every event, whether its part changed or not: its
     // editors show the settings record, which is no part of the screen model, and their
     // edits reach the engine through commands that redraw nothing, so what was last drawn
     // no longer says what they show. Their refreshes set only what differs; hidden, they
     // wait for their part to change, which opening them does.
-    if (changed(d.options, s.options) | changed(d.can, s.can) | versionChanged | serialChanged ||
-        s.options.visible) {
-        options_->refresh(s);
+    const bool optionsChanged =
+        panelChanged(d.options, s.options) | panelChanged(d.can, s.can) | versionOrSerial;
+    const bool pumpTestChanged = panelChanged(d.pumpTest, s.pumpTest);
+    const bool accessChanged =
+        panelChanged(d.accessPanel, s.accessPanel) | panelChanged(d.access, s.access);
+    const bool passwordChanged = panelChanged(d.passwordPanel, s.passwordPanel);
+    const bool portDialogChanged = panelChanged(d.portDialog, s.portDialog);
+    const bool upDownMenuChanged = panelChanged(d.upDownMenu, s.upDownMenu);
+    const bool compareChanged = panelChanged(d.compare, s.compare) | allPanels | versionChanged;
+    if (panels) {
+        if (optionsChanged || s.options.visible) options_->refresh(s);
+        if (pumpTestChanged || s.pumpTest.visible) pumpTest_->refresh(s);
+        // The question after a flow test keeps its entry's text to itself until Ok.
+        if (pumpTestChanged) flowResult_->refresh(s.pumpTest.flowResult);
+        if (accessChanged || s.accessPanel.visible) access_->refresh(s);
+        if (passwordChanged || s.passwordPanel.visible) password_->refresh(s);
+        if (portDialogChanged || s.portDialog.visible) portDialog_->refresh(s);
+        // These show the model and take no input beyond their buttons.
+        if (upDownMenuChanged) upDownMenu_->refresh(s);
+        if (compareChanged) compare_->refresh(s);
     }
-    const bool pumpTestChanged = changed(d.pumpTest, s.pumpTest);
-    if (pumpTestChanged || s.pumpTest.visible) pumpTest_->refresh(s);
-    // The question after a flow test keeps its entry's text to itself until Ok.
-    if (pumpTestChanged) flowResult_->refresh(s.pumpTest.flowResult);
-    if (changed(d.accessPanel, s.accessPanel) | changed(d.access, s.access) ||
-        s.accessPanel.visible) {
-        access_->refresh(s);
-    }
-    if (changed(d.passwordPanel, s.passwordPanel) || s.passwordPanel.visible) {
-        password_->refresh(s);
-    }
-    if (changed(d.portDialog, s.portDialog) || s.portDialog.visible) portDialog_->refresh(s);
-    // These show the model and take no input beyond their buttons.
-    if (changed(d.upDownMenu, s.upDownMenu)) upDownMenu_->refresh(s);
-    if (changed(d.powerNotice, s.powerNotice)) powerNotice_->refresh(s);
-    if (changed(d.progress, s.progress)) progress_->refresh(s);
-    if (changed(d.compare, s.compare) | versionChanged) compare_->refresh(s);
     if (serialChanged) trend_->setSerialNumber(QString::fromStdString(s.serialNumber));
     // No part of the screen model: read from the engine, drawn only where it differs.
     glance_->refresh(GlanceOf(engine_, settings_.demo));
@@ -431,7 +473,7 @@ void MainWindow::showEvent(QShowEvent* event) {
     engine_.Start();
     if (presets_) presets_->setTable(engine_.options().presetTable());
     // The port list may have been set after the window was built.
-    portDialog_->setPortList(engine_.ports().list());
+    if (panelsBuilt()) portDialog_->setPortList(engine_.ports().list());
     if (info_) info_->placeOver(pos(), dashboard_->y());
     redrawAll();
 }
@@ -558,6 +600,7 @@ void MainWindow::keyPressEvent(QKeyEvent* event) {
 bool MainWindow::clickMarkedButton(int key) {
     const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
     if (!enter && key != Qt::Key_Escape) return false;
+    if (!panelsBuilt()) return false;
     QPushButton* target = nullptr;
     if (portDialog_->isVisible()) {
         if (!enter) target = &portDialog_->cancelButton();
@@ -632,7 +675,7 @@ void MainWindow::setFileChooser(FileChooser& files) {
     files_ = &files;
     trend_->setFileChooser(files);
     liveLog_->setFileChooser(files);
-    upDownMenu_->setFileChooser(files);
+    if (upDownMenu_) upDownMenu_->setFileChooser(files);
 }
 
 QString MainWindow::chooseMappingFile(bool open) {

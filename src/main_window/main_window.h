@@ -128,15 +128,17 @@ class MainWindow final : public QWidget {
     QPushButton& mmuButton() { return *mmu_; }
     ClickableLabel& commErrorsLabel() { return *commErrors_; }
     DashboardPanel& dashboard() { return *dashboard_; }
-    UpDownMenu& upDownMenu() { return *upDownMenu_; }
     ProgressGroup& progressGroup() { return *progress_; }
     PowerNotice& powerNotice() { return *powerNotice_; }
-    PortDialog& portDialog() { return *portDialog_; }
-    OptionsPanel& optionsPanel() { return *options_; }
-    AccessPanel& accessPanel() { return *access_; }
-    PasswordPanel& passwordPanel() { return *password_; }
-    PumpTestPanel& pumpTestPanel() { return *pumpTest_; }
-    FlowResultPanel& flowResultPanel() { return *flowResult_; }
+    // The panels the operator opens are built when one is first shown or asked for: most
+    // runs open few of them, and the start need not wait for any.
+    UpDownMenu& upDownMenu() { return ensurePanels(), *upDownMenu_; }
+    PortDialog& portDialog() { return ensurePanels(), *portDialog_; }
+    OptionsPanel& optionsPanel() { return ensurePanels(), *options_; }
+    AccessPanel& accessPanel() { return ensurePanels(), *access_; }
+    PasswordPanel& passwordPanel() { return ensurePanels(), *password_; }
+    PumpTestPanel& pumpTestPanel() { return ensurePanels(), *pumpTest_; }
+    FlowResultPanel& flowResultPanel() { return ensurePanels(), *flowResult_; }
     DisplayScale& displayScale() { return *scale_; }
     TrendWindow& trendWindow() { return *trend_; }
     QPushButton& trendButton() { return *trendButton_; }
@@ -144,7 +146,7 @@ class MainWindow final : public QWidget {
     LiveLogControl& liveLog() { return *liveLog_; }
     // The quick-start page of F1 without a PDF viewer; null until first needed.
     QuickStartWindow* quickStartWindow() { return quickStart_; }
-    ComparePanel& comparePanel() { return *compare_; }
+    ComparePanel& comparePanel() { return ensurePanels(), *compare_; }
     // The ports and what the system knows of them; null until first asked for.
     PortDetailsWindow* portDetailsWindow() { return portDetails_; }
     // The note that the window was scaled to fit the screen; null when it was not.
@@ -166,6 +168,11 @@ class MainWindow final : public QWidget {
   private:
     void buildFunctionColumn();
     void buildOverlays();
+    // The panels that stay hidden until the operator opens one: built once, under the
+    // overlays that may lie over them, and drawn from the model last drawn.
+    void ensurePanels();
+    void buildPanels();
+    bool panelsBuilt() const { return options_ != nullptr; }
     // The trend view, the data log and the comparison; the program feeds the first two.
     void buildLiveTools();
     // A window that would not fit the screen's work area is drawn at a density that does,
@@ -232,8 +239,11 @@ class MainWindow final : public QWidget {
     QPointer<ShortcutsWindow> shortcuts_;
     QPointer<PresetWindow> presets_;
 
-    // The screen model as last drawn; nothing drawn yet without it.
+    // The screen model as last drawn; nothing drawn yet without it. Its panels' parts follow
+    // the model also while the panels are not built yet.
     std::optional<ScreenModel> drawn_;
+    // The panels were just built and show nothing of the model yet.
+    bool panelsStale_ = false;
 
     bool shown_ = false;
     QString lastOpenPath_;

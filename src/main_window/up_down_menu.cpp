@@ -3,7 +3,6 @@
 #include <QDateTime>
 #include <QDir>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
 
 #include "connection/service_report.h"
@@ -139,7 +138,7 @@ void UpDownMenu::writeReport() {
     report.vehicle = details->vehicle.toStdString();
     const ReportWrite written = WriteServiceReportPdf(report, path);
     if (!written) {
-        QMessageBox::warning(this, QStringLiteral("Report"), QString::fromStdString(written.error));
+        files_->tellFailure(this, QStringLiteral("Report"), QString::fromStdString(written.error));
         return;
     }
     // Done with: the menu from F7 closes as Cancel closes it. Where the operator went online

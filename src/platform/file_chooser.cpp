@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileDialog>
+#include <QMessageBox>
 
 namespace rkx {
 
@@ -27,6 +28,10 @@ QString DesktopFileChooser::choose(QWidget* parent, const FileQuestion& question
     if (!question.name.isEmpty()) dialog.selectFile(question.name);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
     return dialog.selectedFiles().constFirst();
+}
+
+void DesktopFileChooser::tellFailure(QWidget* parent, const QString& title, const QString& text) {
+    QMessageBox::warning(parent, title, text);
 }
 
 }  // namespace rkx

@@ -1,5 +1,6 @@
 // The questions the windows ask about files and folders, and who answers them: the
-// desktop's dialogs in the program, a script of answers in the tests.
+// desktop's dialogs in the program, a script of answers in the tests. The same one is told
+// when a chosen file could not be written or read, so that tests hear of it too.
 #pragma once
 
 #include <QString>
@@ -25,12 +26,16 @@ class FileChooser {
     virtual ~FileChooser() = default;
     // The path chosen, or empty when the operator cancelled.
     virtual QString choose(QWidget* parent, const FileQuestion& question) = 0;
+    // A chosen file could not be used: `text` says which and why.
+    virtual void tellFailure(QWidget* parent, const QString& title, const QString& text) = 0;
 };
 
 // The desktop's own file and folder dialogs, modal over `parent`.
 class DesktopFileChooser final : public FileChooser {
   public:
     QString choose(QWidget* parent, const FileQuestion& question) override;
+    // A warning box, modal over `parent`.
+    void tellFailure(QWidget* parent, const QString& title, const QString& text) override;
 };
 
 }  // namespace rkx

@@ -79,6 +79,15 @@ PortNaming PortNamingFor(PortSystem system, const PortList& ports) {
     return naming;
 }
 
+PortNaming PortNamingFor(PortSystem system, std::function<PortList()> listPorts) {
+    PortNaming naming;
+    if (system == PortSystem::Windows) return naming;
+    naming.lookUp = [system, listPorts = std::move(listPorts)] {
+        return PortNamingFor(system, listPorts());
+    };
+    return naming;
+}
+
 const PortWording& PortWordingFor(PortSystem system) {
     return system == PortSystem::Windows ? kWindowsPortWording : kLinuxPortWording;
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
@@ -41,6 +42,8 @@ PortSystem ThisPortSystem();
 // Without com.ini Windows opens "COM1" and "-5" means "COM5". A Linux port has no such
 // name: the first port of the list stands for "COM1" and "-n" for the list's n-th entry.
 PortNaming PortNamingFor(PortSystem system, const PortList& ports);
+// The same, with the list read only when a name is needed (PortNaming::lookUp).
+PortNaming PortNamingFor(PortSystem system, std::function<PortList()> listPorts);
 
 // Why a port failed, in the words of `system` (the dialout group only on Linux).
 const PortWording& PortWordingFor(PortSystem system);

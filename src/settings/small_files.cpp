@@ -59,16 +59,16 @@ std::string PortNaming::forSwitch(int digit) const {
 
 PortSetting ResolvePortSetting(const ComIniRead& file, std::span<const std::string> arguments,
                                const PortNaming& naming) {
-    PortSetting setting{naming.defaultPort, std::nullopt};
-    if (file.portName) {
+    PortSetting setting;
+    if (file.portName) setting.editText = *file.portName;
+    // A switch counts only when the file could not be read whole.
+    const int digit = file.ok() ? 0 : PortSwitchOf(arguments);
+    if (digit == 0 && file.portName) {
         setting.comPortName = *file.portName;
-        setting.editText = *file.portName;
+        return setting;
     }
-    if (!file.ok()) {
-        if (const int digit = PortSwitchOf(arguments); digit != 0) {
-            setting.comPortName = naming.forSwitch(digit);
-        }
-    }
+    const PortNaming named = naming.lookUp ? naming.lookUp() : naming;
+    setting.comPortName = digit != 0 ? named.forSwitch(digit) : named.defaultPort;
     return setting;
 }
 

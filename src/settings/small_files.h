@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -56,6 +57,10 @@ struct PortNaming {
     std::string defaultPort = std::string(com_ini::kDefaultPort);
     // Entry n-1 is the port "-n" names; a switch past the end names "COMn".
     std::vector<std::string> switchPorts;
+    // When set, the naming to use in place of the two above, asked for only when com.ini
+    // names no port: reading the system's port list holds up the start by tens of
+    // milliseconds, which a start with its port named need not wait for.
+    std::function<PortNaming()> lookUp;
 
     std::string forSwitch(int digit) const;
 };

@@ -18,7 +18,8 @@ TrendSample MakeTrendSample(std::int64_t ms, const LiveData& data, bool startsLi
 }
 
 TrendHistory::TrendHistory(std::size_t capacity) : capacity_(std::max<std::size_t>(1, capacity)) {
-    ring_.resize(capacity_);
+    // Reserved, not filled: the hour's pages are touched as samples come, not at start.
+    ring_.reserve(capacity_);
 }
 
 void TrendHistory::add(std::int64_t ms, const LiveData& data) {
@@ -28,7 +29,13 @@ void TrendHistory::add(std::int64_t ms, const LiveData& data) {
     const TrendSample sample = MakeTrendSample(ms, data, breakPending_);
     breakPending_ = false;
     if (size_ < capacity_) {
-        ring_[(head_ + size_) % capacity_] = sample;
+        // Until the ring first fills, the oldest sample stays at the front.
+        const std::size_t slot = (head_ + size_) % capacity_;
+        if (slot < ring_.size()) {
+            ring_[slot] = sample;
+        } else {
+            ring_.push_back(sample);
+        }
         ++size_;
     } else {
         ring_[head_] = sample;  // over the oldest

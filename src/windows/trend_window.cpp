@@ -10,7 +10,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QMessageBox>
 #include <QMimeData>
 #include <QPainter>
 #include <QPushButton>
@@ -471,8 +470,8 @@ void TrendWindow::exportView() {
     if (path.isEmpty()) return;
     if (!path.endsWith(QStringLiteral(".png"), Qt::CaseInsensitive)) path += QStringLiteral(".png");
     if (!exportPng(path)) {
-        QMessageBox::warning(this, QStringLiteral("Export trend"),
-                             QStringLiteral("Cannot write ") + QDir::toNativeSeparators(path));
+        files_->tellFailure(this, QStringLiteral("Export trend"),
+                            QStringLiteral("Cannot write ") + QDir::toNativeSeparators(path));
     }
 }
 
@@ -517,12 +516,8 @@ const QString& TrendWindow::reviewedLog() const {
 bool TrendWindow::openLog(const QString& path) {
     const LiveLogReading reading = ReadLiveLog(std::filesystem::path(path.toStdU16String()));
     if (!reading.ok) {
-        const QString why = QString::fromStdString(reading.error);
-        if (reportProblem) {
-            reportProblem(why);
-        } else {
-            QMessageBox::warning(this, QStringLiteral("Open log"), why);
-        }
+        files_->tellFailure(this, QStringLiteral("Open log"),
+                            QString::fromStdString(reading.error));
         return false;
     }
     Review review;

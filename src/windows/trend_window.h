@@ -76,12 +76,11 @@ class TrendWindow final : public QWidget {
     void setFileChooser(FileChooser& files) { files_ = &files; }
 
     // Shows the log in `path` in place of the live data, the whole recording at once, and
-    // names it in the title. A file that is not such a log is reported and nothing changes.
+    // names it in the title. A file that is not such a log is reported to the file chooser and
+    // nothing changes.
     bool openLog(const QString& path);
     // Asks for a log and opens it.
     void chooseAndOpenLog();
-    // Tells the operator why a log could not be opened. Tests listen here.
-    std::function<void(const QString&)> reportProblem;
     // Leaves the log and shows the live data again, as far back as they were collected.
     void showLive();
     bool reviewing() const { return review_.has_value(); }

@@ -219,6 +219,23 @@ TEST_F(MainWindowTest, EachPartOfTheModelChangedAloneReachesItsWidget) {
     }
 }
 
+// The panels the operator opens are built late; whenever that is, they show the model last
+// drawn, not what they were built with.
+TEST_F(MainWindowTest, PanelsBuiltBeforeTheWindowShowsShowTheModelLastDrawn) {
+    ScreenModel s = rig.screen();
+    s.portDialog.editCommport = "COM7";
+    w().refreshFrom(s);
+    EXPECT_EQ(w().portDialog().edit().text(), "COM7");
+    EXPECT_TRUE(w().portDialog().isHidden());
+
+    s.pumpTest.visible = true;
+    s.portDialog.editCommport = "COM8";
+    w().refreshFrom(s);
+    EXPECT_FALSE(w().pumpTestPanel().isHidden());
+    EXPECT_EQ(w().portDialog().edit().text(), "COM8");
+    EXPECT_TRUE(w().upDownMenu().isHidden());
+}
+
 TEST_F(MainWindowTest, ConnectsByItselfAndShowsTheLiveDashboard) {
     rig.start();
     // Start-up: values stale, commands taken, the progress group up.

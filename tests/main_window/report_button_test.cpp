@@ -73,6 +73,25 @@ TEST_F(ReportButtonTest, WritesThePdfOrNothingWhenCancelled) {
     EXPECT_EQ(rig.port.written.size(), frames) << "a report sends nothing";
 }
 
+// A report that cannot be written says where and why, and leaves the menu for another try.
+TEST_F(ReportButtonTest, AnUnwritablePathIsToldAndTheMenuStays) {
+    rig.start(2000);
+    rig.window->functionButton(FunctionSlot::F7).click();
+    menu().setReportDetailsAsker([](const QString&, const ReportDetails&) {
+        return std::optional<ReportDetails>(ReportDetails{});
+    });
+    const QString path = dir.filePath(QStringLiteral("no such folder/service.pdf"));
+    rig.files.answer = [&](const FileQuestion&) { return path; };
+    menu().reportButton().click();
+    ASSERT_EQ(rig.files.failures.size(), 1);
+    EXPECT_EQ(rig.files.failureTitles.value(0), "Report");
+    EXPECT_TRUE(rig.files.failures.value(0).contains(QStringLiteral("service.pdf")))
+        << rig.files.failures.value(0).toStdString();
+    EXPECT_FALSE(QFile::exists(path));
+    EXPECT_TRUE(menu().isVisible());
+    EXPECT_TRUE(rig.window->noticeLabel().text().isEmpty());
+}
+
 TEST_F(ReportButtonTest, ASavedReportIsSaidAndClosesTheMenu) {
     rig.start(2000);
     rig.window->functionButton(FunctionSlot::F7).click();

@@ -90,7 +90,7 @@ TEST(SettingsSmallFiles, ComIniWithOneRecordOnly) {
 // The first record names the port however the rest of the file looks; only when it is
 // missing does the default or a switch decide. A Linux list stands in for "COM1".
 TEST(SettingsSmallFiles, ComIniFirstRecordNamesThePortWhateverFollows) {
-    const PortNaming onLinux{"/dev/ttyUSB0", {"/dev/ttyUSB0", "/dev/ttyACM0"}};
+    const PortNaming onLinux{"/dev/ttyUSB0", {"/dev/ttyUSB0", "/dev/ttyACM0"}, {}};
     Bytes twoRecords = Record("COM4", 4);
     const Bytes fast = Record("Fast", 4);
     twoRecords.insert(twoRecords.end(), fast.begin(), fast.end());
@@ -126,6 +126,41 @@ TEST(SettingsSmallFiles, ComIniFirstRecordNamesThePortWhateverFollows) {
             ResolvePortSetting(ReadComIni(dir / "com.ini"), c.args, c.naming);
         EXPECT_EQ(setting.comPortName, c.port) << c.name;
         EXPECT_EQ(setting.editText, c.edit) << c.name;
+    }
+}
+
+// The system's list is slow to read: it is asked for only when com.ini names no port, or a
+// switch counts because the file was not read whole.
+TEST(SettingsSmallFiles, PortListReadOnlyWhenTheFileNamesNoPort) {
+    Bytes twoRecords = Record("COM4", 4);
+    const Bytes fast = Record("Fast", 4);
+    twoRecords.insert(twoRecords.end(), fast.begin(), fast.end());
+    struct Case {
+        const char* name;
+        std::optional<Bytes> file;
+        Args args;
+        int reads;
+        std::string port;
+    };
+    const Case cases[] = {
+        {"file_names_the_port", twoRecords, {"-2"}, 0, "COM4"},
+        {"first_record_only", Record("COM4", 4), {}, 0, "COM4"},
+        {"first_record_only_and_a_switch", Record("COM4", 4), {"-2"}, 1, "/dev/ttyACM0"},
+        {"no_file", std::nullopt, {}, 1, "/dev/ttyUSB0"},
+        {"no_file_and_a_switch", std::nullopt, {"-2"}, 1, "/dev/ttyACM0"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        if (c.file) WriteBytes(dir / "com.ini", *c.file);
+        int reads = 0;
+        PortNaming naming;
+        naming.lookUp = [&reads] {
+            ++reads;
+            return PortNaming{"/dev/ttyUSB0", {"/dev/ttyUSB0", "/dev/ttyACM0"}, {}};
+        };
+        const PortSetting setting = ResolvePortSetting(ReadComIni(dir / "com.ini"), c.args, naming);
+        EXPECT_EQ(reads, c.reads) << c.name;
+        EXPECT_EQ(setting.comPortName, c.port) << c.name;
     }
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <vector>
 
@@ -17,7 +18,15 @@ class FakeFileChooser final : public FileChooser {
         return answer ? answer(question) : QString();
     }
 
+    void tellFailure(QWidget*, const QString& title, const QString& text) override {
+        failureTitles << title;
+        failures << text;
+    }
+
     std::vector<FileQuestion> asked;
+    // What the windows said of a file they could not use, and the boxes' titles.
+    QStringList failures;
+    QStringList failureTitles;
     // Unset, every question is cancelled.
     std::function<QString(const FileQuestion&)> answer;
 };

@@ -84,7 +84,6 @@ class TrendReviewTest : public ::testing::Test {
         fs::create_directories(dir);
         trip = dir / "rkx-live_20260302-081500_SN4711.csv";
         WriteTripLog(trip, 20, {{300, 330}, {780, 900}});
-        window.reportProblem = [this](const QString& why) { problems << why; };
         window.setFileChooser(files);
         window.show();
     }
@@ -97,7 +96,7 @@ class TrendReviewTest : public ::testing::Test {
     fs::path trip;
     FakeFileChooser files;
     TrendWindow window;
-    QStringList problems;
+    QStringList& problems = files.failures;
 };
 
 constexpr std::int64_t kTripEnd = (20 * 600 - 1) * 100;
@@ -159,7 +158,8 @@ TEST_F(TrendReviewTest, AFileThatIsNoLogIsNamedAndChangesNothing) {
     EXPECT_TRUE(window.reviewing()) << "the log shown before stays";
 
     TrendWindow fresh;
-    fresh.reportProblem = [](const QString&) {};
+    FakeFileChooser quiet;
+    fresh.setFileChooser(quiet);
     EXPECT_FALSE(fresh.openLog(Q(dir / "garbage.csv")));
     EXPECT_FALSE(fresh.reviewing());
     EXPECT_EQ(fresh.windowTitle(), "R-KX live trend");
@@ -425,9 +425,8 @@ TEST_F(TrendReviewLiveTest, BackToLiveShowsWhatCameInMeanwhile) {
     WriteTripLog(log, 1, {});
     rig.start(2000);
     TrendWindow& trend = rig.window->trendWindow();
-    trend.reportProblem = [](const QString& why) { ADD_FAILURE() << why.toStdString(); };
     rig.window->showTrend();
-    ASSERT_TRUE(trend.openLog(Q(log)));
+    ASSERT_TRUE(trend.openLog(Q(log))) << rig.files.failures.join("\n").toStdString();
     const std::size_t kept = trend.history().size();
     rig.run(3000);
     EXPECT_GT(trend.history().size(), kept + 20);

@@ -243,6 +243,13 @@ TEST_F(TrendWindowTest, ExportWritesThePictureWhereTheOperatorSays) {
     ASSERT_FALSE(picture.isNull()) << "saved, with .png added";
     EXPECT_GT(picture.width(), 600);
     EXPECT_GT(picture.height(), 500);
+    EXPECT_TRUE(rig.files.failures.isEmpty());
+
+    answer = QString::fromStdString(rig.file("no such folder/view.png").string());
+    trend().exportButton().click();
+    ASSERT_EQ(rig.files.failures.size(), 1) << "a picture that cannot be written is told";
+    EXPECT_TRUE(rig.files.failures.value(0).startsWith("Cannot write "));
+    EXPECT_TRUE(rig.files.failures.value(0).contains("view.png"));
 }
 
 }  // namespace
