@@ -1,17 +1,14 @@
 // Arbitrary text as the CAN preset table, read and then applied entry by entry, directly and
-// through the preset list of the engine. A failing apply changes nothing; a successful one
+// through the options panel's preset list. A failing apply changes nothing; a successful one
 // touches only the three CAN signals and leaves every field in its range.
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <string_view>
 
-#include "connection/engine.h"
+#include "connection/options_control.h"
 #include "engine_invariants.h"
 #include "settings/preset_table.h"
-#include "support/fake_dialogs.h"
-#include "support/sim_port.h"
-#include "support/virtual_clock.h"
 
 namespace rkx::fuzz {
 namespace {
@@ -56,22 +53,36 @@ void CheckApply(const PresetTable& table, int index) {
     if (!ApplyPreset(twice, table, index) || !(twice == s)) Fail("applying twice differs");
 }
 
-void CheckEngineList(const PresetTable& table, int index) {
-    test::VirtualClock clock;
-    test::VirtualTimers timers(clock);
-    test::SimPort port(clock);
-    test::FakeDialogs dialogs;
-    StartupOptions options;
-    options.appFolder = "/nonexistent-rkx-fuzz/";
-    Engine engine(port, timers, dialogs, options);
-    engine.options().UsePresetTable(table);
-    engine.LoadIntoEditor(Before(), engine.screen().versionInfo, engine.screen().serialNumber);
-    engine.options().SelectPreset(index);
+// The options panel's preset list as the engine holds it, with a host that counts the boxes.
+class CountingOptionsHost : public OptionsControl::Host {
+  public:
+    bool online() const override { return false; }
+    void SetOptionsOkCaption() override {}
+    void SendSettings() override {}
+    void ResumePolling() override {}
+    void SetFunctionButtons(bool) override {}
+    void SetOptionsButtons(bool) override {}
+    void Changed() override {}
+    BoxAnswer ShowBox(BoxKind, const Message&, BoxButtons) override {
+        ++boxes;
+        return BoxAnswer::Ok;
+    }
+    int boxes = 0;
+};
+
+void CheckPresetList(const PresetTable& table, int index) {
+    CountingOptionsHost host;
+    OptionsPanelModel panel;
+    CanPanelModel can;
+    ControllerSettings settings = Before();
+    OptionsControl options(host, panel, can, settings, "/nonexistent-rkx-fuzz/");
+    options.UsePresetTable(table);
+    options.SelectPreset(index);
     ControllerSettings direct = Before();
     const bool ok = static_cast<bool>(ApplyPreset(direct, table, index));
     if (ok) direct.CAN_Msg_preset_values = index;
-    if (!(engine.settings() == direct)) Fail("the preset list applies differently");
-    if (ok != dialogs.shown.empty()) Fail("a box was shown for a good entry or none for a bad one");
+    if (!(settings == direct)) Fail("the preset list applies differently");
+    if (ok != (host.boxes == 0)) Fail("a box was shown for a good entry or none for a bad one");
 }
 
 }  // namespace
@@ -92,6 +103,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     const int last = std::min(table.RowCount(), 6);
     for (int index = -1; index <= last; ++index) fuzz::CheckApply(table, index);
-    fuzz::CheckEngineList(table, std::min(table.RowCount() - 2, 1));
+    fuzz::CheckPresetList(table, std::min(table.RowCount() - 2, 1));
     return 0;
 }

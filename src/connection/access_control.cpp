@@ -24,12 +24,12 @@ const char* PromptFor(PasswordStep step) {
 
 void AccessControl::AskFor(PasswordStep step) {
     step_ = step;
-    screen_.passwordPanel.prompt = PromptFor(step);
+    passwordPanel_.prompt = PromptFor(step);
 }
 
 void AccessControl::ClearEntry() {
     entry_.clear();
-    screen_.passwordPanel.clearRequests += 1;
+    passwordPanel_.clearRequests += 1;
 }
 
 std::string AccessControl::PaddedEntry() const {
@@ -38,41 +38,40 @@ std::string AccessControl::PaddedEntry() const {
 
 void AccessControl::OpenAccessLevels() {
     const ChangedOnExit changed{host_};
-    host_.SetOptionsButtons(false);
-    screen_.options.pumpSettingsVisible = false;
-    auto& panel = screen_.passwordPanel;
+    host_.MakeRoomForAccessPanels();
+    auto& panel = passwordPanel_;
     panel.caption = "Password";
     AskFor(PasswordStep::EnterPassword);
     if (host_.OnlineWithPortOpen()) {
-        screen_.accessPanel.sendEnabled = true;
+        accessPanel_.sendEnabled = true;
         panel.visible = true;
         ClearEntry();
     } else {
         // Offline the boxes can be looked at and ticked, but not sent.
-        screen_.accessPanel.sendEnabled = false;
-        screen_.accessPanel.visible = true;
+        accessPanel_.sendEnabled = false;
+        accessPanel_.visible = true;
     }
 }
 
 void AccessControl::SetAccessBox(bool AccessLevel::*box, bool ticked) {
     const ChangedOnExit changed{host_};
-    screen_.access.*box = ticked;
+    access_.*box = ticked;
     if (box == &AccessLevel::dashboard_only) KeepDashboardOnlyReadOnly();
 }
 
 void AccessControl::SetAccessBoxes(const AccessLevel& level) {
     const ChangedOnExit changed{host_};
-    screen_.access = level;
+    access_ = level;
     KeepDashboardOnlyReadOnly();
 }
 
 void AccessControl::KeepDashboardOnlyReadOnly() {
-    if (screen_.access.dashboard_only) screen_.access.readonly = true;
+    if (access_.dashboard_only) access_.readonly = true;
 }
 
 void AccessControl::SendAccessLevel() {
     const ChangedOnExit changed{host_};
-    AccessLevel& a = screen_.access;
+    AccessLevel& a = access_;
     if (a.dashboard_only && !a.diagnostics_visible && a.diagnostics_resetable) {
         host_.ShowBox(BoxKind::Warning, msg::kForbiddenCombination);
         return;
@@ -83,11 +82,9 @@ void AccessControl::SendAccessLevel() {
 
 void AccessControl::CloseAccessPanels() {
     const ChangedOnExit changed{host_};
-    screen_.accessPanel.visible = false;
-    screen_.passwordPanel.visible = false;
-    screen_.options.visible = false;
-    screen_.options.pumpSettingsVisible = true;
-    host_.SetFunctionButtons(true);
+    accessPanel_.visible = false;
+    passwordPanel_.visible = false;
+    host_.CloseOptionsPanel();
     // The dialogue is over: nothing of what was typed stays behind.
     entry_.clear();
     newEntry_.clear();
@@ -97,14 +94,14 @@ void AccessControl::CloseAccessPanels() {
 void AccessControl::StartPasswordChange() {
     const ChangedOnExit changed{host_};
     AskFor(PasswordStep::EnterOld);
-    screen_.passwordPanel.caption = "Change Password";
-    screen_.passwordPanel.visible = true;
+    passwordPanel_.caption = "Change Password";
+    passwordPanel_.visible = true;
     ClearEntry();
 }
 
 void AccessControl::PasswordEnterPressed() {
     const ChangedOnExit changed{host_};
-    if (screen_.passwordPanel.visible) Submit();
+    if (passwordPanel_.visible) Submit();
 }
 
 void AccessControl::SubmitPassword() {
@@ -118,7 +115,7 @@ void AccessControl::Submit() {
         ClearEntry();
         return;
     }
-    if (!screen_.accessPanel.visible || step_ == PasswordStep::EnterOld) {
+    if (!accessPanel_.visible || step_ == PasswordStep::EnterOld) {
         host_.SendPasswordCheck(PadPassword(entry_));
     } else if (step_ == PasswordStep::EnterNew) {
         newEntry_ = entry_;
@@ -137,10 +134,8 @@ void AccessControl::Submit() {
 
 bool AccessControl::OnAccessWriteAnswer(Verdict verdict) {
     if (verdict == Verdict::Ok) {
-        screen_.accessPanel.visible = false;
-        screen_.options.visible = false;
-        screen_.options.pumpSettingsVisible = true;
-        host_.SetFunctionButtons(true);
+        accessPanel_.visible = false;
+        host_.CloseOptionsPanel();
         host_.AccessGranted();
     } else if (verdict == Verdict::No) {
         host_.StopLivePoll();
@@ -152,14 +147,14 @@ bool AccessControl::OnAccessWriteAnswer(Verdict verdict) {
 bool AccessControl::OnPasswordAnswer(Tag tag, Verdict verdict) {
     if (verdict == Verdict::Other) return false;
     const bool ok = verdict == Verdict::Ok;
-    auto& panel = screen_.passwordPanel;
+    auto& panel = passwordPanel_;
     if (tag == tag::kPasswordCheck) {
-        if (ok && screen_.accessPanel.visible) {
+        if (ok && accessPanel_.visible) {
             AskFor(PasswordStep::EnterNew);
             ClearEntry();
         } else if (ok) {
             panel.visible = false;
-            screen_.accessPanel.visible = true;
+            accessPanel_.visible = true;
         } else {
             host_.StopLivePoll();
             host_.ShowBox(BoxKind::Warning, msg::kPasswordWrong);
@@ -169,14 +164,12 @@ bool AccessControl::OnPasswordAnswer(Tag tag, Verdict verdict) {
     }
     if (ok) {
         panel.visible = false;
-        screen_.accessPanel.visible = false;
-        screen_.options.visible = false;
-        screen_.options.pumpSettingsVisible = true;
+        accessPanel_.visible = false;
         entry_.clear();
         newEntry_.clear();
         // The operator is done with the panels: hand the window and the polling back as
         // leaving them with Cancel does.
-        host_.SetFunctionButtons(true);
+        host_.CloseOptionsPanel();
         host_.ReturnToPolling();
     } else {
         host_.ShowBox(BoxKind::Warning, msg::kNewPasswordRefused);

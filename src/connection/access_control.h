@@ -13,16 +13,38 @@
 
 namespace rkx {
 
-class AccessControl {
+// The access panels as the operator drives them. The controller's answers, and the entry
+// again for a resend, are the engine's to take from AccessControl itself.
+class AccessCommands {
+  public:
+    virtual void OpenAccessLevels() = 0;
+    virtual void SetAccessBox(bool AccessLevel::*box, bool ticked) = 0;
+    virtual void SetAccessBoxes(const AccessLevel& level) = 0;
+    virtual void SendAccessLevel() = 0;
+    virtual void CloseAccessPanels() = 0;
+    virtual void StartPasswordChange() = 0;
+    virtual void SubmitPassword() = 0;
+    virtual void PasswordEnterPressed() = 0;
+    // The entry as typed (already upper case); kept only for the running dialogue.
+    virtual void SetPasswordEntry(const std::string& text) = 0;
+
+  protected:
+    ~AccessCommands() = default;
+};
+
+class AccessControl : public AccessCommands {
   public:
     // What the dialogues need of the rest of the connection.
     // Its operator commands end by telling the host that the screen changed.
-    class Host : public ScreenChangeSink {
+    class Host : public ScreenChangeSink, public BoxSink {
       public:
         virtual ~Host() = default;
         virtual bool OnlineWithPortOpen() const = 0;
-        virtual void SetFunctionButtons(bool enable) = 0;
-        virtual void SetOptionsButtons(bool visible) = 0;
+        // The panels open over the options panel: its buttons and pump settings make room.
+        virtual void MakeRoomForAccessPanels() = 0;
+        // The dialogue is over: the options panel it opened from closes with it, and the
+        // window's commands come back.
+        virtual void CloseOptionsPanel() = 0;
         // The requests; each takes the link from the poll and from a running download.
         virtual void SendAccessBits() = 0;
         virtual void SendPasswordCheck(const std::string& padded) = 0;
@@ -33,22 +55,22 @@ class AccessControl {
         virtual void ReturnToPolling() = 0;
         // The controller took the new level: the connection applies it.
         virtual void AccessGranted() = 0;
-        virtual BoxAnswer ShowBox(BoxKind kind, const Message& message,
-                                  BoxButtons buttons = BoxButtons::Ok) = 0;
     };
 
-    AccessControl(Host& host, ScreenModel& screen) : host_(host), screen_(screen) {}
+    // `access` is the level the boxes show and the gating reads.
+    AccessControl(Host& host, AccessLevel& access, AccessPanelModel& accessPanel,
+                  PasswordPanelModel& passwordPanel)
+        : host_(host), access_(access), accessPanel_(accessPanel), passwordPanel_(passwordPanel) {}
 
-    void OpenAccessLevels();
-    void SetAccessBox(bool AccessLevel::*box, bool ticked);
-    void SetAccessBoxes(const AccessLevel& level);
-    void SendAccessLevel();
-    void CloseAccessPanels();
-    void StartPasswordChange();
-    void SubmitPassword();
-    void PasswordEnterPressed();
-    // The entry as typed (already upper case); kept only for the running dialogue.
-    void SetPasswordEntry(const std::string& text) { entry_ = text; }
+    void OpenAccessLevels() override;
+    void SetAccessBox(bool AccessLevel::*box, bool ticked) override;
+    void SetAccessBoxes(const AccessLevel& level) override;
+    void SendAccessLevel() override;
+    void CloseAccessPanels() override;
+    void StartPasswordChange() override;
+    void SubmitPassword() override;
+    void PasswordEnterPressed() override;
+    void SetPasswordEntry(const std::string& text) override { entry_ = text; }
 
     // The controller's answers; false for an answer that is neither "OK" nor "NO".
     bool OnAccessWriteAnswer(Verdict verdict);
@@ -66,7 +88,9 @@ class AccessControl {
     void KeepDashboardOnlyReadOnly();
 
     Host& host_;
-    ScreenModel& screen_;
+    AccessLevel& access_;
+    AccessPanelModel& accessPanel_;
+    PasswordPanelModel& passwordPanel_;
     PasswordStep step_ = PasswordStep::EnterPassword;
     std::string entry_;
     std::string newEntry_;

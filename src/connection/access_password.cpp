@@ -18,4 +18,13 @@ void Engine::AccessGranted() {
     Emit(EngineEvent::AccessLevelSent);
 }
 
+// The access panels sit in the options panel, which they cover and close.
+void Engine::MakeRoomForAccessPanels() {
+    optionsControl_.MakeRoomForAccessPanels();
+}
+
+void Engine::CloseOptionsPanel() {
+    optionsControl_.CloseAfterAccessPanels();
+}
+
 }  // namespace rkx

@@ -70,4 +70,14 @@ class Dialogs {
     virtual BoxAnswer showBox(BoxKind kind, const Message& message, BoxButtons buttons) = 0;
 };
 
+// How a part of the connection shows a box: through its host, which draws the screen first.
+class BoxSink {
+  public:
+    virtual BoxAnswer ShowBox(BoxKind kind, const Message& message,
+                              BoxButtons buttons = BoxButtons::Ok) = 0;
+
+  protected:
+    ~BoxSink() = default;
+};
+
 }  // namespace rkx

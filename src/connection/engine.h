@@ -140,14 +140,14 @@ class Engine : private LinkListener,
     // Where the tool keeps its small files (com.ini and its neighbours).
     const std::string& dataFolder() const { return options_.appFolder; }
 
-    // The parts the view drives directly; each of their operator commands ends by calling
+    // The parts the view drives, as their operator commands; each command ends by calling
     // onScreenChanged, so a caller never does.
-    AccessControl& access() { return access_; }
-    OptionsControl& options() { return optionsControl_; }
-    PortSelection& ports() { return ports_; }
-    PumpTest& pumpTest() { return pumpTest_; }
+    AccessCommands& access() { return access_; }
+    OptionsCommands& options() { return optionsControl_; }
+    PortCommands& ports() { return ports_; }
+    PumpTestCommands& pumpTest() { return pumpTest_; }
     // The flow test's volume question and its result.
-    TestResults& testResults() { return testResults_; }
+    FlowResultCommands& testResults() { return testResults_; }
 
     // Called after every state change that the view should draw.
     std::function<void()> onScreenChanged;
@@ -301,6 +301,8 @@ class Engine : private LinkListener,
     void StopLivePoll() override;
     void ReturnToPolling() override;
     void AccessGranted() override;
+    void MakeRoomForAccessPanels() override;
+    void CloseOptionsPanel() override;
     // What the options panel asks of the link.
     void SendSettings() override;
     void RefreshCommErrors() override;
@@ -327,14 +329,19 @@ class Engine : private LinkListener,
                              options_.appFolder, options_.decimalSeparator,
                              options_.localTime, [this] { return identity_.serial; }};
     PumpTest pumpTest_{*this, timers_, screen_.pumpTest, testResults_};
-    AccessControl access_{*this, screen_};
+    AccessControl access_{*this, screen_.access, screen_.accessPanel, screen_.passwordPanel};
     ControllerSettings settings_;
     OptionsControl optionsControl_{*this, screen_.options, screen_.can, settings_,
                                    options_.appFolder};
     LinkSteps linkSteps_{*this, link_, timers_};
     TransferSequence transfer_{*this, link_, timers_, settings_, screen_.progress};
     Handshake handshake_{*this, link_, transfer_};
-    PortSelection ports_{*this, link_, screen_, options_.appFolder, options_.portWording};
+    PortSelection ports_{*this,
+                         link_,
+                         screen_.portDialog,
+                         screen_.functions.comport.caption,
+                         options_.appFolder,
+                         options_.portWording};
     // Starts online, before any port is open, so that the first connect may send.
     bool online_ = true;
     ControllerIdentity identity_;

@@ -7,6 +7,25 @@
 
 namespace rkx {
 
+// What a part asks of the gating; its host adds the link's state and passes it on.
+class FunctionButtonsGate {
+  public:
+    // The window's commands are offered again (`enable`) or taken while the part holds it.
+    virtual void SetFunctionButtons(bool enable) = 0;
+
+  protected:
+    ~FunctionButtonsGate() = default;
+};
+
+class OptionsButtonsGate {
+  public:
+    // The options panel's own buttons, hidden while something covers the panel.
+    virtual void SetOptionsButtons(bool visible) = 0;
+
+  protected:
+    ~OptionsButtonsGate() = default;
+};
+
 class Gating {
   public:
     Gating(const AccessLevel& access, FunctionColumnModel& functions, OptionsPanelModel& options)

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "connection/dialogs.h"
+#include "connection/gating.h"
 #include "connection/steps.h"
 #include "connection/transfer_sequence.h"
 #include "link/link.h"
@@ -20,7 +21,7 @@ class Handshake {
     enum class Purpose { Upload, Download };
 
     // The requests the handshake sends, what it learns, and how it ends when refused.
-    class Host {
+    class Host : public BoxSink, public FunctionButtonsGate {
       public:
         virtual void ArmLinkStep(LinkStep step) = 0;
         virtual void SendInterfaceSetup(Byte command) = 0;
@@ -31,15 +32,12 @@ class Handshake {
         virtual void ControllerSerialRead(const std::string& serial) = 0;
         virtual void InterfaceVersionRead(const std::string& version) = 0;
         virtual void SetOnline(bool on) = 0;
-        virtual void SetFunctionButtons(bool enable) = 0;
         // The handshake was refused: no poll, no gauge, and with `offline` the offline look.
         virtual void EndConnection(bool offline) = 0;
         // The connect ended without its purpose for `why` (shown in a box already).
         virtual void Refused(MessageId why) = 0;
         // The version of the settings in the editor, which a download would write.
         virtual const std::string& EditorVersion() const = 0;
-        virtual BoxAnswer ShowBox(BoxKind kind, const Message& message,
-                                  BoxButtons buttons = BoxButtons::Ok) = 0;
 
       protected:
         ~Host() = default;

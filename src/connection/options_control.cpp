@@ -63,6 +63,17 @@ void OptionsControl::Cancel() {
     host_.ResumePolling();
 }
 
+void OptionsControl::MakeRoomForAccessPanels() {
+    host_.SetOptionsButtons(false);
+    panel_.pumpSettingsVisible = false;
+}
+
+void OptionsControl::CloseAfterAccessPanels() {
+    panel_.visible = false;
+    panel_.pumpSettingsVisible = true;
+    host_.SetFunctionButtons(true);
+}
+
 void OptionsControl::OpenCanSettings() {
     const ChangedOnExit changed{host_};
     for (int signal = 0; signal < 3; ++signal) RefreshModeControls(signal);

@@ -81,14 +81,14 @@ void PortSelection::LoadPortSetting(std::span<const std::string> arguments,
     const PortSetting setting = ResolvePortSetting(file, arguments, naming);
     link_.setPortName(setting.comPortName);
     if (setting.editText) {
-        screen_.portDialog.editCommport = *setting.editText;
-        screen_.functions.comport.caption = *setting.editText;
+        dialog_.editCommport = *setting.editText;
+        portInUse_ = *setting.editText;
     }
     if (!portOverride.empty()) {
         // A port given for this run only: used and shown, never written to com.ini.
         link_.setPortName(portOverride);
-        screen_.portDialog.editCommport = portOverride;
-        screen_.functions.comport.caption = portOverride;
+        dialog_.editCommport = portOverride;
+        portInUse_ = portOverride;
     }
     host_.RefreshCommErrors();
 }
@@ -96,7 +96,7 @@ void PortSelection::LoadPortSetting(std::span<const std::string> arguments,
 void PortSelection::OpenDialog() {
     const ChangedOnExit changed{host_};
     host_.SetOptionsButtons(false);
-    screen_.portDialog.visible = true;
+    dialog_.visible = true;
 }
 
 void PortSelection::StartSearch() {
@@ -104,41 +104,40 @@ void PortSelection::StartSearch() {
     host_.TakeLinkForSearch();
     searchIndex_ = 0;
     refused_.clear();
-    screen_.portDialog.searchingVisible = true;
+    dialog_.searchingVisible = true;
     host_.ArmLinkStep(LinkStep::ProbeNextPort);
 }
 
 void PortSelection::ShowManualList() {
     const ChangedOnExit changed{host_};
-    screen_.portDialog.manualSelectVisible = true;
+    dialog_.manualSelectVisible = true;
 }
 
 void PortSelection::TakeManualChoice(const std::string& port) {
     const ChangedOnExit changed{host_};
-    screen_.portDialog.manualChoice = port;
-    screen_.portDialog.editCommport = port;
-    screen_.portDialog.manualSelectVisible = false;
+    dialog_.manualChoice = port;
+    dialog_.editCommport = port;
+    dialog_.manualSelectVisible = false;
 }
 
 void PortSelection::HideManualList() {
     const ChangedOnExit changed{host_};
-    screen_.portDialog.manualSelectVisible = false;
+    dialog_.manualSelectVisible = false;
 }
 
 void PortSelection::Save() {
     const ChangedOnExit changed{host_};
-    auto& dialog = screen_.portDialog;
-    if (dialog.editCommport.empty()) {
+    if (dialog_.editCommport.empty()) {
         host_.ShowBox(BoxKind::Warning, msg::kSavePortFirst);
         return;
     }
-    if (dialog.editCommport.size() > com_ini::kMaxText) {
+    if (dialog_.editCommport.size() > com_ini::kMaxText) {
         // Cut to 20 characters the name would open another port, or none, at the next
         // start; the overlay stays open for a shorter one.
         Message tooLong = msg::kPortNameTooLong;
-        tooLong.detail = dialog.editCommport;
-        const std::string shortName = KernelPortName(dialog.editCommport);
-        if (shortName != dialog.editCommport && shortName.size() <= com_ini::kMaxText) {
+        tooLong.detail = dialog_.editCommport;
+        const std::string shortName = KernelPortName(dialog_.editCommport);
+        if (shortName != dialog_.editCommport && shortName.size() <= com_ini::kMaxText) {
             tooLong.detail += "\nChoose its short name instead: " + shortName;
         } else {
             tooLong.detail += "\nChoose the port by its short name, such as /dev/ttyUSB0.";
@@ -147,18 +146,18 @@ void PortSelection::Save() {
         return;
     }
     bool openFailed = false;
-    if (WriteComIni(PathFromUtf8(appFolder_) / com_ini::kFileName, dialog.editCommport)) {
+    if (WriteComIni(PathFromUtf8(appFolder_) / com_ini::kFileName, dialog_.editCommport)) {
         const bool wasOpen = link_.isOpen();
-        link_.setPortName(dialog.editCommport);
+        link_.setPortName(dialog_.editCommport);
         link_.aimPortAtPortInUse();
-        screen_.functions.comport.caption = dialog.editCommport;
+        portInUse_ = dialog_.editCommport;
         // An open port is reopened under the new name at once; when that fails the link
         // is gone, exactly as if the connect had failed.
         openFailed = wasOpen && !link_.isOpen();
     } else {
         host_.ShowBox(BoxKind::Plain, msg::kComIniWriteError);
     }
-    dialog.visible = false;
+    dialog_.visible = false;
     host_.SetOptionsButtons(true);
     if (openFailed) {
         host_.DropLinkAfterOpenFailure();
@@ -169,8 +168,8 @@ void PortSelection::Save() {
 
 void PortSelection::Cancel() {
     const ChangedOnExit changed{host_};
-    screen_.portDialog.editCommport = screen_.functions.comport.caption;
-    screen_.portDialog.visible = false;
+    dialog_.editCommport = portInUse_;
+    dialog_.visible = false;
     host_.SetOptionsButtons(true);
 }
 
@@ -210,9 +209,9 @@ void PortSelection::OnProbeReply() {
     link_.clearReply();
     const auto index = static_cast<std::size_t>(searchIndex_);
     const std::string found = index < list_.size() ? list_[index] : link_.aimedPortName();
-    screen_.portDialog.editCommport = found;
-    screen_.functions.comport.caption = found;
-    screen_.portDialog.searchingVisible = false;
+    dialog_.editCommport = found;
+    portInUse_ = found;
+    dialog_.searchingVisible = false;
 }
 
 void PortSelection::OnProbeLost() {
@@ -224,7 +223,7 @@ void PortSelection::OnProbeLost() {
 }
 
 void PortSelection::ShowSearchExhausted() {
-    screen_.portDialog.searchingVisible = false;
+    dialog_.searchingVisible = false;
     Message warning = msg::kNoPortFound;
     bool permission = false;
     for (const auto& [port, problem] : refused_) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "connection/dialogs.h"
+#include "connection/gating.h"
 #include "connection/messages.h"
 #include "connection/screen_change.h"
 #include "connection/screen_model.h"
@@ -83,14 +84,33 @@ std::string PortProblemDetail(const std::string& port, PortProblem problem,
 // the name itself when it is no link or the link is broken.
 std::string KernelPortName(const std::string& port);
 
-class PortSelection {
+// The "Communication port" overlay as the operator drives it, and the list its search walks,
+// which the program fills. The search's link step and the probe's replies are the engine's
+// to pass to PortSelection itself.
+class PortCommands {
+  public:
+    virtual void setList(PortList ports) = 0;
+    virtual const PortList& list() const = 0;
+
+    virtual void OpenDialog() = 0;
+    virtual void StartSearch() = 0;
+    virtual void ShowManualList() = 0;
+    virtual void TakeManualChoice(const std::string& port) = 0;
+    virtual void HideManualList() = 0;
+    virtual void Save() = 0;
+    virtual void Cancel() = 0;
+
+  protected:
+    ~PortCommands() = default;
+};
+
+class PortSelection : public PortCommands {
   public:
     // What the port dialog and the search need of the rest of the connection.
     // Its operator commands end by telling the host that the screen changed.
-    class Host : public ScreenChangeSink {
+    class Host : public ScreenChangeSink, public BoxSink, public OptionsButtonsGate {
       public:
         virtual ~Host() = default;
-        virtual void SetOptionsButtons(bool visible) = 0;
         // Stops the poll, the sequences and the link steps, and goes offline: whatever ran
         // on the link would interleave its requests with the probes.
         virtual void TakeLinkForSearch() = 0;
@@ -100,33 +120,33 @@ class PortSelection {
         virtual void ArmLinkStep(LinkStep step) = 0;
         virtual bool OpenPort() = 0;
         virtual void RefreshCommErrors() = 0;
-        virtual BoxAnswer ShowBox(BoxKind kind, const Message& message,
-                                  BoxButtons buttons = BoxButtons::Ok) = 0;
     };
 
-    PortSelection(Host& host, Link& link, ScreenModel& screen, std::string appFolder,
-                  const PortWording& wording = kLinuxPortWording)
+    // `portInUse` is what the port button shows: the port in use, as this part last set it.
+    PortSelection(Host& host, Link& link, PortDialogModel& dialog, std::string& portInUse,
+                  std::string appFolder, const PortWording& wording = kLinuxPortWording)
         : host_(host),
           link_(link),
-          screen_(screen),
+          dialog_(dialog),
+          portInUse_(portInUse),
           appFolder_(std::move(appFolder)),
           wording_(wording) {}
 
-    void setList(PortList ports) { list_ = std::move(ports); }
-    const PortList& list() const { return list_; }
+    void setList(PortList ports) override { list_ = std::move(ports); }
+    const PortList& list() const override { return list_; }
 
     // Start-up: the port in use and what the port button shows.
     void LoadPortSetting(std::span<const std::string> arguments, const std::string& portOverride,
                          const PortNaming& naming = {});
 
     // The overlay.
-    void OpenDialog();
-    void StartSearch();
-    void ShowManualList();
-    void TakeManualChoice(const std::string& port);
-    void HideManualList();
-    void Save();
-    void Cancel();
+    void OpenDialog() override;
+    void StartSearch() override;
+    void ShowManualList() override;
+    void TakeManualChoice(const std::string& port) override;
+    void HideManualList() override;
+    void Save() override;
+    void Cancel() override;
 
     // The search's link step and what the link reports while a probe is in flight.
     void ProbeStep();
@@ -145,7 +165,8 @@ class PortSelection {
 
     Host& host_;
     Link& link_;
-    ScreenModel& screen_;
+    PortDialogModel& dialog_;
+    std::string& portInUse_;
     std::string appFolder_;
     const PortWording& wording_;
     PortList list_;

@@ -8,6 +8,7 @@
 // and its buttons still press, but a pump that was never driven leaves no result.
 #pragma once
 
+#include "connection/gating.h"
 #include "connection/screen_change.h"
 #include "connection/screen_model.h"
 #include "connection/test_results.h"
@@ -15,18 +16,31 @@
 
 namespace rkx {
 
-class PumpTest {
+// The pump test panel as the operator drives it; the acknowledgements, the timers and the
+// poll tick are the engine's to pass to PumpTest itself.
+class PumpTestCommands {
+  public:
+    virtual void Open() = 0;
+    virtual void Close() = 0;
+    virtual void SetOutput(int percent) = 0;  // clamped to 0..100
+    virtual void ToggleContinuous() = 0;
+    virtual void ToggleFlow() = 0;
+
+  protected:
+    ~PumpTestCommands() = default;
+};
+
+class PumpTest : public PumpTestCommands {
   public:
     // What the test needs of the rest of the connection.
     // Its operator commands end by telling the host that the screen changed.
-    class Host : public ScreenChangeSink {
+    class Host : public ScreenChangeSink, public FunctionButtonsGate {
       public:
         virtual ~Host() = default;
         // Takes the link from the poll and from a running download for the test writes.
         virtual void TakeLinkForTest() = 0;
         // Queues one write of `percent` to the output, sent on the next link step.
         virtual void QueueTestWrite(int percent) = 0;
-        virtual void SetFunctionButtons(bool enable) = 0;
     };
 
     enum class Running { None, Continuous, Flow };
@@ -34,11 +48,11 @@ class PumpTest {
     PumpTest(Host& host, TimerService& timers, PumpTestModel& view, TestResults& results)
         : host_(host), timers_(timers), view_(view), results_(results) {}
 
-    void Open();
-    void Close();
-    void SetOutput(int percent);  // clamped to 0..100
-    void ToggleContinuous();
-    void ToggleFlow();
+    void Open() override;
+    void Close() override;
+    void SetOutput(int percent) override;
+    void ToggleContinuous() override;
+    void ToggleFlow() override;
     void EndFlow();             // the flow test's 60 s are over
     void AdvanceFlowCounter();  // one more second of the flow test
 

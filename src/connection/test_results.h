@@ -37,7 +37,20 @@ std::string FlowResultLine(const FlowTestResult& result);
 // Any other file is left as it is. The reason when the file could not be rewritten.
 std::optional<std::string> UpgradeOldLog(const std::filesystem::path& path);
 
-class TestResults {
+// The flow test's volume question as the operator answers it; the runs and results come to
+// TestResults from the pump test.
+class FlowResultCommands {
+  public:
+    // Ok with an entry that is refused keeps the question open.
+    virtual void AnswerVolume(const std::string& text) = 0;
+    virtual void SkipVolume() = 0;
+    virtual void CloseResult() = 0;
+
+  protected:
+    ~FlowResultCommands() = default;
+};
+
+class TestResults : public FlowResultCommands {
   public:
     static constexpr const char* kLogFileName = "test-results.csv";
     // The serial comes last, so that a reader that counts columns reads the older ones alike.
@@ -75,10 +88,10 @@ class TestResults {
     // asked or kept; the operator is told why.
     void FlowTestNotDriven();
 
-    // The question's buttons. Ok with an entry that is refused keeps the question open.
-    void AnswerVolume(const std::string& text);
-    void SkipVolume();
-    void CloseResult();
+    // The question's buttons.
+    void AnswerVolume(const std::string& text) override;
+    void SkipVolume() override;
+    void CloseResult() override;
 
   private:
     void TakeVolume(const std::string& text);

@@ -1,4 +1,4 @@
-// The access boxes and the password dialogues alone, over a screen of their own and a host
+// The access boxes and the password dialogues alone, over panel models of their own and a host
 // that records what they ask of the link; the whole-engine tests beside it run the same
 // dialogues against the simulated controller.
 #include "connection/access_control.h"
@@ -19,8 +19,8 @@ namespace {
 class FakeAccessHost : public AccessControl::Host {
   public:
     bool OnlineWithPortOpen() const override { return online; }
-    void SetFunctionButtons(bool enable) override { said("functions " + std::to_string(enable)); }
-    void SetOptionsButtons(bool visible) override { said("options " + std::to_string(visible)); }
+    void MakeRoomForAccessPanels() override { said("make room"); }
+    void CloseOptionsPanel() override { said("close options"); }
     void SendAccessBits() override { said("send access bits"); }
     void SendPasswordCheck(const std::string& padded) override { said("check " + padded); }
     void SendNewPassword(const std::string& padded) override { said("new " + padded); }
@@ -44,8 +44,10 @@ class FakeAccessHost : public AccessControl::Host {
 
 struct AccessControlTest : ::testing::Test {
     FakeAccessHost host;
-    ScreenModel screen;
-    AccessControl access{host, screen};
+    AccessLevel level;
+    AccessPanelModel boxes;
+    PasswordPanelModel password;
+    AccessControl access{host, level, boxes, password};
 
     bool asked(const std::string& what) const {
         return std::find(host.asked.begin(), host.asked.end(), what) != host.asked.end();
@@ -83,13 +85,14 @@ TEST_F(AccessControlTest, OpeningShowsThePasswordOnlineAndTheBoxesOffline) {
     } cases[] = {{true, true, false, true}, {false, false, true, false}};
     for (const auto& c : cases) {
         host.online = c.online;
-        screen = ScreenModel{};
+        boxes = AccessPanelModel{};
+        password = PasswordPanelModel{};
         access.OpenAccessLevels();
-        EXPECT_EQ(screen.passwordPanel.visible, c.passwordShown) << c.online;
-        EXPECT_EQ(screen.accessPanel.visible, c.boxesShown) << c.online;
-        EXPECT_EQ(screen.accessPanel.sendEnabled, c.sendEnabled) << c.online;
-        EXPECT_EQ(screen.passwordPanel.prompt, "Enter Password :");
-        EXPECT_TRUE(asked("options 0")) << "the options buttons go while the panels are up";
+        EXPECT_EQ(password.visible, c.passwordShown) << c.online;
+        EXPECT_EQ(boxes.visible, c.boxesShown) << c.online;
+        EXPECT_EQ(boxes.sendEnabled, c.sendEnabled) << c.online;
+        EXPECT_EQ(password.prompt, "Enter Password :");
+        EXPECT_TRUE(asked("make room")) << "the options buttons go while the panels are up";
     }
 }
 
@@ -104,25 +107,25 @@ TEST_F(AccessControlTest, RefusedEntriesAndLevelsSendNothing) {
     EXPECT_EQ(host.boxes,
               (std::vector<MessageId>{MessageId::PasswordEmpty, MessageId::ForbiddenCombination}));
     EXPECT_FALSE(asked("send access bits"));
-    EXPECT_TRUE(screen.access.readonly) << "a dashboard-only level is always read-only";
+    EXPECT_TRUE(level.readonly) << "a dashboard-only level is always read-only";
 }
 
 TEST_F(AccessControlTest, ChangingThePasswordAsksTwiceAndSendsOnlyAMatch) {
-    screen.accessPanel.visible = true;
+    boxes.visible = true;
     access.StartPasswordChange();
     access.SetPasswordEntry("OLD");
     access.SubmitPassword();
     EXPECT_TRUE(asked("check " + PadPassword("OLD")));
     ASSERT_TRUE(access.OnPasswordAnswer(tag::kPasswordCheck, Verdict::Ok));
-    EXPECT_EQ(screen.passwordPanel.prompt, "Enter New Password :");
+    EXPECT_EQ(password.prompt, "Enter New Password :");
 
     access.SetPasswordEntry("NEW");
     access.SubmitPassword();
-    EXPECT_EQ(screen.passwordPanel.prompt, "Re-enter New Password :");
+    EXPECT_EQ(password.prompt, "Re-enter New Password :");
     access.SetPasswordEntry("NEX");
     access.SubmitPassword();
     EXPECT_EQ(host.boxes, std::vector<MessageId>{MessageId::NewPasswordMismatch});
-    EXPECT_EQ(screen.passwordPanel.prompt, "Enter New Password :") << "asked again from the top";
+    EXPECT_EQ(password.prompt, "Enter New Password :") << "asked again from the top";
 
     access.SetPasswordEntry("NEW");
     access.SubmitPassword();
@@ -132,11 +135,56 @@ TEST_F(AccessControlTest, ChangingThePasswordAsksTwiceAndSendsOnlyAMatch) {
     EXPECT_FALSE(asked("new " + PadPassword("NEX")));
 
     ASSERT_TRUE(access.OnPasswordAnswer(tag::kNewPassword, Verdict::Ok));
-    EXPECT_FALSE(screen.passwordPanel.visible);
-    EXPECT_FALSE(screen.accessPanel.visible);
+    EXPECT_FALSE(password.visible);
+    EXPECT_FALSE(boxes.visible);
     EXPECT_TRUE(asked("return to poll"));
     EXPECT_FALSE(access.OnPasswordAnswer(tag::kNewPassword, Verdict::Other))
         << "an answer that is neither OK nor NO is the engine's to count";
+}
+
+TEST_F(AccessControlTest, EachEndOfTheDialogueClosesTheOptionsPanelOrKeepsItForAnotherTry) {
+    const struct {
+        const char* name;
+        std::function<void(AccessControl&)> end;
+        std::vector<std::string> asks;
+        std::vector<MessageId> boxes;
+    } cases[] = {
+        {"cancel",
+         [](AccessControl& a) { a.CloseAccessPanels(); },
+         {"close options", "resume poll"},
+         {}},
+        {"level taken",
+         [](AccessControl& a) { a.OnAccessWriteAnswer(Verdict::Ok); },
+         {"close options", "granted"},
+         {}},
+        {"level refused",
+         [](AccessControl& a) { a.OnAccessWriteAnswer(Verdict::No); },
+         {"stop poll"},
+         {MessageId::AccessRefused}},
+        {"new password taken",
+         [](AccessControl& a) { a.OnPasswordAnswer(tag::kNewPassword, Verdict::Ok); },
+         {"close options", "return to poll"},
+         {}},
+        {"new password refused",
+         [](AccessControl& a) { a.OnPasswordAnswer(tag::kNewPassword, Verdict::No); },
+         {},
+         {MessageId::NewPasswordRefused}},
+    };
+    for (const auto& c : cases) {
+        host.online = true;
+        access.OpenAccessLevels();
+        access.SetPasswordEntry("PW");
+        access.SubmitPassword();
+        ASSERT_TRUE(access.OnPasswordAnswer(tag::kPasswordCheck, Verdict::Ok));
+        ASSERT_TRUE(boxes.visible);
+        host.asked.clear();
+        host.boxes.clear();
+        c.end(access);
+        EXPECT_EQ(host.asked, c.asks) << c.name;
+        EXPECT_EQ(host.boxes, c.boxes) << c.name;
+        const bool closes = !c.asks.empty() && c.asks.front() == "close options";
+        EXPECT_EQ(boxes.visible || password.visible, !closes) << c.name;
+    }
 }
 
 }  // namespace

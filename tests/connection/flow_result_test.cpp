@@ -321,10 +321,10 @@ TEST_F(FlowResultTest, ATestIsRecordedForTheControllerItDrove) {
 TEST_F(FlowResultTest, AContinuousRunIsRecordedWhenItStops) {
     const struct {
         const char* how;
-        void (PumpTest::*stop)();
-    } stops[] = {{"its button", &PumpTest::ToggleContinuous},
-                 {"a flow test", &PumpTest::ToggleFlow},
-                 {"Close", &PumpTest::Close}};
+        void (PumpTestCommands::*stop)();
+    } stops[] = {{"its button", &PumpTestCommands::ToggleContinuous},
+                 {"a flow test", &PumpTestCommands::ToggleFlow},
+                 {"Close", &PumpTestCommands::Close}};
     for (const auto& s : stops) {
         e().pumpTest().Open();
         e().pumpTest().SetOutput(30);

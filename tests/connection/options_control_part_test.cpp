@@ -142,5 +142,22 @@ TEST_F(OptionsControlTest, TheLoadInputDecidesTheLostSignalReaction) {
     }
 }
 
+TEST_F(OptionsControlTest, TheAccessPanelsCoverThePanelAndCloseItWithoutTouchingTheEditor) {
+    options.Open();
+    settings.Pump_max = 44;
+    host.asked.clear();
+    options.MakeRoomForAccessPanels();
+    EXPECT_TRUE(panel.visible);
+    EXPECT_FALSE(panel.pumpSettingsVisible);
+    EXPECT_TRUE(asked("options off"));
+    options.CloseAfterAccessPanels();
+    EXPECT_FALSE(panel.visible);
+    EXPECT_TRUE(panel.pumpSettingsVisible) << "shown at the next open";
+    EXPECT_TRUE(asked("functions on"));
+    EXPECT_FALSE(asked("resume poll")) << "the access dialogue hands the poll back itself";
+    EXPECT_EQ(settings.Pump_max, 44) << "closing with the access panels keeps the edits";
+    EXPECT_EQ(host.changes, 1) << "only the open told the view; the dialogue tells it itself";
+}
+
 }  // namespace
 }  // namespace rkx::test
