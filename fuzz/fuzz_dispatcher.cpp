@@ -261,7 +261,8 @@ void Operate(Rig& rig, FuzzedDataProvider& in) {
             if (s.upDownMenu.visible) e.transfers().Download();
             break;
         case 4:
-            if (s.upDownMenu.visible && s.upDownMenu.stayOfflineVisible) e.transfers().StayOffline();
+            if (s.upDownMenu.visible && s.upDownMenu.stayOfflineVisible)
+                e.transfers().StayOffline();
             break;
         case 5:
             if (s.upDownMenu.visible && s.upDownMenu.cancelVisible) {
@@ -337,7 +338,7 @@ void Operate(Rig& rig, FuzzedDataProvider& in) {
                 const auto& f = kPumpFields[in.ConsumeIntegralInRange<std::size_t>(1, 10)];
                 if (f.info.kind == FieldKind::Numeric) {
                     e.editor().SetSetting(SettingsField{f.member},
-                                 in.ConsumeIntegralInRange(f.info.min, f.info.max));
+                                          in.ConsumeIntegralInRange(f.info.min, f.info.max));
                 }
             }
             break;

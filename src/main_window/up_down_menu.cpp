@@ -76,10 +76,13 @@ UpDownMenu::UpDownMenu(Engine& engine, QWidget* parent)
 
     connect(upload_, &QPushButton::clicked, this, [this] { engine_.transfers().Upload(); });
     connect(download_, &QPushButton::clicked, this, [this] { engine_.transfers().Download(); });
-    connect(compare_, &QPushButton::clicked, this, [this] { engine_.transfers().CompareWithController(); });
+    connect(compare_, &QPushButton::clicked, this,
+            [this] { engine_.transfers().CompareWithController(); });
     connect(lock_, &QPushButton::clicked, this, [this] { engine_.transfers().Lock(); });
-    connect(stayOffline_, &QPushButton::clicked, this, [this] { engine_.transfers().StayOffline(); });
-    connect(cancel_, &QPushButton::clicked, this, [this] { engine_.transfers().CloseUpDownMenu(); });
+    connect(stayOffline_, &QPushButton::clicked, this,
+            [this] { engine_.transfers().StayOffline(); });
+    connect(cancel_, &QPushButton::clicked, this,
+            [this] { engine_.transfers().CloseUpDownMenu(); });
     connect(report_, &QPushButton::clicked, this, [this] { writeReport(); });
 }
 

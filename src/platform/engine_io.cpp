@@ -24,7 +24,9 @@ std::string EngineIo::simulatedPortName() const {
 }
 
 void EngineIo::drive(Engine& engine) {
-    const auto received = [&engine](std::size_t waiting) { engine.portAndTimers().OnBytesReceived(waiting); };
+    const auto received = [&engine](std::size_t waiting) {
+        engine.portAndTimers().OnBytesReceived(waiting);
+    };
     const auto vanished = [&engine] { engine.portAndTimers().PortVanished(); };
     if (simulated_) {
         simulated_->onBytesReceived = received;

@@ -204,15 +204,15 @@ TEST_P(ForeignSettingsWrite, IsRefusedAndSendsNoWord) {
     EXPECT_TRUE(h.screen().functions.f2.enabled) << "the window is usable again";
 }
 
-INSTANTIATE_TEST_SUITE_P(DownloadCommand, ForeignSettingsWrite,
-                         ::testing::Values(ForeignWriteCase{"Download",
-                                                            [](Engine& e) { e.transfers().Download(); }},
-                                           ForeignWriteCase{"OptionsSendToEcu",
-                                                            [](Engine& e) {
-                                                                e.options().Open();
-                                                                e.options().Confirm();
-                                                            }}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    DownloadCommand, ForeignSettingsWrite,
+    ::testing::Values(ForeignWriteCase{"Download", [](Engine& e) { e.transfers().Download(); }},
+                      ForeignWriteCase{"OptionsSendToEcu",
+                                       [](Engine& e) {
+                                           e.options().Open();
+                                           e.options().Confirm();
+                                       }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct AccessCase {
     const char* name;

@@ -199,7 +199,7 @@ TEST_F(LiveLogControlTest, AnotherControllerGetsAFileOfItsOwn) {
     rig.run(1000);
     const auto first = control().log().path();
     rig.engine->editor().LoadIntoEditor(rig.engine->settings(), rig.screen().versionInfo,
-                               "777001");  // as a reconnection to another unit reads
+                                        "777001");  // as a reconnection to another unit reads
     rig.run(1000);
     ASSERT_TRUE(control().logging());
     EXPECT_EQ(control().log().path().filename().string().substr(25), "SN777001.csv");

@@ -156,7 +156,9 @@ class ConnectedEngineTest : public ::testing::Test {
         options.appFolder = dir.path().toStdString() + "/";
         options.portOverride = link.toStdString();
         engine = std::make_unique<Engine>(port, timers, dialogs, options);
-        port.onBytesReceived = [this](std::size_t n) { engine->portAndTimers().OnBytesReceived(n); };
+        port.onBytesReceived = [this](std::size_t n) {
+            engine->portAndTimers().OnBytesReceived(n);
+        };
         port.onVanished = [this] { engine->portAndTimers().PortVanished(); };
         timers.onTick = [this](TimerId id) { engine->portAndTimers().OnTimer(id); };
         events = engine->events().subscribe([this](EngineEvent e, const Outcome& o) {

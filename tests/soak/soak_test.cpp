@@ -182,7 +182,7 @@ class Soak {
             for (const auto& f : kCanFields) {
                 if (pick(0, 5) == 0) {
                     h_.engine->editor().SetSetting(SettingsField{nullptr, signal.member, f.member},
-                                          pick(f.info.min, f.info.max));
+                                                   pick(f.info.min, f.info.max));
                 }
             }
         }
