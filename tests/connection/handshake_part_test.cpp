@@ -292,7 +292,7 @@ TEST(HandshakePart, ADownloadGoesOnOnlyToAControllerOfTheEditorsRevisionOrWhenIg
         for (std::size_t i = 0; i < c.texts.size() && i < rig.boxes.size(); ++i) {
             EXPECT_EQ(rig.boxes[i].message.text, c.texts[i]) << i;
         }
-        if (!rig.boxes.empty() && c.boxes[0] == MessageId::FileDoesNotMatch) {
+        if (!rig.boxes.empty() && !c.boxes.empty() && c.boxes[0] == MessageId::FileDoesNotMatch) {
             EXPECT_EQ(rig.boxes[0].buttons, BoxButtons::CancelIgnore);
         }
         EXPECT_EQ(rig.refusals, c.refusals);
@@ -313,7 +313,6 @@ TEST(HandshakePart, ARestartRunsTheHandshakeAgainForThePurposeItHad) {
     }
     EXPECT_EQ(rig.said.back(), "arm identify for download");
 
-    rig.said.clear();
     rig.InterfaceReady(Handshake::Purpose::Upload);
     rig.handshake.Restart();
     EXPECT_EQ(rig.said, Said{"arm identify interface"});
