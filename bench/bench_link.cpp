@@ -82,7 +82,7 @@ Bytes SampleLiveReply() {
 struct PollingEngine {
     PollingEngine() : engine(port, timers, dialogs, StartupOptions{}) {
         port.reply = SampleLiveReply();
-        engine.OnTimer(TimerId::LivePoll);  // online from the start: polling begins
+        engine.portAndTimers().OnTimer(TimerId::LivePoll);  // online from the start: polling begins
     }
     EchoPort port;
     FlagTimers timers;
@@ -94,8 +94,8 @@ struct PollingEngine {
 void BM_LiveDataCycle(benchmark::State& state) {
     PollingEngine p;
     for (auto _ : state) {
-        p.engine.OnBytesReceived(p.port.bytesWaiting());
-        p.engine.OnTimer(TimerId::LivePoll);
+        p.engine.portAndTimers().OnBytesReceived(p.port.bytesWaiting());
+        p.engine.portAndTimers().OnTimer(TimerId::LivePoll);
     }
     if (p.engine.link().errorCount() != 0 || p.engine.screen().dashboard.values[0] == "0") {
         state.SkipWithError("the replies were not accepted");
@@ -113,9 +113,9 @@ void BM_LiveDataCycleInPieces(benchmark::State& state) {
         for (std::size_t k = 1; k <= pieces; ++k) {
             // The port announces the bytes as they come: k/pieces of the reply so far.
             const std::size_t arrived = size * k / pieces - size * (k - 1) / pieces;
-            p.engine.OnBytesReceived(arrived);
+            p.engine.portAndTimers().OnBytesReceived(arrived);
         }
-        p.engine.OnTimer(TimerId::LivePoll);
+        p.engine.portAndTimers().OnTimer(TimerId::LivePoll);
     }
     if (p.engine.link().errorCount() != 0) state.SkipWithError("the replies were not accepted");
     state.SetItemsProcessed(state.iterations());
@@ -128,7 +128,7 @@ void BM_ConnectAndUpload(benchmark::State& state) {
     test::EngineHarness h;
     h.start(test::kConnectUploadMs);
     for (auto _ : state) {
-        h.engine->Upload();
+        h.engine->transfers().Upload();
         h.run(600);
         state.PauseTiming();
         if (h.engine->transfer().ReadingBlocks() || !h.online())
@@ -145,7 +145,7 @@ void BM_Download(benchmark::State& state) {
     test::EngineHarness h;
     h.start(test::kConnectUploadMs);
     for (auto _ : state) {
-        h.engine->Download();
+        h.engine->transfers().Download();
         h.run(1200);
         state.PauseTiming();
         if (h.engine->transfer().Active() || !h.online())

@@ -65,12 +65,12 @@ class Rig {
         timers.onTick = [this](TimerId id) {
             Trace("%lld ms: Timer%d\n", static_cast<long long>(clock.now()),
                   static_cast<int>(id) + 1);
-            engine->OnTimer(id);
+            engine->portAndTimers().OnTimer(id);
             check();
         };
         port.onBytesReceived = [this](std::size_t n) {
             Trace("%lld ms: %zu bytes arrive\n", static_cast<long long>(clock.now()), n);
-            engine->OnBytesReceived(n);
+            engine->portAndTimers().OnBytesReceived(n);
             check();
         };
         g_dumpLine = [this] { dumpLine(); };
@@ -247,7 +247,7 @@ void Operate(Rig& rig, FuzzedDataProvider& in) {
             const Key key = kKeys[in.ConsumeIntegralInRange<std::size_t>(0, std::size(kKeys) - 1)];
             const bool alt = key == Key::S || key == Key::P || key == Key::L || in.ConsumeBool();
             if (e.HandleKey(key, alt) == ViewCommand::OpenFile) {
-                e.OpenMappingFile("/nonexistent-rkx-fuzz/missing.Rkx");
+                e.editor().OpenMappingFile("/nonexistent-rkx-fuzz/missing.Rkx");
             }
             break;
         }
@@ -255,17 +255,17 @@ void Operate(Rig& rig, FuzzedDataProvider& in) {
             if (s.dashboard.visible) e.ToggleOnlineFromDashboard();
             break;
         case 2:
-            if (s.upDownMenu.visible) e.Upload();
+            if (s.upDownMenu.visible) e.transfers().Upload();
             break;
         case 3:
-            if (s.upDownMenu.visible) e.Download();
+            if (s.upDownMenu.visible) e.transfers().Download();
             break;
         case 4:
-            if (s.upDownMenu.visible && s.upDownMenu.stayOfflineVisible) e.StayOffline();
+            if (s.upDownMenu.visible && s.upDownMenu.stayOfflineVisible) e.transfers().StayOffline();
             break;
         case 5:
             if (s.upDownMenu.visible && s.upDownMenu.cancelVisible) {
-                e.CloseUpDownMenu();
+                e.transfers().CloseUpDownMenu();
             }
             break;
         case 6:
@@ -336,7 +336,7 @@ void Operate(Rig& rig, FuzzedDataProvider& in) {
                 // The editor's fields, as a spin edit gives them: always inside the range.
                 const auto& f = kPumpFields[in.ConsumeIntegralInRange<std::size_t>(1, 10)];
                 if (f.info.kind == FieldKind::Numeric) {
-                    e.SetSetting(SettingsField{f.member},
+                    e.editor().SetSetting(SettingsField{f.member},
                                  in.ConsumeIntegralInRange(f.info.min, f.info.max));
                 }
             }
@@ -350,10 +350,10 @@ void Operate(Rig& rig, FuzzedDataProvider& in) {
             break;
         }
         case 26:
-            e.OnLineBreak();
+            e.portAndTimers().OnLineBreak();
             break;
         case 27:
-            e.OnLineError();
+            e.portAndTimers().OnLineError();
             break;
     }
     rig.check();
@@ -413,7 +413,7 @@ void Drive(Rig& rig, FuzzedDataProvider& in) {
                         break;
                     case 1:  // the cable is pulled; the port library reports it
                         rig.port.detach(kPortName);
-                        rig.engine->PortVanished();
+                        rig.engine->portAndTimers().PortVanished();
                         break;
                     case 2:
                         rig.port.attach(kPortName, &rig.device());
@@ -436,7 +436,7 @@ void CheckRecovery(Rig& rig) {
     // The operator re-plugs the cable: whatever the old line still had in flight is lost.
     rig.interrupted();
     rig.port.detach(kPortName);
-    rig.engine->PortVanished();
+    rig.engine->portAndTimers().PortVanished();
     rig.check();
     sim::DeviceConfig healthy;
     healthy.settings = rig.device().settings();
@@ -444,7 +444,7 @@ void CheckRecovery(Rig& rig) {
     rig.port.failWrites = false;
     rig.dialogs.answers.clear();
     Trace("%lld ms: recovery upload\n", static_cast<long long>(rig.clock.now()));
-    rig.engine->Upload();
+    rig.engine->transfers().Upload();
     rig.check();
     rig.run(1500);
     const Engine& e = *rig.engine;

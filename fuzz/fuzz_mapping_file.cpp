@@ -85,8 +85,8 @@ void CheckOpenCommand(std::span<const std::uint8_t> bytes, BoxAnswer newerAnswer
     StartupOptions options;
     options.appFolder = "/nonexistent-rkx-fuzz/";
     Engine engine(port, timers, dialogs, options);
-    engine.LoadIntoEditor(Before(), "RKXAAC001", engine.screen().serialNumber);
-    engine.OpenMappingFile(ScratchFile().string());
+    engine.editor().LoadIntoEditor(Before(), "RKXAAC001", engine.screen().serialNumber);
+    engine.editor().OpenMappingFile(ScratchFile().string());
 
     const MappingFileLoad load = ParseMappingFile(bytes);
     if (!load) {

@@ -63,7 +63,7 @@ ProgramHistory::ProgramHistory(Engine& engine, MainWindow& main, const QString& 
         }
         const auto settings = SettingsOf(point);
         if (!settings) return QStringLiteral("This point holds no settings.");
-        engine_.LoadIntoEditor(settings->settings, settings->version, point.serial);
+        engine_.editor().LoadIntoEditor(settings->settings, settings->version, point.serial);
         main_.refresh();
         return {};
     };

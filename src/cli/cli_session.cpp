@@ -325,13 +325,13 @@ void Session::start() {
             if (!CheckMappingFile() || !openMappingFile()) return;
             transferStarted_ = true;
             err_ << "comparing " << options_.file << " with the controller\n";
-            engine_.CompareWithController();
+            engine_.transfers().CompareWithController();
             break;
     }
 }
 
 bool Session::openMappingFile() {
-    const Outcome opened = engine_.OpenMappingFile(options_.file);
+    const Outcome opened = engine_.editor().OpenMappingFile(options_.file);
     if (opened.done()) return true;
     const FailureReport failure = DescribeOutcome(opened, options_.port);
     end(failure.code, "cannot use " + options_.file + ": " + failure.line);
@@ -399,7 +399,7 @@ void Session::interrupt(const std::string& signalName) {
 void Session::connectFirst() {
     err_ << "connecting on " << options_.port << '\n';
     transferStarted_ = true;
-    engine_.Upload();
+    engine_.transfers().Upload();
 }
 
 void Session::onEvent(EngineEvent event, const Outcome& outcome) {
@@ -461,12 +461,12 @@ void Session::afterConnect() {
             break;
         }
         case Command::Lock:
-            engine_.Lock();
+            engine_.transfers().Lock();
             break;
         case Command::Download:
             if (!openMappingFile()) return;
             err_ << "downloading " << options_.file << '\n';
-            engine_.Download();
+            engine_.transfers().Download();
             break;
         case Command::Report: {
             ServiceReport report = BuildServiceReport(engine_, now_ ? now_() : "");

@@ -96,6 +96,60 @@ struct Outcome {
     bool done() const { return kind == Kind::Done; }
 };
 
+// What the operator does with the controller as a whole, from the up/down menu, the keys and
+// the comparison. Each command ends by calling onScreenChanged.
+class TransferCommands {
+  public:
+    virtual void OpenUpDownMenu() = 0;
+    virtual void CloseUpDownMenu() = 0;
+    // The menu's way out where the operator went online by hand.
+    virtual void StayOffline() = 0;
+    virtual void Upload() = 0;
+    virtual void Download() = 0;
+    virtual void Lock() = 0;
+    // Compare with controller: reads the controller's settings beside the editor's.
+    virtual void CompareWithController() = 0;
+    virtual void TakeControllerValues() = 0;
+    virtual void DownloadFromComparison() = 0;
+    virtual void CloseComparison() = 0;
+
+  protected:
+    ~TransferCommands() = default;
+};
+
+// The settings in the editor: mapping files after their dialog was confirmed, edits, and the
+// records kept of the controller connected.
+class EditorCommands {
+  public:
+    // Done when the file is in the editor; refused when a newer file was declined.
+    virtual Outcome OpenMappingFile(const std::string& path) = 0;
+    virtual void SaveMappingFile(const std::string& path) = 0;
+    // One field as an editor changed it, or a whole record of a known version and serial.
+    virtual void SetSetting(const SettingsField& field, int value) = 0;
+    virtual void LoadIntoEditor(const ControllerSettings& settings, const std::string& version,
+                                const std::string& serial) = 0;
+    // The test records of the controller now connected, as kept from earlier runs; the
+    // report shows these until a test of this run replaces them.
+    virtual void UseServiceRecords(const ServiceRecords& records) = 0;
+
+  protected:
+    ~EditorCommands() = default;
+};
+
+// What the serial port and the timers report, as the window's message loop delivers it.
+class PortAndTimerEvents {
+  public:
+    virtual void OnBytesReceived(std::size_t count) = 0;
+    virtual void OnLineBreak() = 0;
+    virtual void OnLineError() = 0;
+    // The cable was pulled: handled like a failed write, once.
+    virtual void PortVanished() = 0;
+    virtual void OnTimer(TimerId id) = 0;
+
+  protected:
+    ~PortAndTimerEvents() = default;
+};
+
 // Keys the main window forwards; the engine applies the key table.
 enum class Key { F1, F2, F3, F4, F5, F6, F7, F8, F10, S, P, L, H, Other };
 
@@ -110,7 +164,10 @@ enum class ViewCommand {
     ShowHistory
 };
 
-class Engine : private LinkListener,
+class Engine : private TransferCommands,
+               private EditorCommands,
+               private PortAndTimerEvents,
+               private LinkListener,
                private PumpTest::Host,
                private AccessControl::Host,
                private TransferSequence::Host,
@@ -148,6 +205,11 @@ class Engine : private LinkListener,
     PumpTestCommands& pumpTest() { return pumpTest_; }
     // The flow test's volume question and its result.
     FlowResultCommands& testResults() { return testResults_; }
+    // The engine's own commands, by what they act on.
+    TransferCommands& transfers() { return *this; }
+    EditorCommands& editor() { return *this; }
+    // Where the program (or a test) delivers the port's and the timers' events.
+    PortAndTimerEvents& portAndTimers() { return *this; }
 
     // Called after every state change that the view should draw.
     std::function<void()> onScreenChanged;
@@ -160,41 +222,9 @@ class Engine : private LinkListener,
     void Start();
     void Shutdown();
 
-    // Port and timer events.
-    void OnBytesReceived(std::size_t count);
-    void OnLineBreak();
-    void OnLineError();
-    void PortVanished();  // the cable was pulled: handled like a failed write, once
-    void OnTimer(TimerId id);
-
-    // Operator commands of the main window that drive the link.
+    // Operator commands of the main window that are neither a transfer nor an edit.
     ViewCommand HandleKey(Key key, bool alt);
     void ToggleOnlineFromDashboard();
-    void StayOffline();
-    void OpenUpDownMenu();
-    void CloseUpDownMenu();
-    void Upload();
-    void Download();
-    void Lock();
-    // Compare with controller: reads the controller's settings beside the editor's.
-    void CompareWithController();
-    void TakeControllerValues();
-    void DownloadFromComparison();
-    void CloseComparison();
-
-    // Mapping files, after the open or save dialog was confirmed.
-    // Done when the file is in the editor; refused when a newer file was declined.
-    Outcome OpenMappingFile(const std::string& path);
-    void SaveMappingFile(const std::string& path);
-
-    // Edits of the settings in the editor: one field as an editor changed it, or a whole
-    // record of a known version and serial number.
-    void SetSetting(const SettingsField& field, int value);
-    void LoadIntoEditor(const ControllerSettings& settings, const std::string& version,
-                        const std::string& serial);
-    // The test records of the controller now connected, as kept from earlier runs; the
-    // report shows these until a test of this run replaces them.
-    void UseServiceRecords(const ServiceRecords& records);
 
     // Shows a box; every box of the tool goes through here.
     BoxAnswer ShowBox(BoxKind kind, const Message& message,
@@ -203,6 +233,31 @@ class Engine : private LinkListener,
   private:
     // The request table's rows send, answer and resend through the engine's parts.
     friend struct RequestTable;
+
+    // TransferCommands
+    void OpenUpDownMenu() override;
+    void CloseUpDownMenu() override;
+    void StayOffline() override;
+    void Upload() override;
+    void Download() override;
+    void Lock() override;
+    void CompareWithController() override;
+    void TakeControllerValues() override;
+    void DownloadFromComparison() override;
+    void CloseComparison() override;
+    // EditorCommands
+    Outcome OpenMappingFile(const std::string& path) override;
+    void SaveMappingFile(const std::string& path) override;
+    void SetSetting(const SettingsField& field, int value) override;
+    void LoadIntoEditor(const ControllerSettings& settings, const std::string& version,
+                        const std::string& serial) override;
+    void UseServiceRecords(const ServiceRecords& records) override;
+    // PortAndTimerEvents
+    void OnBytesReceived(std::size_t count) override;
+    void OnLineBreak() override;
+    void OnLineError() override;
+    void PortVanished() override;
+    void OnTimer(TimerId id) override;
 
     // Gating of the main window's commands by access level and online state.
     void SetFunctionButtons(bool enable) override;

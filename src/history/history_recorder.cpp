@@ -133,7 +133,7 @@ void HistoryRecorder::TakeTestsOfController(const std::string& serial) {
     ServiceRecords records;
     if (const auto pump = latest(PointKind::PumpTest)) records.lastPumpTest = pump->pumpTest;
     if (const auto flow = latest(PointKind::FlowTest)) records.lastFlowTest = flow->flowTest;
-    engine_.UseServiceRecords(records);
+    engine_.editor().UseServiceRecords(records);
 }
 
 }  // namespace rkx

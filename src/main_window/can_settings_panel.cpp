@@ -75,7 +75,7 @@ void CanSettingsPanel::buildSignal(int signal, QWidget* group) {
         if (field.info.kind == FieldKind::Numeric) {
             QSpinBox* box = MakeNumberField(field.info, name, group);
             connect(box, &QSpinBox::valueChanged, this,
-                    [this, slot](int value) { engine_.SetSetting(slot, value); });
+                    [this, slot](int value) { engine_.editor().SetSetting(slot, value); });
             editor = box;
             if (isModeNumber) {
                 controls.number = box;
@@ -90,7 +90,7 @@ void CanSettingsPanel::buildSignal(int signal, QWidget* group) {
             connect(list, &QComboBox::currentIndexChanged, this,
                     [this, slot, signal, isMode](int index) {
                         if (index < 0) return;
-                        engine_.SetSetting(slot, index);
+                        engine_.editor().SetSetting(slot, index);
                         if (!isMode) return;
                         engine_.options().RefreshModeControls(signal);
                         refresh(engine_.screen(), false);

@@ -96,9 +96,9 @@ ComparePanel::ComparePanel(Engine& engine, QWidget* parent)
     close_->setObjectName(QStringLiteral("compareClose"));
     close_->setGeometry(kWidth - 16 - 110, kRow, 110, 32);
 
-    connect(download_, &QPushButton::clicked, this, [this] { engine_.DownloadFromComparison(); });
-    connect(take_, &QPushButton::clicked, this, [this] { engine_.TakeControllerValues(); });
-    connect(close_, &QPushButton::clicked, this, [this] { engine_.CloseComparison(); });
+    connect(download_, &QPushButton::clicked, this, [this] { engine_.transfers().DownloadFromComparison(); });
+    connect(take_, &QPushButton::clicked, this, [this] { engine_.transfers().TakeControllerValues(); });
+    connect(close_, &QPushButton::clicked, this, [this] { engine_.transfers().CloseComparison(); });
 }
 
 void ComparePanel::refresh(const ScreenModel& screen) {

@@ -211,7 +211,7 @@ void MainWindow::buildFunctionColumn() {
     connect(f5_, &QAbstractButton::clicked, this,
             [this] { act([this] { engine_.pumpTest().Open(); }); });
     connect(f7_, &QAbstractButton::clicked, this,
-            [this] { act([this] { engine_.OpenUpDownMenu(); }); });
+            [this] { act([this] { engine_.transfers().OpenUpDownMenu(); }); });
     const auto openPortDialog = [this] {
         act([this] {
             // Not under a search that is walking the list.
@@ -707,14 +707,14 @@ void MainWindow::openMappingFile() {
 
 void MainWindow::loadMappingFile(const QString& path) {
     lastOpenPath_ = path;
-    act([&] { engine_.OpenMappingFile(path.toStdString()); });
+    act([&] { engine_.editor().OpenMappingFile(path.toStdString()); });
 }
 
 void MainWindow::saveMappingFile() {
     const QString path = chooseMappingFile(false);
     if (path.isEmpty()) return;
     lastSavePath_ = path;
-    act([&] { engine_.SaveMappingFile(path.toStdString()); });
+    act([&] { engine_.editor().SaveMappingFile(path.toStdString()); });
 }
 
 void MainWindow::showShortcuts() {

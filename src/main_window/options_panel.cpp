@@ -141,7 +141,7 @@ void OptionsPanel::buildPumpSettings() {
                 MakeNumberField(field.info, ViewText(field.info.control), pumpSettings_);
             box->setGeometry(kControlLeft, top, kNumberWidth, kRowHeight);
             connect(box, &QSpinBox::valueChanged, this,
-                    [this, slot](int value) { engine_.SetSetting(slot, value); });
+                    [this, slot](int value) { engine_.editor().SetSetting(slot, value); });
             editor = box;
             if (field.member == &ControllerSettings::load_input_lost_reaction) lostReaction_ = box;
         } else if (field.member == &ControllerSettings::Load_input) {
@@ -167,7 +167,7 @@ void OptionsPanel::buildPumpSettings() {
                 MakeListField(field.info, ViewText(field.info.control), pumpSettings_);
             list->setGeometry(kControlLeft, top, kListWidth, kRowHeight);
             connect(list, &QComboBox::currentIndexChanged, this, [this, slot](int index) {
-                if (index >= 0) engine_.SetSetting(slot, index);
+                if (index >= 0) engine_.editor().SetSetting(slot, index);
             });
             editor = list;
         }

@@ -62,8 +62,8 @@ PowerNotice::PowerNotice(Engine& engine, QWidget* parent) : QFrame(parent), engi
     download_->setToolTip(QStringLiteral("PC \u2192 System"));
     download_->setGeometry(140, 154, 100, 38);
 
-    connect(upload_, &QPushButton::clicked, this, [this] { engine_.Upload(); });
-    connect(download_, &QPushButton::clicked, this, [this] { engine_.Download(); });
+    connect(upload_, &QPushButton::clicked, this, [this] { engine_.transfers().Upload(); });
+    connect(download_, &QPushButton::clicked, this, [this] { engine_.transfers().Download(); });
 }
 
 void PowerNotice::refresh(const ScreenModel& screen) {

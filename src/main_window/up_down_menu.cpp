@@ -74,12 +74,12 @@ UpDownMenu::UpDownMenu(Engine& engine, QWidget* parent)
     report_->setObjectName(QStringLiteral("writeServiceReport"));
     report_->setToolTip(QStringLiteral("Write a printable service report (PDF) of the settings"));
 
-    connect(upload_, &QPushButton::clicked, this, [this] { engine_.Upload(); });
-    connect(download_, &QPushButton::clicked, this, [this] { engine_.Download(); });
-    connect(compare_, &QPushButton::clicked, this, [this] { engine_.CompareWithController(); });
-    connect(lock_, &QPushButton::clicked, this, [this] { engine_.Lock(); });
-    connect(stayOffline_, &QPushButton::clicked, this, [this] { engine_.StayOffline(); });
-    connect(cancel_, &QPushButton::clicked, this, [this] { engine_.CloseUpDownMenu(); });
+    connect(upload_, &QPushButton::clicked, this, [this] { engine_.transfers().Upload(); });
+    connect(download_, &QPushButton::clicked, this, [this] { engine_.transfers().Download(); });
+    connect(compare_, &QPushButton::clicked, this, [this] { engine_.transfers().CompareWithController(); });
+    connect(lock_, &QPushButton::clicked, this, [this] { engine_.transfers().Lock(); });
+    connect(stayOffline_, &QPushButton::clicked, this, [this] { engine_.transfers().StayOffline(); });
+    connect(cancel_, &QPushButton::clicked, this, [this] { engine_.transfers().CloseUpDownMenu(); });
     connect(report_, &QPushButton::clicked, this, [this] { writeReport(); });
 }
 
@@ -143,7 +143,7 @@ void UpDownMenu::writeReport() {
     }
     // Done with: the menu from F7 closes as Cancel closes it. Where the operator went online
     // by hand it stays, since only he can say whether to connect or stay offline.
-    if (cancel_->isVisible()) engine_.CloseUpDownMenu();
+    if (cancel_->isVisible()) engine_.transfers().CloseUpDownMenu();
     emit reportWritten(path);
 }
 

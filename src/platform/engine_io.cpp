@@ -24,8 +24,8 @@ std::string EngineIo::simulatedPortName() const {
 }
 
 void EngineIo::drive(Engine& engine) {
-    const auto received = [&engine](std::size_t waiting) { engine.OnBytesReceived(waiting); };
-    const auto vanished = [&engine] { engine.PortVanished(); };
+    const auto received = [&engine](std::size_t waiting) { engine.portAndTimers().OnBytesReceived(waiting); };
+    const auto vanished = [&engine] { engine.portAndTimers().PortVanished(); };
     if (simulated_) {
         simulated_->onBytesReceived = received;
         simulated_->onVanished = vanished;
@@ -33,7 +33,7 @@ void EngineIo::drive(Engine& engine) {
         serial_->onBytesReceived = received;
         serial_->onVanished = vanished;
     }
-    timers_.onTick = [&engine](TimerId id) { engine.OnTimer(id); };
+    timers_.onTick = [&engine](TimerId id) { engine.portAndTimers().OnTimer(id); };
 }
 
 void EngineIo::release() {

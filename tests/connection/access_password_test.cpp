@@ -146,7 +146,7 @@ TEST(AccessFlowOffline, ShowsTheAccessPanelAtOnceWithSendDisabled) {
     EngineHarness h;
     h.start(kConnectUploadMs);
     h.engine->ToggleOnlineFromDashboard();
-    h.engine->StayOffline();
+    h.engine->transfers().StayOffline();
     h.engine->options().Open();
     h.engine->access().OpenAccessLevels();
     EXPECT_TRUE(h.screen().accessPanel.visible);

@@ -20,14 +20,14 @@ class Compare : public ::testing::Test {
 };
 
 TEST_F(Compare, ListsEveryDifferenceBothWaysAndLeavesTheEditorAlone) {
-    e().LoadIntoEditor(e().settings(), "RKXAAC001", e().screen().serialNumber);
+    e().editor().LoadIntoEditor(e().settings(), "RKXAAC001", e().screen().serialNumber);
     EditSettings(e(), [](ControllerSettings& s) { s.Pump_max = 55; });  // editor differs
     EditSettings(e(),
                  [](ControllerSettings& s) { s.Load_input = 2; });  // list field, shown by its item
     EditSettings(e(), [](ControllerSettings& s) { s.PumpCan.flag_Format = 1; });
     const ControllerSettings editor = e().settings();
     const std::size_t from = h->port.written.size();
-    e().CompareWithController();
+    e().transfers().CompareWithController();
     EXPECT_EQ(h->screen().progress.caption, "Comparing");
     h->run(kConnectUploadMs);
 
@@ -53,7 +53,7 @@ TEST_F(Compare, ListsEveryDifferenceBothWaysAndLeavesTheEditorAlone) {
     EXPECT_GT(h->countFrames('D', from), 0u);
 
     EXPECT_FALSE(h->screen().functions.f2.enabled) << "the comparison holds the window";
-    e().TakeControllerValues();
+    e().transfers().TakeControllerValues();
     EXPECT_TRUE(h->screen().functions.f2.enabled);
     EXPECT_EQ(e().settings().Pump_max, 100);
     EXPECT_EQ(h->screen().versionInfo, "RKXAAB007");
@@ -62,23 +62,23 @@ TEST_F(Compare, ListsEveryDifferenceBothWaysAndLeavesTheEditorAlone) {
 
 TEST_F(Compare, DownloadFromTheComparisonWritesTheEditor) {
     EditSettings(e(), [](ControllerSettings& s) { s.Pump_max = 55; });
-    e().CompareWithController();
+    e().transfers().CompareWithController();
     h->run(kConnectUploadMs);
-    e().DownloadFromComparison();
+    e().transfers().DownloadFromComparison();
     h->run(3000);
     EXPECT_EQ(h->device.settings()[2] & 0xFF, 55);
-    e().CompareWithController();
+    e().transfers().CompareWithController();
     h->run(kConnectUploadMs);
     EXPECT_TRUE(h->screen().compare.differences.empty()) << "a download checked afterwards";
 }
 
 TEST_F(Compare, ALaterUploadIsAnUploadAgain) {
     h->device.faults().noReply = sim::FaultRule::For('Z');
-    e().CompareWithController();
+    e().transfers().CompareWithController();
     h->run(5000);  // the comparison dies of time-outs
     h->device.faults().noReply = {};
     EditSettings(e(), [](ControllerSettings& s) { s.Pump_max = 55; });
-    e().Upload();
+    e().transfers().Upload();
     h->run(kConnectUploadMs);
     EXPECT_EQ(e().settings().Pump_max, 100);
     EXPECT_FALSE(h->screen().compare.visible);

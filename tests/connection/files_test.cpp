@@ -23,10 +23,10 @@ TEST_F(MappingCommands, SavedFileLoadsBackEveryFieldAndGoesOffline) {
         s.PumpCan.Id = 2047;
     });
     const ControllerSettings saved = h.engine->settings();
-    h.engine->SaveMappingFile(path("a.Rkx"));
+    h.engine->editor().SaveMappingFile(path("a.Rkx"));
     EXPECT_EQ(std::filesystem::file_size(path("a.Rkx")), 210u);
     EditSettings(*h.engine, [](ControllerSettings& s) { s = ControllerSettings{}; });
-    h.engine->OpenMappingFile(path("a.Rkx"));
+    h.engine->editor().OpenMappingFile(path("a.Rkx"));
     EXPECT_EQ(h.engine->settings(), saved);
     EXPECT_EQ(h.screen().versionInfo, "RKXAAC001");
     EXPECT_FALSE(h.online());
@@ -41,14 +41,14 @@ TEST_F(MappingCommands, SavedFileLoadsBackEveryFieldAndGoesOffline) {
 TEST_F(MappingCommands, TheOpenFileAndUnsavedChangesAreTracked) {
     EXPECT_FALSE(h.engine->mappingFile().open());
     EXPECT_TRUE(h.engine->EditorHoldsUnsavedChanges()) << "an upload is saved nowhere";
-    h.engine->SaveMappingFile(path("a.Rkx"));
+    h.engine->editor().SaveMappingFile(path("a.Rkx"));
     EXPECT_EQ(h.engine->mappingFile().path, path("a.Rkx"));
     EXPECT_FALSE(h.engine->EditorHoldsUnsavedChanges());
-    h.engine->SetSetting(SettingsField{&ControllerSettings::Pump_max}, 43);
+    h.engine->editor().SetSetting(SettingsField{&ControllerSettings::Pump_max}, 43);
     EXPECT_TRUE(h.engine->EditorHoldsUnsavedChanges());
-    h.engine->OpenMappingFile(path("a.Rkx"));
+    h.engine->editor().OpenMappingFile(path("a.Rkx"));
     EXPECT_FALSE(h.engine->EditorHoldsUnsavedChanges());
-    h.engine->SaveMappingFile((h.appFolder / "missing-folder" / "x.Rkx").string());
+    h.engine->editor().SaveMappingFile((h.appFolder / "missing-folder" / "x.Rkx").string());
     EXPECT_EQ(h.engine->mappingFile().path, path("a.Rkx")) << "a failed save keeps the old name";
     EXPECT_EQ(h.engine->identity().interfaceVersion.substr(0, 3), "C01");
 }
@@ -57,7 +57,7 @@ TEST_F(MappingCommands, ShortFileChangesNothing) {
     std::ofstream(path("short.Rkx"), std::ios::binary) << std::string(76, '\0');
     EditSettings(*h.engine, [](ControllerSettings& s) { s.Pump_max = 9; });
     const auto version = h.screen().versionInfo;
-    h.engine->OpenMappingFile(path("short.Rkx"));
+    h.engine->editor().OpenMappingFile(path("short.Rkx"));
     EXPECT_EQ(h.boxTexts(), std::vector<std::string>{"Error on reading file"});
     EXPECT_EQ(h.engine->settings().Pump_max, 9);
     EXPECT_EQ(h.screen().versionInfo, version);
@@ -69,26 +69,26 @@ TEST_F(MappingCommands, NewerFileLoadsOnlyWhenTheBoxIsClosedFromItsTitleBar) {
     other.Pump_max = 11;
     ASSERT_TRUE(rkx::SaveMappingFile(path("new.Rkx"), other, "RKXBAC001"));
     h.dialogs.answers = {BoxAnswer::Ok};
-    h.engine->OpenMappingFile(path("new.Rkx"));
+    h.engine->editor().OpenMappingFile(path("new.Rkx"));
     EXPECT_EQ(h.screen().versionInfo, "RKXBAC001");
     EXPECT_EQ(h.engine->settings().Pump_max, 100);
     h.dialogs.answers = {BoxAnswer::ClosedFromTitleBar};
-    h.engine->OpenMappingFile(path("new.Rkx"));
+    h.engine->editor().OpenMappingFile(path("new.Rkx"));
     EXPECT_EQ(h.engine->settings().Pump_max, 11);
 }
 
 TEST_F(MappingCommands, SaveCancelledOnANewerVersionWritesNothing) {
-    h.engine->LoadIntoEditor(h.engine->settings(), "RKXBAC001", h.screen().serialNumber);
+    h.engine->editor().LoadIntoEditor(h.engine->settings(), "RKXBAC001", h.screen().serialNumber);
     h.dialogs.answers = {BoxAnswer::Cancel};
-    h.engine->SaveMappingFile(path("x.Rkx"));
+    h.engine->editor().SaveMappingFile(path("x.Rkx"));
     EXPECT_FALSE(std::filesystem::exists(path("x.Rkx")));
     EXPECT_EQ(h.dialogs.shown.size(), 1u) << "no read-back error either";
 }
 
 TEST_F(MappingCommands, FailedSaveKeepsThePreviousFile) {
-    h.engine->SaveMappingFile(path("keep.Rkx"));
+    h.engine->editor().SaveMappingFile(path("keep.Rkx"));
     const auto before = std::filesystem::file_size(path("keep.Rkx"));
-    h.engine->SaveMappingFile((h.appFolder / "missing-folder" / "x.Rkx").string());
+    h.engine->editor().SaveMappingFile((h.appFolder / "missing-folder" / "x.Rkx").string());
     EXPECT_EQ(h.boxTexts().back(), "Error on saving data");
     EXPECT_EQ(std::filesystem::file_size(path("keep.Rkx")), before);
 }

@@ -273,7 +273,7 @@ TEST_F(FlowResultTest, AFlowTestWhoseWritesDidNotReachTheControllerLeavesNothing
          [](EngineHarness& h) { h.engine->HandleKey(Key::F10, false); }, 20},
         {"started offline, connected twenty seconds in",
          [](EngineHarness& h) { h.engine->HandleKey(Key::F10, false); },
-         [](EngineHarness& h) { h.engine->Upload(); }, 0},
+         [](EngineHarness& h) { h.engine->transfers().Upload(); }, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

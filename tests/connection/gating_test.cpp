@@ -82,7 +82,7 @@ TEST(KeyTable, KeysActOnlyWhileTheirButtonIsEnabled) {
     EXPECT_TRUE(h.screen().upDownMenu.visible);
     EXPECT_TRUE(h.screen().upDownMenu.cancelVisible);
     EXPECT_FALSE(h.screen().upDownMenu.stayOfflineVisible);
-    e.CloseUpDownMenu();
+    e.transfers().CloseUpDownMenu();
     e.HandleKey(Key::F5, false);
     EXPECT_TRUE(h.screen().pumpTest.visible);
 }
@@ -108,13 +108,13 @@ TEST(OnlineToggle, F10AndTheDashboardToggle) {
     EXPECT_FALSE(h.screen().upDownMenu.cancelVisible);
     EXPECT_FALSE(h.port.isOpen()) << "the port opens only with Up-load or Down-load";
 
-    e.StayOffline();
+    e.transfers().StayOffline();
     EXPECT_FALSE(h.online());
     e.ToggleOnlineFromDashboard();
     EXPECT_FALSE(h.screen().options.visible);
     EXPECT_TRUE(h.online());
     const std::size_t from = h.port.written.size();
-    e.Upload();
+    e.transfers().Upload();
     h.run(kConnectUploadMs);
     EXPECT_GT(h.countFrames('D', from), 0u);
 }

@@ -156,9 +156,9 @@ TEST_F(LinkOwnership, SettingsWriteStartedWhileAPollRetryIsArmedRunsAlone) {
 TEST_F(LinkOwnership, StayOfflineBehindARunningDownloadLeavesNothingTicking) {
     startDownloadUntilFirstWrite();
     // F2 stays usable during an Alt+P download; the menu it leaves offers Stay Offline.
-    e().OpenMappingFile((h->appFolder / "missing.Rkx").string());
+    e().editor().OpenMappingFile((h->appFolder / "missing.Rkx").string());
     ASSERT_TRUE(h->screen().upDownMenu.stayOfflineVisible);
-    e().StayOffline();
+    e().transfers().StayOffline();
     const std::size_t from = h->port.written.size();
     h->run(3000);
     EXPECT_EQ(h->port.written.size(), from);

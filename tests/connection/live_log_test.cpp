@@ -89,9 +89,9 @@ TEST(LiveDataLog, FolderWithSpacesAndNonAsciiLetters) {
     // appended to a path is read in the ANSI code page on Windows, hence PathFromUtf8.)
     h.start(kConnectUploadMs);
     const std::string mapping = Utf8Of(folder / PathFromUtf8("pump ö.Rkx"));
-    h.engine->SaveMappingFile(mapping);
+    h.engine->editor().SaveMappingFile(mapping);
     EXPECT_TRUE(std::filesystem::exists(folder / PathFromUtf8("pump ö.Rkx")));
-    h.engine->OpenMappingFile(mapping);
+    h.engine->editor().OpenMappingFile(mapping);
     EXPECT_TRUE(h.dialogs.shown.empty());
 
     const std::string broken = Utf8Of(folder / "nowhere" / "x.csv");

@@ -156,7 +156,7 @@ TEST(FirstConnect, SecondFailureShowsItsBoxAndLaterOnesAtOnce) {
               std::vector<std::string>{"COM port not available or USB cable not connected"});
     EXPECT_FALSE(h.online());
     EXPECT_FALSE(h.timers.isEnabled(TimerId::ConnectRetry));
-    h.engine->Upload();
+    h.engine->transfers().Upload();
     h.run(80);
     EXPECT_EQ(h.dialogs.shown.size(), 2u);
 }
@@ -167,7 +167,7 @@ TEST(FirstConnect, TheRetryRerunsADownloadHandshakeUnderUpLoadingCaption) {
     EngineHarness h(o);
     h.port.detach("COM3");
     h.start();
-    h.engine->Download();
+    h.engine->transfers().Download();
     h.run(80);
     EXPECT_TRUE(h.dialogs.shown.empty());
     h.port.attach("COM3", &h.device);
@@ -192,8 +192,8 @@ TEST(LostPort, WriteErrorTakesTheLinkOffline) {
 TEST(LostPort, VanishedPortIsReportedOnce) {
     EngineHarness h;
     h.start(kConnectUploadMs);
-    h.engine->PortVanished();
-    h.engine->PortVanished();
+    h.engine->portAndTimers().PortVanished();
+    h.engine->portAndTimers().PortVanished();
     EXPECT_EQ(h.boxTexts(), std::vector<std::string>{"USB communication error"});
     EXPECT_FALSE(h.online());
     EXPECT_FALSE(h.port.isOpen());
@@ -202,8 +202,8 @@ TEST(LostPort, VanishedPortIsReportedOnce) {
 TEST(LostPort, LineEventsOnlyShowTheirBoxes) {
     EngineHarness h;
     h.start(kConnectUploadMs);
-    h.engine->OnLineBreak();
-    h.engine->OnLineError();
+    h.engine->portAndTimers().OnLineBreak();
+    h.engine->portAndTimers().OnLineError();
     EXPECT_EQ(h.boxTexts(), (std::vector<std::string>{"Comm error break 0", "Comm error break 1"}));
     EXPECT_TRUE(h.online());
     EXPECT_TRUE(h.timers.isEnabled(TimerId::LivePoll));
@@ -260,7 +260,7 @@ TEST(PowerNotice, UploadFromTheNoticeHidesIt) {
     h.run(200);
     ASSERT_TRUE(h.screen().powerNotice.visible);
     h.device.setPowerInterrupted(false);
-    h.engine->Upload();
+    h.engine->transfers().Upload();
     EXPECT_FALSE(h.screen().powerNotice.visible);
     h.run(kConnectUploadMs);
     EXPECT_FALSE(h.screen().powerNotice.visible);

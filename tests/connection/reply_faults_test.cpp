@@ -56,7 +56,7 @@ TEST_F(ReplyFaults, LiveDataInTwoPiecesIsJudgedWhenComplete) {
 
 TEST_F(ReplyFaults, BlockReadInTwoPiecesAdvancesTheGaugeByEachPiece) {
     h.device.faults().noReply = sim::FaultRule::For('Z', 1);
-    h.engine->Upload();
+    h.engine->transfers().Upload();
     const std::size_t z = runUntilFrame('Z');
     Bytes reply{'Z'};
     for (int i = 0; i < 16; ++i) {
@@ -79,7 +79,7 @@ TEST_F(ReplyFaults, BlockReadInTwoPiecesAdvancesTheGaugeByEachPiece) {
 
 TEST_F(ReplyFaults, BlockReplyWithOneByteTooManyTimesOut) {
     h.device.faults().noReply = sim::FaultRule::For('Z', 1);
-    h.engine->Upload();
+    h.engine->transfers().Upload();
     const std::size_t z = runUntilFrame('Z');
     Bytes reply(34, 0);
     reply[0] = 'Z';
@@ -103,7 +103,7 @@ class DamagedReply : public ReplyFaults, public ::testing::WithParamInterface<Da
 
 TEST_P(DamagedReply, IsResentEightyMsLaterWithTheSameFrame) {
     const auto& c = GetParam();
-    h.engine->Upload();
+    h.engine->transfers().Upload();
     if (c.command == 'Z') runUntilFrame('Z');  // arm the fault for the second block only
     (h.device.faults().*c.fault) = sim::FaultRule::For(c.command, 1);
     const std::size_t first = runUntilFrame(c.command);
@@ -152,7 +152,7 @@ TEST_F(ReplyFaults, SilenceCountsAnErrorEvery500msThenDropsTheLinkAtSix) {
 }
 
 TEST_F(ReplyFaults, ErrorsAddUpAcrossIdentificationAndSerialRequest) {
-    h.engine->Upload();
+    h.engine->transfers().Upload();
     runUntilFrame(0x84);
     const std::size_t handshake = h.port.written.size();
     h.device.faults().noReply = sim::FaultRule::For('V', 3);
@@ -166,7 +166,7 @@ TEST_F(ReplyFaults, ErrorsAddUpAcrossIdentificationAndSerialRequest) {
 }
 
 TEST_F(ReplyFaults, StrayByteAfterTheLastSetUpReplyDoesNotLoseTheInterface) {
-    h.engine->Download();
+    h.engine->transfers().Download();
     runUntilFrame(0x84);
     h.port.inject({0x6D, 0x00}, 20);  // after the acknowledgement, before the next step
     h.run(4000);
@@ -179,7 +179,7 @@ TEST_F(ReplyFaults, StrayByteAfterTheLastSetUpReplyDoesNotLoseTheInterface) {
 }
 
 TEST_F(ReplyFaults, DownloadAccessQueryTimeOutIsResent) {
-    h.engine->Download();
+    h.engine->transfers().Download();
     runUntilFrame(0x84);
     h.device.faults().noReply = sim::FaultRule::For('a', 2);
     const std::size_t from = h.port.written.size();
@@ -200,7 +200,7 @@ TEST_F(ReplyFaults, UnsolicitedGarbageIsDroppedAndRetried) {
 
 TEST_F(ReplyFaults, AckToWriteWithExtraBytesStillAcknowledges) {
     h.device.faults().strayByte = sim::FaultRule::For('C');
-    h.engine->Download();
+    h.engine->transfers().Download();
     h.run(4000);
     EXPECT_EQ(h.device.restartCount(), 1);
 }

@@ -162,7 +162,7 @@ TEST_F(ServiceReportContent, AccessLevelIsEveryBoxAsTheEngineShowsIt) {
 }
 
 TEST_F(ServiceReportContent, ComparesTheEditorWithTheOpenMappingFile) {
-    h.engine->SaveMappingFile(path("a.Rkx"));
+    h.engine->editor().SaveMappingFile(path("a.Rkx"));
     {
         const ServiceReport r = report();
         ASSERT_TRUE(r.comparison);
@@ -173,7 +173,7 @@ TEST_F(ServiceReportContent, ComparesTheEditorWithTheOpenMappingFile) {
         EXPECT_TRUE(r.comparison->differences.empty());
     }
     const int fileMax = h.engine->settings().Pump_max;
-    h.engine->SetSetting(SettingsField{&ControllerSettings::Pump_max}, 43);
+    h.engine->editor().SetSetting(SettingsField{&ControllerSettings::Pump_max}, 43);
     EditSettings(*h.engine, [](ControllerSettings& s) { s.RpmCan.flag_Format = 1; });
     const ServiceReport r = report();
     ASSERT_TRUE(r.comparison);
@@ -194,7 +194,7 @@ TEST_F(ServiceReportContent, ComparesTheEditorWithTheOpenMappingFile) {
 // The file is read again: a file changed on disk since shows as it is now; one that is
 // gone or damaged is said so, and the comparison falls back to the file as it was opened.
 TEST_F(ServiceReportContent, FileChangedOrGoneSinceItWasOpened) {
-    h.engine->SaveMappingFile(path("b.Rkx"));
+    h.engine->editor().SaveMappingFile(path("b.Rkx"));
     ControllerSettings other = h.engine->settings();
     other.Prime_puls_length = 17;
     ASSERT_TRUE(SaveMappingFile(path("b.Rkx"), other, "RKXAAC001"));
@@ -204,7 +204,7 @@ TEST_F(ServiceReportContent, FileChangedOrGoneSinceItWasOpened) {
     EXPECT_EQ(r.comparison->differences[0].left, "17");
 
     std::filesystem::resize_file(path("b.Rkx"), 20);
-    h.engine->SetSetting(SettingsField{&ControllerSettings::Pump_max}, 44);
+    h.engine->editor().SetSetting(SettingsField{&ControllerSettings::Pump_max}, 44);
     r = report();
     ASSERT_TRUE(r.comparison);
     EXPECT_NE(r.comparison->error.find(mapping_file::kErrorReadingFile), std::string::npos);

@@ -65,7 +65,7 @@ TEST_F(TransferTest, DownloadHandshakeWritesTwentyTwoWordsThenRestarts) {
 
 TEST_F(TransferTest, EditDuringDownloadReachesWordsStillToCome) {
     const std::size_t from = h.port.written.size();
-    h.engine->Download();
+    h.engine->transfers().Download();
     // Run until the first word went out, then edit a word of a later group.
     while (h.findFrame('C', from) == std::string::npos) h.run(10);
     EditSettings(*h.engine, [](ControllerSettings& s) { s.PumpCan.Factor = 99; });
@@ -79,7 +79,7 @@ TEST_F(TransferTest, EditDuringDownloadReachesWordsStillToCome) {
 
 TEST_F(TransferTest, DownloadGoingOfflineRunsThroughAndReportsTheClosedPortAtRestart) {
     const std::size_t from = h.port.written.size();
-    h.engine->Download();
+    h.engine->transfers().Download();
     while (h.findFrame('C', from) == std::string::npos) h.run(10);
     h.engine->ToggleOnlineFromDashboard();  // the operator takes the link offline mid-download
     ASSERT_FALSE(h.online());
@@ -112,7 +112,7 @@ TEST_F(TransferTest, SettingsWriteFromOptionsOnline) {
 
 TEST_F(TransferTest, OptionsOkOfflineSendsNothing) {
     h.engine->ToggleOnlineFromDashboard();
-    h.engine->StayOffline();
+    h.engine->transfers().StayOffline();
     h.engine->options().Open();
     EXPECT_EQ(h.screen().options.ok.caption, "&Ok");
     const std::size_t from = h.port.written.size();
@@ -123,7 +123,7 @@ TEST_F(TransferTest, OptionsOkOfflineSendsNothing) {
 }
 
 TEST_F(TransferTest, LockSentEightyMsAfterAltLAndPollingResumes) {
-    h.engine->OpenUpDownMenu();
+    h.engine->transfers().OpenUpDownMenu();
     ASSERT_TRUE(h.screen().upDownMenu.visible);
     const std::size_t from = h.port.written.size();
     const auto t0 = h.clock.now();

@@ -109,7 +109,7 @@ class DownloadVersion : public ::testing::Test {
             c.controllerVersion = controller;
             return c;
         }());
-        h.engine->Download();
+        h.engine->transfers().Download();
         h.run(4000);
     }
     EngineHarness h;
@@ -164,7 +164,7 @@ TEST(DownloadCommand, NewerDisplayedVersionCancelledSendsNothing) {
     h.start(kConnectUploadMs);
     const std::size_t from = h.port.written.size();
     h.dialogs.answers = {BoxAnswer::Cancel};
-    h.engine->Download();
+    h.engine->transfers().Download();
     h.run(2000);
     EXPECT_EQ(h.dialogs.shown.back().text,
               "ECU is newer then the PC software\n\rPlease download newer PC software");
@@ -186,7 +186,7 @@ TEST_P(ForeignSettingsWrite, IsRefusedAndSendsNoWord) {
     h.start(kConnectUploadMs);
     ControllerSettings other = h.engine->settings();
     other.Prime_puls = 5;
-    h.engine->LoadIntoEditor(other, "ABCAAC001", "123456");
+    h.engine->editor().LoadIntoEditor(other, "ABCAAC001", "123456");
     const std::size_t from = h.port.written.size();
     h.dialogs.shown.clear();
     h.dialogs.answers.clear();
@@ -206,7 +206,7 @@ TEST_P(ForeignSettingsWrite, IsRefusedAndSendsNoWord) {
 
 INSTANTIATE_TEST_SUITE_P(DownloadCommand, ForeignSettingsWrite,
                          ::testing::Values(ForeignWriteCase{"Download",
-                                                            [](Engine& e) { e.Download(); }},
+                                                            [](Engine& e) { e.transfers().Download(); }},
                                            ForeignWriteCase{"OptionsSendToEcu",
                                                             [](Engine& e) {
                                                                 e.options().Open();
@@ -257,7 +257,7 @@ TEST(AccessWord, ReadOnlyStillLetsADownloadWrite) {
     o.device.accessWord = 0x0004;
     EngineHarness h(o);
     h.start(kConnectUploadMs);
-    h.engine->Download();
+    h.engine->transfers().Download();
     h.run(3000);
     EXPECT_EQ(h.device.restartCount(), 1);
 }

@@ -34,7 +34,7 @@ class RecorderTest : public ::testing::Test {
     void downloadUntilFiveWrites() {
         store.kept.clear();
         const std::size_t from = h.port.written.size();
-        e().Download();
+        e().transfers().Download();
         while (h.countFrames('C', from) < 5) h.run(10);
     }
     std::vector<PointKind> kinds() const {
@@ -70,7 +70,7 @@ TEST_F(RecorderTest, EachConfirmedActionLeavesItsPoint) {
     const ActionCase cases[] = {
         {"download",
          [](Engine& e, EngineHarness& h) {
-             e.Download();
+             e.transfers().Download();
              h.run(kDownloadMs);
          },
          {PointKind::Written}},
@@ -83,20 +83,20 @@ TEST_F(RecorderTest, EachConfirmedActionLeavesItsPoint) {
          {PointKind::Written}},
         {"compare",
          [](Engine& e, EngineHarness& h) {
-             e.CompareWithController();
+             e.transfers().CompareWithController();
              h.run(kConnectUploadMs);
-             e.CloseComparison();
+             e.transfers().CloseComparison();
          },
          {PointKind::Read}},
         {"upload",
          [](Engine& e, EngineHarness& h) {
-             e.Upload();
+             e.transfers().Upload();
              h.run(kConnectUploadMs);
          },
          {PointKind::Read}},
         {"lock",
          [](Engine& e, EngineHarness& h) {
-             e.Lock();
+             e.transfers().Lock();
              h.run(kConnectUploadMs);
          },
          {PointKind::Locked}},
@@ -204,19 +204,19 @@ TEST_F(RecorderTest, APasswordChangeIsRecordedWithoutThePassword) {
 TEST_F(RecorderTest, AStoreThatCannotWriteLeavesTheTransferAsItIsAndIsToldOnce) {
     store.refusal = "disk I/O error";
     const std::size_t from = h.port.written.size();
-    e().Download();
+    e().transfers().Download();
     h.run(kDownloadMs);
-    e().Download();
+    e().transfers().Download();
     h.run(kDownloadMs);
     EXPECT_EQ(h.countFrames('C', from), 44u) << "both downloads wrote every word";
     EXPECT_EQ(h.countFrames('R', from), 2u);
     ASSERT_EQ(told.size(), 1u);
     EXPECT_NE(told.front().find("disk I/O error"), std::string::npos);
     store.refusal.clear();
-    e().Download();
+    e().transfers().Download();
     h.run(kDownloadMs);
     store.refusal = "database is locked";
-    e().Download();
+    e().transfers().Download();
     h.run(kDownloadMs);
     EXPECT_EQ(told.size(), 2u) << "told again after a point was kept in between";
 }

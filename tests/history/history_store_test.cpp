@@ -212,7 +212,7 @@ TEST_F(StoreTest, AFileLockedByAnotherProgramLeavesTheDownloadAsItIs) {
     h.start(kConnectUploadMs);
     const std::size_t from = h.port.written.size();
     const auto started = std::chrono::steady_clock::now();
-    h.engine->Download();
+    h.engine->transfers().Download();
     h.run(3000);
     const auto spent = std::chrono::steady_clock::now() - started;
     EXPECT_EQ(h.countFrames('C', from), 22u);
@@ -223,7 +223,7 @@ TEST_F(StoreTest, AFileLockedByAnotherProgramLeavesTheDownloadAsItIs) {
     locker.write("ROLLBACK;\n.quit\n");
     locker.closeWriteChannel();
     locker.waitForFinished(5000);
-    h.engine->Download();
+    h.engine->transfers().Download();
     h.run(3000);
     PointQuery written;
     written.kind = PointKind::Written;

@@ -89,7 +89,7 @@ class LiveLogControlTest : public ::testing::Test {
     void bringTheLinkBack() {
         rig.device.faults().noReply = {};
         rig.engine->ToggleOnlineFromDashboard();
-        rig.engine->Upload();
+        rig.engine->transfers().Upload();
         rig.run(kConnectMs + 1000);
         ASSERT_TRUE(rig.screen().dashboard.online);
     }
@@ -198,7 +198,7 @@ TEST_F(LiveLogControlTest, AnotherControllerGetsAFileOfItsOwn) {
     control().recordButton().click();
     rig.run(1000);
     const auto first = control().log().path();
-    rig.engine->LoadIntoEditor(rig.engine->settings(), rig.screen().versionInfo,
+    rig.engine->editor().LoadIntoEditor(rig.engine->settings(), rig.screen().versionInfo,
                                "777001");  // as a reconnection to another unit reads
     rig.run(1000);
     ASSERT_TRUE(control().logging());

@@ -96,10 +96,10 @@ void LiveTools() {
     EditSettings(e, [](rkx::ControllerSettings& s) { s.RpmCan.Id = 0x280; });
     EditSettings(e, [](rkx::ControllerSettings& s) { s.RpmCan.flag_Format = 1; });
     EditSettings(e, [](rkx::ControllerSettings& s) { s.InjCan.Factor = 4; });
-    e.CompareWithController();
+    e.transfers().CompareWithController();
     rig.run(2500);
     Save(*rig.window, "main-compare");
-    e.CloseComparison();
+    e.transfers().CloseComparison();
 }
 
 // The line under the dashboard with everything it can show: the simulator as the device,
@@ -109,7 +109,7 @@ void AtAGlance() {
     options.demo = true;
     rkx::test::GuiRig rig(options);
     rig.start(2000);
-    rig.engine->SaveMappingFile(rig.file("Customer_Golf_TDI.Rkx").string());
+    rig.engine->editor().SaveMappingFile(rig.file("Customer_Golf_TDI.Rkx").string());
     EditSettings(*rig.engine, [](rkx::ControllerSettings& s) { s.Pump_max = 55; });
     RunLive(rig, 1000);
     Save(*rig.window, "main-glance");
@@ -148,11 +148,11 @@ int main(int argc, char** argv) {
     rig.device.setStatusBits(0x0003);
     rig.run(300);
 
-    e.OpenUpDownMenu();
+    e.transfers().OpenUpDownMenu();
     Save(w, "main-updown-menu-f7");
-    e.CloseUpDownMenu();
+    e.transfers().CloseUpDownMenu();
 
-    e.Upload();
+    e.transfers().Upload();
     rig.run(45);
     Save(w, "main-progress");
     rig.run(2000);
@@ -178,7 +178,7 @@ int main(int argc, char** argv) {
 
     e.ToggleOnlineFromDashboard();
     Save(w, "main-updown-menu-online");
-    e.StayOffline();
+    e.transfers().StayOffline();
 
     LiveTools();
     AtAGlance();

@@ -156,14 +156,14 @@ class ConnectedEngineTest : public ::testing::Test {
         options.appFolder = dir.path().toStdString() + "/";
         options.portOverride = link.toStdString();
         engine = std::make_unique<Engine>(port, timers, dialogs, options);
-        port.onBytesReceived = [this](std::size_t n) { engine->OnBytesReceived(n); };
-        port.onVanished = [this] { engine->PortVanished(); };
-        timers.onTick = [this](TimerId id) { engine->OnTimer(id); };
+        port.onBytesReceived = [this](std::size_t n) { engine->portAndTimers().OnBytesReceived(n); };
+        port.onVanished = [this] { engine->portAndTimers().PortVanished(); };
+        timers.onTick = [this](TimerId id) { engine->portAndTimers().OnTimer(id); };
         events = engine->events().subscribe([this](EngineEvent e, const Outcome& o) {
             uploaded = uploaded || (e == EngineEvent::UploadDone && o.done());
         });
         engine->Start();
-        engine->Upload();
+        engine->transfers().Upload();
         ASSERT_TRUE(QTest::qWaitFor([&] { return uploaded; }, 15000));
         ASSERT_TRUE(engine->online());
     }

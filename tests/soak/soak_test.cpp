@@ -69,11 +69,11 @@ class Soak {
   public:
     explicit Soak(std::uint64_t seed) : random_(seed) {
         h_.timers.onTick = [this](TimerId id) {
-            h_.engine->OnTimer(id);
+            h_.engine->portAndTimers().OnTimer(id);
             afterEvent();
         };
         h_.port.onBytesReceived = [this](std::size_t n) {
-            h_.engine->OnBytesReceived(n);
+            h_.engine->portAndTimers().OnBytesReceived(n);
             afterEvent();
         };
     }
@@ -176,12 +176,12 @@ class Soak {
         for (const auto& f : kPumpFields) {
             if (pick(0, 3) != 0) continue;
             const int hi = f.info.kind == FieldKind::PresetList ? 3 : f.info.max;
-            h_.engine->SetSetting(SettingsField{f.member}, pick(f.info.min, hi));
+            h_.engine->editor().SetSetting(SettingsField{f.member}, pick(f.info.min, hi));
         }
         for (const auto& signal : kCanSignals) {
             for (const auto& f : kCanFields) {
                 if (pick(0, 5) == 0) {
-                    h_.engine->SetSetting(SettingsField{nullptr, signal.member, f.member},
+                    h_.engine->editor().SetSetting(SettingsField{nullptr, signal.member, f.member},
                                           pick(f.info.min, f.info.max));
                 }
             }

@@ -12,7 +12,7 @@ inline void EditSettings(Engine& engine, const std::function<void(ControllerSett
     ControllerSettings settings = engine.settings();
     edit(settings);
     const ControllerIdentity identity = engine.identity();
-    engine.LoadIntoEditor(settings, identity.version, identity.serial);
+    engine.editor().LoadIntoEditor(settings, identity.version, identity.serial);
 }
 
 }  // namespace rkx

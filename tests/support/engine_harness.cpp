@@ -35,8 +35,8 @@ EngineHarness::EngineHarness(HarnessOptions options)
     PortList list;
     for (int i = 1; i <= 10; ++i) list.push_back("COM" + std::to_string(i));
     engine->ports().setList(list);
-    timers.onTick = [this](TimerId id) { engine->OnTimer(id); };
-    port.onBytesReceived = [this](std::size_t n) { engine->OnBytesReceived(n); };
+    timers.onTick = [this](TimerId id) { engine->portAndTimers().OnTimer(id); };
+    port.onBytesReceived = [this](std::size_t n) { engine->portAndTimers().OnBytesReceived(n); };
 }
 
 EngineHarness::~EngineHarness() {

@@ -171,7 +171,7 @@ TEST_F(TrendWindowTest, ALinkDropEndsTheLinesAndTheyStartAgainWithTheLink) {
 
     rig.device.faults().noReply = {};
     rig.engine->ToggleOnlineFromDashboard();
-    rig.engine->Upload();
+    rig.engine->transfers().Upload();
     rig.run(kConnectMs + 1000);
     trend().redraw();
     for (TrendSignal s : {TrendSignal::InputVoltage, TrendSignal::CanRpm, TrendSignal::InjTime}) {
