@@ -410,7 +410,6 @@ void MainWindow::refreshFrom(const ScreenModel& s) {
     }
     if (changed(d.dashboard, s.dashboard)) dashboard_->refresh(s.dashboard);
 
-    // Bitwise |, not ||: every part that changed is taken as drawn.
     const bool versionChanged = changed(d.versionInfo, s.versionInfo);
     const bool serialChanged = changed(d.serialNumber, s.serialNumber);
     if (changed(d.powerNotice, s.powerNotice)) powerNotice_->refresh(s);
@@ -426,21 +425,21 @@ void MainWindow::refreshFrom(const ScreenModel& s) {
         drawn = now;
         return true;
     };
-    const bool versionOrSerial = allPanels || versionChanged || serialChanged;
     // A panel that is shown follows every event, whether its part changed or not: its
     // editors show the settings record, which is no part of the screen model, and their
     // edits reach the engine through commands that redraw nothing, so what was last drawn
     // no longer says what they show. Their refreshes set only what differs; hidden, they
-    // wait for their part to change, which opening them does.
-    const bool optionsChanged =
-        panelChanged(d.options, s.options) | panelChanged(d.can, s.can) | versionOrSerial;
+    // wait for their part to change, which opening them does. Bitwise |, not ||: every part
+    // that changed is taken as drawn.
+    const bool optionsChanged = panelChanged(d.options, s.options) | panelChanged(d.can, s.can) |
+                                versionChanged | serialChanged;
     const bool pumpTestChanged = panelChanged(d.pumpTest, s.pumpTest);
     const bool accessChanged =
         panelChanged(d.accessPanel, s.accessPanel) | panelChanged(d.access, s.access);
     const bool passwordChanged = panelChanged(d.passwordPanel, s.passwordPanel);
     const bool portDialogChanged = panelChanged(d.portDialog, s.portDialog);
     const bool upDownMenuChanged = panelChanged(d.upDownMenu, s.upDownMenu);
-    const bool compareChanged = panelChanged(d.compare, s.compare) | allPanels | versionChanged;
+    const bool compareChanged = panelChanged(d.compare, s.compare) | versionChanged;
     if (panels) {
         if (optionsChanged || s.options.visible) options_->refresh(s);
         if (pumpTestChanged || s.pumpTest.visible) pumpTest_->refresh(s);

@@ -20,16 +20,21 @@ Bytes Record(const std::string& text, std::uint8_t length) {
     return r;
 }
 
+// com.ini as the tool writes it: the port's record, then "Fast".
+Bytes ComIniOf(const std::string& port) {
+    Bytes bytes = Record(port, static_cast<std::uint8_t>(port.size()));
+    const Bytes fast = Record("Fast", 4);
+    bytes.insert(bytes.end(), fast.begin(), fast.end());
+    return bytes;
+}
+
 // ---- com.ini ------------------------------------------------------------------------------
 
 TEST(SettingsSmallFiles, ComIniSaveOfCom10) {
     TempDir dir;
     const auto path = dir / "com.ini";
     ASSERT_TRUE(WriteComIni(path, "COM10"));
-    Bytes expected = Record("COM10", 5);
-    const Bytes fast = Record("Fast", 4);
-    expected.insert(expected.end(), fast.begin(), fast.end());
-    EXPECT_EQ(ReadBytes(path), expected);
+    EXPECT_EQ(ReadBytes(path), ComIniOf("COM10"));
     const auto read = ReadComIni(path);
     EXPECT_TRUE(read.ok());
     EXPECT_EQ(read.portName, "COM10");
@@ -91,9 +96,7 @@ TEST(SettingsSmallFiles, ComIniWithOneRecordOnly) {
 // missing does the default or a switch decide. A Linux list stands in for "COM1".
 TEST(SettingsSmallFiles, ComIniFirstRecordNamesThePortWhateverFollows) {
     const PortNaming onLinux{"/dev/ttyUSB0", {"/dev/ttyUSB0", "/dev/ttyACM0"}, {}};
-    Bytes twoRecords = Record("COM4", 4);
-    const Bytes fast = Record("Fast", 4);
-    twoRecords.insert(twoRecords.end(), fast.begin(), fast.end());
+    const Bytes twoRecords = ComIniOf("COM4");
     Bytes trailing = Record("COM4", 4);
     trailing.insert(trailing.end(), {0xFF, 0x13, 0x00, 0x7A, 0x01});
     Bytes noise = Record("COM4", 4);
@@ -132,9 +135,7 @@ TEST(SettingsSmallFiles, ComIniFirstRecordNamesThePortWhateverFollows) {
 // The system's list is slow to read: it is asked for only when com.ini names no port, or a
 // switch counts because the file was not read whole.
 TEST(SettingsSmallFiles, PortListReadOnlyWhenTheFileNamesNoPort) {
-    Bytes twoRecords = Record("COM4", 4);
-    const Bytes fast = Record("Fast", 4);
-    twoRecords.insert(twoRecords.end(), fast.begin(), fast.end());
+    const Bytes twoRecords = ComIniOf("COM4");
     struct Case {
         const char* name;
         std::optional<Bytes> file;
