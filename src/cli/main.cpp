@@ -8,6 +8,7 @@
 #include <QStandardPaths>
 #include <QSysInfo>
 #include <QTimer>
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <string_view>
@@ -85,13 +86,27 @@ int main(int argc, char** argv) {
             return rkx::cli::kSuccess;
         }
     }
-    const QString historyFolder = rkx::ChooseHistoryFolder(
-        rkx::HistoryFolderPlacesOf(QCoreApplication::applicationDirPath()));
+    const rkx::HistoryFolderPlaces historyPlaces =
+        rkx::HistoryFolderPlacesOf(QCoreApplication::applicationDirPath());
+    const QString historyFolder = rkx::ChooseHistoryFolder(historyPlaces);
     const QString historyPath = QDir(historyFolder).filePath(QLatin1String(rkx::kHistoryFileName));
+    const auto tell = [](const QString& text) {
+        std::cerr << "rkx-cli: " << text.toStdString() << '\n';
+    };
+    const auto sharedServer = [&] {
+        const rkx::SharedServerSetting server =
+            rkx::ReadSharedServerSetting(rkx::HistoryIniFolders(historyPlaces, historyFolder));
+        if (!server.problem.isEmpty()) {
+            tell(QStringLiteral("the history is kept on this computer only: ") + server.problem);
+        }
+        return server;
+    };
     if (!args.empty() && args[0] == "history") {
         QString notice;
         rkx::SqliteHistoryStore store(historyPath, &notice);
-        if (!notice.isEmpty()) std::cerr << "rkx-cli: " << notice.toStdString() << '\n';
+        if (!notice.isEmpty()) tell(notice);
+        store.onNotice = tell;
+        sharedServer();
         return rkx::cli::RunHistoryCommand(store, {args.begin() + 1, args.end()}, std::cout,
                                            std::cerr);
     }
@@ -130,8 +145,9 @@ int main(int argc, char** argv) {
     if (options->command == rkx::cli::Command::Report) {
         session.setWorkshop(rkx::ReadWorkshopName(dataFolder).toStdString());
     }
-    QObject::connect(&interruption, &rkx::TerminationSignals::requested,
-                     [&](const QString& name) { session.interrupt(name.toStdString()); });
+    const QMetaObject::Connection interruptJob =
+        QObject::connect(&interruption, &rkx::TerminationSignals::requested,
+                         [&](const QString& name) { session.interrupt(name.toStdString()); });
     QElapsedTimer clock;
     clock.start();
     QTimer ticker;
@@ -143,7 +159,8 @@ int main(int argc, char** argv) {
     // that cannot be kept is said once and changes nothing about the job or its exit code.
     QString historyNotice;
     rkx::SqliteHistoryStore history(historyPath, &historyNotice);
-    if (!historyNotice.isEmpty()) std::cerr << "rkx-cli: " << historyNotice.toStdString() << '\n';
+    if (!historyNotice.isEmpty()) tell(historyNotice);
+    history.onNotice = tell;
     QString user = qEnvironmentVariable("USER");
     if (user.isEmpty()) user = qEnvironmentVariable("USERNAME");
     rkx::HistoryRecorder recorder(engine, history,
@@ -156,23 +173,45 @@ int main(int argc, char** argv) {
         recorder.attach();  // heard before the job's own listener
     });
     if (!session.finished()) app->exec();
+    // The port is free for the next job before anything else happens.
     io.closePort();
-    // With a shared server set in history.ini, the job's points go there now (or with the
-    // next run that reaches it); the port is already free for the next job.
-    const rkx::SharedServerSetting server = rkx::ReadSharedServerSetting(historyFolder);
-    if (!server.problem.isEmpty()) std::cerr << "rkx-cli: " << server.problem.toStdString() << '\n';
-    if (server.address && history.usable()) {
-        rkx::SharingWorker sharing(historyPath, *server.address);
-        QObject::connect(&sharing, &rkx::SharingWorker::statusChanged,
-                         [](const rkx::SharingStatus& status) {
-                             if (status.waiting > 0) {
-                                 std::cerr << "rkx-cli: " << status.waiting
-                                           << " history point(s) not yet shared\n";
-                             }
-                         });
-        sharing.exchange();
-    }
     io.release();
+    QObject::disconnect(interruptJob);
+    std::cout.flush();
+    // With a shared server set in history.ini, the job's points go there now, for a bounded
+    // time; what does not go waits in the local history for the next run that reaches it.
+    const rkx::SharedServerSetting server = sharedServer();
+    if (server.address && history.usable() && !rkx::TerminationSignals::received()) {
+        rkx::FinalSharing sharing(historyPath, *server.address);
+        QObject::connect(&interruption, &rkx::TerminationSignals::requested, &sharing,
+                         &rkx::FinalSharing::giveUp);
+        const bool ended = sharing.run();
+        const rkx::SharingStatus& status = sharing.status();
+        const QString shown = server.address->shown;
+        if (!ended) {
+            tell(QStringLiteral("the history server %1 did not answer in time; this run's "
+                                "points wait in %2 and go with the next run that reaches it")
+                     .arg(shown, historyPath));
+        } else if (!status.reachable && status.refused) {
+            tell(QStringLiteral("the history server %1 refused this computer (%2): check the "
+                                "server's address in history.ini; %3 point(s) wait in %4")
+                     .arg(shown, status.problem.section(QLatin1Char('\n'), 0, 0))
+                     .arg(status.waiting)
+                     .arg(historyPath));
+        } else if (!status.reachable) {
+            tell(QStringLiteral("the history server %1 is not reachable (%2); %3 point(s) wait "
+                                "in %4 and go with the next run that reaches it")
+                     .arg(shown, status.problem.section(QLatin1Char('\n'), 0, 0))
+                     .arg(status.waiting)
+                     .arg(historyPath));
+        }
+        if (!ended) {
+            // The sharing's thread is blocked on the server: end without waiting for it.
+            std::cout.flush();
+            std::cerr.flush();
+            std::_Exit(exitCode);
+        }
+    }
     std::cout.flush();
     std::cerr.flush();
     return exitCode;

@@ -27,6 +27,9 @@ kinds=$(python3 -c 'import json,sys; print(" ".join(p["kind"] for p in json.load
 # Newest first: the report's read; the lock after its connect's read; the download after
 # its connect's read; the upload.
 [ "$kinds" = "read locked read written read read" ] || fail "points: $kinds"
+# A list leaves the records out but still says which points hold one.
+records=$(python3 -c 'import json,sys; print(" ".join(str(p["has_record"]).lower() for p in json.load(open(sys.argv[1]))))' "$dir/all.json")
+[ "$records" = "true false true true true true" ] || fail "has_record: $records"
 serial=$(python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))[0]["serial"])' "$dir/all.json")
 # Every point names the controller, the download's too.
 "$cli" history --serial "$serial" | grep -c "$serial" | grep -qx 6 || fail "--serial lists its points"

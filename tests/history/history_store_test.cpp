@@ -81,6 +81,13 @@ TEST_F(StoreTest, KeepsEveryKindOfPointAndGivesThemBackNewestFirst) {
     lastFlow.withRecords = false;
     ASSERT_EQ(store.points(lastFlow).size(), 1u);
     EXPECT_EQ(store.points(lastFlow)[0].flowTest, flow.flowTest);
+    PointQuery listed;
+    listed.withRecords = false;
+    for (const RestorePoint& p : store.points(listed)) {
+        EXPECT_TRUE(p.record.empty());
+        EXPECT_EQ(p.holdsRecord(), p.id == read.id || p.id == failed.id)
+            << p.id << ": a list without records still says which points hold one";
+    }
     store.add(read);
     EXPECT_EQ(store.points({}).size(), 4u) << "the same point again is kept once";
     EXPECT_EQ(store.unsharedCount(), 4);
