@@ -115,9 +115,8 @@ void ServiceProgram::show() {
     main_->show();
     // Opened while the connect's first link step waits: nothing is recorded before it.
     if (!history_)
-        history_ =
-            std::make_unique<ProgramHistory>(*engine_, *main_, historyFolder_, historyServer_,
-                                             QStringList{smallFilesFolder_});
+        history_ = std::make_unique<ProgramHistory>(*engine_, *main_, historyFolder_,
+                                                    historyServer_, QStringList{smallFilesFolder_});
     history_->tellStartNotice();
     if (!mappingFile_.isEmpty()) main_->loadMappingFile(mappingFile_);
     if (openLog_.isEmpty()) return;

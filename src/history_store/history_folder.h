@@ -12,7 +12,7 @@ namespace rkx {
 
 struct HistoryFolderPlaces {
     QString programFolder;
-    QString sharedFolder;    // the package's read-only data; exists only when installed
+    QString sharedFolder;      // the package's read-only data; exists only when installed
     QString userDataFolder;    // the user's data folder for this program
     QString userConfigFolder;  // the user's folder for the small files (com.ini)
 };

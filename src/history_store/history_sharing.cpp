@@ -222,8 +222,8 @@ bool IsSettingProblem(const QString& answer) {
     // libpq's and the server's words for a wrong database, user, socket or right; an
     // outage reads "could not connect", "timeout", "terminating connection" and the like.
     static const char* const kSettingWords[] = {
-        "does not exist", "authentication failed", "password", "permission denied",
-        "no pg_hba.conf entry", "role ",
+        "does not exist",    "authentication failed", "password",
+        "permission denied", "no pg_hba.conf entry",  "role ",
     };
     for (const char* words : kSettingWords) {
         if (answer.contains(QLatin1String(words), Qt::CaseInsensitive)) return true;

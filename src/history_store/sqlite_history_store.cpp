@@ -24,8 +24,15 @@ QString NewConnectionName() {
 }
 
 // SQLite's primary result codes (the extended ones keep them in their low byte).
-enum SqliteCode { kBusy = 5, kLocked = 6, kReadOnly = 8, kCorrupt = 11, kFull = 13,
-                  kCantOpen = 14, kNotADatabase = 26 };
+enum SqliteCode {
+    kBusy = 5,
+    kLocked = 6,
+    kReadOnly = 8,
+    kCorrupt = 11,
+    kFull = 13,
+    kCantOpen = 14,
+    kNotADatabase = 26
+};
 
 int CodeOf(const QSqlError& error) {
     bool number = false;
@@ -53,8 +60,9 @@ QString PlainFileProblem(const QSqlError& error, const QString& path) {
     const QString folder = QFileInfo(path).absolutePath();
     switch (CodeOf(error)) {
         case kReadOnly:
-            return QStringLiteral("%1 can only be read: the file or its folder %2 does not allow "
-                                  "writing")
+            return QStringLiteral(
+                       "%1 can only be read: the file or its folder %2 does not allow "
+                       "writing")
                 .arg(path, folder);
         case kFull:
             return QStringLiteral("the disk holding %1 is full").arg(folder);
@@ -62,8 +70,9 @@ QString PlainFileProblem(const QSqlError& error, const QString& path) {
         case kLocked:
             return QStringLiteral("%1 is in use by another program").arg(path);
         case kCantOpen:
-            return QStringLiteral("%1 cannot be opened (check that the folder %2 exists and may "
-                                  "be written)")
+            return QStringLiteral(
+                       "%1 cannot be opened (check that the folder %2 exists and may "
+                       "be written)")
                 .arg(path, folder);
         case kCorrupt:
         case kNotADatabase:
@@ -111,8 +120,9 @@ void SqliteHistoryStore::closeFile() {
 SqliteHistoryStore::FileState SqliteHistoryStore::openFile() {
     problem_.clear();
     if (!CreateForOwnerOnly(path_)) {
-        problem_ = QStringLiteral("%1 cannot be created in %2 (a folder that does not allow "
-                                  "writing, or a full disk)")
+        problem_ = QStringLiteral(
+                       "%1 cannot be created in %2 (a folder that does not allow "
+                       "writing, or a full disk)")
                        .arg(QFileInfo(path_).fileName(), QFileInfo(path_).absolutePath());
         return FileState::Unusable;
     }
@@ -137,7 +147,8 @@ SqliteHistoryStore::FileState SqliteHistoryStore::openFile() {
     if (role_ == StoreRole::Owner) {
         // A damaged page shows only when a statement reads it, which may be weeks later and
         // in the middle of keeping a point: the whole file is looked at once, now.
-        if (!pragma.exec(QStringLiteral("PRAGMA quick_check(1)"))) return failed(pragma.lastError());
+        if (!pragma.exec(QStringLiteral("PRAGMA quick_check(1)")))
+            return failed(pragma.lastError());
         const QString verdict = pragma.next() ? pragma.value(0).toString() : QString();
         if (pragma.lastError().isValid()) return failed(pragma.lastError());
         if (verdict != QLatin1String("ok")) {
@@ -172,8 +183,8 @@ QString SqliteHistoryStore::startAfresh() {
                        "history was started.")
                        .arg(path_, aside);
     if (carried > 0) {
-        told += QStringLiteral(" %1 point(s) that could still be read were carried over.")
-                    .arg(carried);
+        told +=
+            QStringLiteral(" %1 point(s) that could still be read were carried over.").arg(carried);
     }
     return told;
 }
@@ -187,14 +198,27 @@ int SqliteHistoryStore::carryOver(const QString& asidePath) {
         if (old.open()) {
             QSqlQuery rows(old);
             rows.setForwardOnly(true);
-            // Oldest first, until the first row that cannot be read.
-            if (rows.exec(QStringLiteral("SELECT %1 FROM points ORDER BY seq")
-                              .arg(SelectedColumns(true)))) {
-                while (rows.next()) {
-                    const RestorePoint point = PointFromRow(rows, true);
-                    if (point.id.empty()) continue;
-                    if (insert(point, point.shared, false).kept) ++carried;
+            // Oldest first. A damaged page ends a scan; the next one starts past it, looking
+            // further each time until rows read again.
+            qlonglong last = 0;
+            qlonglong skip = 1;
+            while (skip < (qlonglong{1} << 40)) {
+                rows.prepare(QStringLiteral("SELECT %1, seq FROM points WHERE seq > ? ORDER BY seq")
+                                 .arg(SelectedColumns(true)));
+                rows.addBindValue(last);
+                if (rows.exec()) {
+                    while (rows.next()) {
+                        const RestorePoint point = PointFromRow(rows, true);
+                        last = rows.value(16).toLongLong();
+                        skip = 1;
+                        if (!point.id.empty() && insert(point, point.shared, false).kept) {
+                            ++carried;
+                        }
+                    }
                 }
+                if (!rows.lastError().isValid()) break;  // read to the end
+                last += skip;
+                skip *= 2;
             }
             rows = QSqlQuery();
             old.close();
@@ -232,9 +256,8 @@ StoreOutcome SqliteHistoryStore::insert(const RestorePoint& point, bool shared, 
     QSqlError error;
     if (db.transaction()) {
         QSqlQuery query(db);
-        query.prepare(
-            QStringLiteral("INSERT OR IGNORE INTO points (%1, shared_utc) VALUES (%2, ?)")
-                .arg(PointColumns(), PointPlaceholders()));
+        query.prepare(QStringLiteral("INSERT OR IGNORE INTO points (%1, shared_utc) VALUES (%2, ?)")
+                          .arg(PointColumns(), PointPlaceholders()));
         BindPoint(query, point);
         query.addBindValue(shared ? QVariant(QString::fromStdString(point.utc))
                                   : QVariant(QMetaType(QMetaType::QString)));
