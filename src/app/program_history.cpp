@@ -11,6 +11,7 @@
 #include "history_store/sqlite_history_store.h"
 #include "history_window/history_window.h"
 #include "main_window/main_window.h"
+#include "platform/account_name.h"
 
 namespace rkx {
 
@@ -18,9 +19,7 @@ namespace {
 
 // Who is at the bench, as the system names the user and the computer.
 PointOrigin ThisOrigin() {
-    QString user = qEnvironmentVariable("USER");
-    if (user.isEmpty()) user = qEnvironmentVariable("USERNAME");
-    return {user.toStdString(), QSysInfo::machineHostName().toStdString()};
+    return {AccountName(), QSysInfo::machineHostName().toStdString()};
 }
 
 }  // namespace

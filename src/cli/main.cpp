@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QStandardPaths>
@@ -19,6 +20,7 @@
 #include "history_store/history_folder.h"
 #include "history_store/history_sharing.h"
 #include "history_store/sqlite_history_store.h"
+#include "platform/account_name.h"
 #include "platform/engine_io.h"
 #include "platform/port_list.h"
 #include "platform/program_arguments.h"
@@ -53,6 +55,37 @@ QString DesktopDataFolder() {
         }
     }
     return program.absolutePath();
+}
+
+// What the operator should know of the sharing at the end of a run: nothing when it went,
+// else whether the server refused this computer (a setting to fix) or was away or too slow
+// (the points wait); `then` says what follows.
+void TellSharing(const rkx::FinalSharing& sharing, bool ended, const QString& shown,
+                 const QString& historyPath, const QString& then) {
+    const rkx::SharingStatus& status = sharing.status();
+    const QString why = status.problem.section(QLatin1Char('\n'), 0, 0);
+    QString text;
+    if (!ended) {
+        text = QStringLiteral(
+                   "the history server %1 did not answer in time; the points not yet "
+                   "shared wait in %2, and %3")
+                   .arg(shown, historyPath, then);
+    } else if (!status.reachable && status.refused) {
+        text = QStringLiteral(
+                   "the history server %1 refused this computer (%2): check the "
+                   "server's address in history.ini; %3 point(s) wait in %4, and %5")
+                   .arg(shown, why)
+                   .arg(status.waiting)
+                   .arg(historyPath, then);
+    } else if (!status.reachable) {
+        text = QStringLiteral(
+                   "the history server %1 is not reachable (%2); %3 point(s) wait "
+                   "in %4, and %5")
+                   .arg(shown, why)
+                   .arg(status.waiting)
+                   .arg(historyPath, then);
+    }
+    if (!text.isEmpty()) std::cerr << "rkx-cli: " << text.toStdString() << '\n';
 }
 
 }  // namespace
@@ -106,9 +139,27 @@ int main(int argc, char** argv) {
         rkx::SqliteHistoryStore store(historyPath, &notice);
         if (!notice.isEmpty()) tell(notice);
         store.onNotice = tell;
-        sharedServer();
-        return rkx::cli::RunHistoryCommand(store, {args.begin() + 1, args.end()}, std::cout,
-                                           std::cerr);
+        // With a shared server, the workshop's history: the points other benches took come
+        // into the local file first (and this one's waiting points go), for a bounded time.
+        const rkx::SharedServerSetting server = sharedServer();
+        bool sharingLeft = false;
+        if (server.address && store.usable()) {
+            rkx::FinalSharing sharing(historyPath, *server.address);
+            QObject::connect(&interruption, &rkx::TerminationSignals::requested, &sharing,
+                             &rkx::FinalSharing::giveUp);
+            const bool ended = sharing.run();
+            TellSharing(sharing, ended, server.address->shown, historyPath,
+                        QStringLiteral("this computer's history is what follows"));
+            sharingLeft = !ended;
+        }
+        const int code = rkx::cli::RunHistoryCommand(store, {args.begin() + 1, args.end()},
+                                                     std::cout, std::cerr);
+        if (sharingLeft) {
+            std::cout.flush();
+            std::cerr.flush();
+            std::_Exit(code);
+        }
+        return code;
     }
     std::string error;
     auto options = rkx::cli::ParseArguments(args, error);
@@ -161,13 +212,22 @@ int main(int argc, char** argv) {
     rkx::SqliteHistoryStore history(historyPath, &historyNotice);
     if (!historyNotice.isEmpty()) tell(historyNotice);
     history.onNotice = tell;
-    QString user = qEnvironmentVariable("USER");
-    if (user.isEmpty()) user = qEnvironmentVariable("USERNAME");
     rkx::HistoryRecorder recorder(engine, history,
-                                  {user.toStdString(), QSysInfo::machineHostName().toStdString()});
+                                  {rkx::AccountName(), QSysInfo::machineHostName().toStdString()});
     recorder.onNotKept = [](const std::string& message) {
         std::cerr << "rkx-cli: " << message << '\n';
     };
+    // RKX_HISTORY_TRACE=FILE: each point's id and time once it is kept, for the history's
+    // torture run, which checks later that none of them was lost.
+    const QString trace = qEnvironmentVariable("RKX_HISTORY_TRACE");
+    if (!trace.isEmpty()) {
+        recorder.onKept = [trace](const rkx::RestorePoint& point) {
+            QFile file(trace);
+            if (file.open(QIODevice::Append | QIODevice::Text)) {
+                file.write(QByteArray::fromStdString(point.id + ' ' + point.utc + '\n'));
+            }
+        };
+    }
     QTimer::singleShot(0, [&] {
         session.start();
         recorder.attach();  // heard before the job's own listener
@@ -186,25 +246,8 @@ int main(int argc, char** argv) {
         QObject::connect(&interruption, &rkx::TerminationSignals::requested, &sharing,
                          &rkx::FinalSharing::giveUp);
         const bool ended = sharing.run();
-        const rkx::SharingStatus& status = sharing.status();
-        const QString shown = server.address->shown;
-        if (!ended) {
-            tell(QStringLiteral("the history server %1 did not answer in time; this run's "
-                                "points wait in %2 and go with the next run that reaches it")
-                     .arg(shown, historyPath));
-        } else if (!status.reachable && status.refused) {
-            tell(QStringLiteral("the history server %1 refused this computer (%2): check the "
-                                "server's address in history.ini; %3 point(s) wait in %4")
-                     .arg(shown, status.problem.section(QLatin1Char('\n'), 0, 0))
-                     .arg(status.waiting)
-                     .arg(historyPath));
-        } else if (!status.reachable) {
-            tell(QStringLiteral("the history server %1 is not reachable (%2); %3 point(s) wait "
-                                "in %4 and go with the next run that reaches it")
-                     .arg(shown, status.problem.section(QLatin1Char('\n'), 0, 0))
-                     .arg(status.waiting)
-                     .arg(historyPath));
-        }
+        TellSharing(sharing, ended, server.address->shown, historyPath,
+                    QStringLiteral("go with the next run that reaches it"));
         if (!ended) {
             // The sharing's thread is blocked on the server: end without waiting for it.
             std::cout.flush();

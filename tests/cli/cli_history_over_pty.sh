@@ -38,6 +38,10 @@ written=$(python3 -c 'import json,sys; print([p["id"] for p in json.load(open(sy
 "$cli" history export "${written:0:8}" "$dir/restore.Rkx" || fail "export exit $?"
 cmp -s "$dir/a.Rkx" "$dir/restore.Rkx" || fail "the exported point is not the file downloaded"
 "$cli" --port "$dir/port" download "$dir/restore.Rkx" >/dev/null 2>&1 || fail "restoring download exit $?"
+# Without $USER (a service, env -i) the point still names the account.
+env -u USER -u USERNAME "$cli" --port "$dir/port" lock >/dev/null 2>&1 || fail "lock without USER exit $?"
+user=$("$cli" history --json | python3 -c 'import json,sys; print(json.load(sys.stdin)[0]["user"])')
+[ "$user" = "$(id -un)" ] || fail "the user without \$USER is '$user', not $(id -un)"
 locked=$(python3 -c 'import json,sys; print([p["id"] for p in json.load(open(sys.argv[1])) if p["kind"]=="locked"][0])' "$dir/all.json")
 "$cli" history export "$locked" "$dir/x.Rkx" 2>"$dir/err"
 [ $? = 2 ] || fail "exporting a point without settings must exit 2"

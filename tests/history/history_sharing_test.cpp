@@ -200,7 +200,9 @@ TEST_F(SharedServer, ABlockedServerNeverHoldsTheExitAndThePointGoesLater) {
         {
             FinalSharing sharing(local("a.sqlite"), address);
             ended = sharing.run();
-            if (ended) EXPECT_FALSE(sharing.status().reachable);
+            if (ended) {
+                EXPECT_FALSE(sharing.status().reachable);
+            }
         }
         EXPECT_LT(clock.elapsed(), 2000) << "the exit waited too long";
         if (c.freeze) {
