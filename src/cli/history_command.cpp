@@ -27,6 +27,7 @@ QJsonObject PointJson(const RestorePoint& p) {
     o[QStringLiteral("summary")] = QString::fromStdString(PointSummary(p));
     o[QStringLiteral("has_record")] = p.holdsRecord();
     o[QStringLiteral("shared")] = p.shared;
+    o[QStringLiteral("demo")] = p.demo;
     if (p.wordsWritten) o[QStringLiteral("words_acknowledged")] = *p.wordsWritten;
     return o;
 }
@@ -55,8 +56,8 @@ int List(HistoryStore& store, const std::vector<std::string>& args, std::ostream
     }
     for (const RestorePoint& p : points) {
         out << LocalTimeOf(p.utc).toStdString() << "  " << p.serial << "  " << p.controllerVersion
-            << "  " << PointSummary(p) << "  " << p.user << '@' << p.computer << "  " << p.id
-            << '\n';
+            << "  " << PointSummary(p) << (p.demo ? " (demo)" : "") << "  " << p.user << '@'
+            << p.computer << "  " << p.id << '\n';
     }
     if (points.empty())
         err << "no points" << (query.serial.empty() ? "" : " of " + query.serial) << '\n';

@@ -212,8 +212,9 @@ int main(int argc, char** argv) {
     rkx::SqliteHistoryStore history(historyPath, &historyNotice);
     if (!historyNotice.isEmpty()) tell(historyNotice);
     history.onNotice = tell;
-    rkx::HistoryRecorder recorder(engine, history,
-                                  {rkx::AccountName(), QSysInfo::machineHostName().toStdString()});
+    rkx::HistoryRecorder recorder(
+        engine, history,
+        {rkx::AccountName(), QSysInfo::machineHostName().toStdString(), options->demo});
     recorder.onNotKept = [](const std::string& message) {
         std::cerr << "rkx-cli: " << message << '\n';
     };

@@ -41,6 +41,7 @@ RestorePoint HistoryRecorder::Stamped(PointKind kind, const std::string& serial,
     point.user = origin_.user;
     point.computer = origin_.computer;
     point.kind = kind;
+    point.demo = origin_.demo || serial == kSimulatorSerial;
     return point;
 }
 

@@ -283,5 +283,27 @@ TEST(TestsOfAController, ComeBackAfterARestartAndStayWithTheirController) {
     EXPECT_FALSE(otherController.engine->records().lastFlowTest);
 }
 
+// A run against the simulator (--demo, or rkx-sim's serial over a port named by hand) is
+// marked, so that it is never shared and the window can hide it.
+TEST(DemoRuns, AreMarkedByTheProgramOrByTheSimulatorsSerial) {
+    const struct {
+        bool demoRun;
+        const char* serial;
+        bool marked;
+    } cases[] = {{false, "654321", false}, {true, "654321", true}, {false, "123456", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.serial) + (c.demoRun ? " --demo" : ""));
+        MemoryHistoryStore store;
+        HarnessOptions options;
+        options.device.serialNumber = c.serial;
+        EngineHarness h(options);
+        HistoryRecorder recorder(*h.engine, store, {"tech", "bench", c.demoRun});
+        recorder.attach();
+        h.start(kConnectUploadMs);
+        ASSERT_EQ(store.kept.size(), 1u);
+        EXPECT_EQ(store.kept[0].demo, c.marked);
+    }
+}
+
 }  // namespace
 }  // namespace rkx::test
