@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <unordered_map>
 
 #include "cli/cli_session.h"
 #include "history_store/sqlite_history_store.h"
@@ -32,10 +33,38 @@ QJsonObject PointJson(const RestorePoint& p) {
     return o;
 }
 
+// What each point changed against the controller's record before it, as the history
+// window's column says it: "first record", "no change", "2: Pump max, Idle rpm"; empty for
+// points without a record. `points` newest first.
+std::vector<std::string> ChangesOf(const std::vector<RestorePoint>& points) {
+    std::vector<std::string> texts(points.size());
+    std::unordered_map<std::string, std::size_t> lastRecord;  // serial -> the older record
+    for (std::size_t i = points.size(); i-- > 0;) {
+        const RestorePoint& p = points[i];
+        if (!p.holdsRecord()) continue;
+        const auto before = lastRecord.find(p.serial);
+        if (before == lastRecord.end()) {
+            texts[i] = "first record";
+        } else {
+            const auto changes = ChangesBetween(points[before->second], p);
+            if (changes.empty()) {
+                texts[i] = "no change";
+            } else {
+                texts[i] = std::to_string(changes.size()) + ":";
+                for (std::size_t c = 0; c < changes.size(); ++c) {
+                    texts[i] += (c == 0 ? " " : ", ") + changes[c].caption;
+                }
+            }
+        }
+        // A failed write is what was meant, not what the controller holds.
+        if (p.kind != PointKind::WriteFailed) lastRecord[p.serial] = i;
+    }
+    return texts;
+}
+
 int List(HistoryStore& store, const std::vector<std::string>& args, std::ostream& out,
          std::ostream& err) {
     PointQuery query;
-    query.withRecords = false;
     bool json = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--json") {
@@ -48,15 +77,22 @@ int List(HistoryStore& store, const std::vector<std::string>& args, std::ostream
         }
     }
     const auto points = store.points(query);
+    const auto changes = ChangesOf(points);
     if (json) {
         QJsonArray list;
-        for (const RestorePoint& p : points) list.append(PointJson(p));
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            QJsonObject o = PointJson(points[i]);
+            o[QStringLiteral("changes")] = QString::fromStdString(changes[i]);
+            list.append(o);
+        }
         out << QJsonDocument(list).toJson(QJsonDocument::Indented).toStdString();
         return kSuccess;
     }
-    for (const RestorePoint& p : points) {
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const RestorePoint& p = points[i];
         out << LocalTimeOf(p.utc).toStdString() << "  " << p.serial << "  " << p.controllerVersion
-            << "  " << PointSummary(p) << (p.demo ? " (demo)" : "") << "  " << p.user << '@'
+            << "  " << PointSummary(p) << (p.demo ? " (demo)" : "")
+            << (changes[i].empty() ? "" : "  [" + changes[i] + "]") << "  " << p.user << '@'
             << p.computer << "  " << p.id << '\n';
     }
     if (points.empty())
