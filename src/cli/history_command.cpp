@@ -135,6 +135,11 @@ int Export(HistoryStore& store, const std::string& wanted, const std::string& fi
     }
     out << "exported " << found->id << " (" << found->serial << ", "
         << LocalTimeOf(found->utc).toStdString() << ") to " << file << '\n';
+    if (found->kind == PointKind::WriteFailed) {
+        out << "the download of this point stopped after " << found->wordsWritten.value_or(0)
+            << " of 22 words: the file holds what the controller holds as far as known (the "
+               "acknowledged words new, the rest as before)\n";
+    }
     return kSuccess;
 }
 

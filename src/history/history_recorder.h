@@ -51,6 +51,8 @@ class HistoryRecorder {
                          const std::string& controllerVersion) const;
     // After a read names the controller: its tests from earlier runs, for the report.
     void TakeTestsOfController(const std::string& serial);
+    // The settings the controller last confirmed (its latest read or complete write).
+    std::optional<ControllerSettings> LastConfirmedSettings(const std::string& serial) const;
 
     Engine& engine_;
     HistoryStore& store_;
