@@ -157,10 +157,16 @@ int main(int argc, char** argv) {
     });
     if (!session.finished()) app->exec();
     io.closePort();
-    // With a shared server set in history.ini, the job's points go there now (or with the
-    // next run that reaches it); the port is already free for the next job.
-    const rkx::SharedServerSetting server = rkx::ReadSharedServerSetting(historyFolder);
-    if (!server.problem.isEmpty()) std::cerr << "rkx-cli: " << server.problem.toStdString() << '\n';
+    // With a shared server set in history.ini (or given with --history for this run), the
+    // job's points go there now (or with the next run that reaches it); the port is already
+    // free for the next job.
+    const rkx::SharedServerSetting server =
+        options->history.empty() ? rkx::ReadSharedServerSetting(historyFolder)
+                                 : rkx::ParseSharedServer(QString::fromStdString(options->history));
+    if (!server.problem.isEmpty()) {
+        std::cerr << "rkx-cli: " << (options->history.empty() ? "" : "--history: ")
+                  << server.problem.toStdString() << '\n';
+    }
     if (server.address && history.usable()) {
         rkx::SharingWorker sharing(historyPath, *server.address);
         QObject::connect(&sharing, &rkx::SharingWorker::statusChanged,
