@@ -136,11 +136,16 @@ int main(int argc, char** argv) {
     const auto tell = [](const QString& text) {
         std::cerr << "rkx-cli: " << text.toStdString() << '\n';
     };
-    const auto sharedServer = [&] {
+    // A server given with --history for this run stands in for history.ini's.
+    const auto sharedServer = [&](const std::string& givenForRun = {}) {
         const rkx::SharedServerSetting server =
-            rkx::ReadSharedServerSetting(rkx::HistoryIniFolders(historyPlaces, historyFolder));
+            givenForRun.empty()
+                ? rkx::ReadSharedServerSetting(rkx::HistoryIniFolders(historyPlaces, historyFolder))
+                : rkx::ParseSharedServer(QString::fromStdString(givenForRun));
         if (!server.problem.isEmpty()) {
-            tell(QStringLiteral("the history is kept on this computer only: ") + server.problem);
+            tell(QStringLiteral("the history is kept on this computer only: ") +
+                 (givenForRun.empty() ? QString() : QStringLiteral("--history: ")) +
+                 server.problem);
         }
         return server;
     };
@@ -251,7 +256,7 @@ int main(int argc, char** argv) {
     std::cout.flush();
     // With a shared server set in history.ini, the job's points go there now, for a bounded
     // time; what does not go waits in the local history for the next run that reaches it.
-    const rkx::SharedServerSetting server = sharedServer();
+    const rkx::SharedServerSetting server = sharedServer(options->history);
     if (server.address && history.usable() && !rkx::TerminationSignals::received()) {
         rkx::FinalSharing sharing(historyPath, *server.address);
         QObject::connect(&interruption, &rkx::TerminationSignals::requested, &sharing,

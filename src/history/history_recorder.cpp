@@ -141,7 +141,7 @@ std::optional<ControllerSettings> HistoryRecorder::LastConfirmedSettings(
     query.serial = serial;
     query.limit = 50;
     for (const RestorePoint& p : store_.points(query)) {
-        if (p.kind == PointKind::WriteFailed || !p.holdsRecord()) continue;
+        if (p.serial != serial || p.kind == PointKind::WriteFailed || !p.holdsRecord()) continue;
         if (const auto settings = SettingsOf(p)) return settings->settings;
     }
     return std::nullopt;
@@ -155,10 +155,12 @@ void HistoryRecorder::TakeTestsOfController(const std::string& serial) {
         query.serial = serial;
         query.kind = kind;
         query.withRecords = false;
-        query.limit = 1;
-        auto found = store_.points(query);
-        if (found.empty()) return std::nullopt;
-        return found.front();
+        // The store's serial search finds the serials that begin so: this one's only.
+        query.limit = 200;
+        for (RestorePoint& p : store_.points(query)) {
+            if (p.serial == serial) return std::move(p);
+        }
+        return std::nullopt;
     };
     ServiceRecords records;
     if (const auto pump = latest(PointKind::PumpTest)) records.lastPumpTest = pump->pumpTest;
