@@ -230,8 +230,9 @@ int main(int argc, char** argv) {
     rkx::HistoryRecorder recorder(
         engine, history,
         {rkx::AccountName(), QSysInfo::machineHostName().toStdString(), options->demo});
-    recorder.onNotKept = [](const std::string& message) {
-        std::cerr << "rkx-cli: " << message << '\n';
+    // A history that could not be opened was told already, with its reason, at the start.
+    recorder.onNotKept = [toldAtStart = !history.usable()](const std::string& message) {
+        if (!toldAtStart) std::cerr << "rkx-cli: " << message << '\n';
     };
     // RKX_HISTORY_TRACE=FILE: each point's id and time once it is kept, for the history's
     // torture run, which checks later that none of them was lost.
