@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -10,7 +11,6 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
-#include <QResizeEvent>
 #include <QSplitter>
 #include <QTableView>
 #include <QTableWidget>
@@ -140,13 +140,16 @@ HistoryWindow::HistoryWindow(HistoryStore& store, QWidget* parent)
     split->addWidget(list_);
     split->addWidget(detail);
     split->setChildrenCollapsible(false);
-    split->setStretchFactor(0, 1);
+    split->setStretchFactor(0, 0);
     split->setStretchFactor(1, 1);
+    split->setSizes({320, 240});
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(searchRow);
     layout->addWidget(split, 1);
     layout->addLayout(buttons);
+    list_->viewport()->installEventFilter(this);
+    differences_->viewport()->installEventFilter(this);
     showDetail();
 }
 
@@ -180,9 +183,13 @@ void HistoryWindow::afterListing() {
     fitColumns();
 }
 
-void HistoryWindow::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    fitColumns();
+bool HistoryWindow::eventFilter(QObject* watched, QEvent* event) {
+    // The tables' widths change after the window's, as its layout hands the room out.
+    if (event->type() == QEvent::Resize &&
+        (watched == list_->viewport() || watched == differences_->viewport())) {
+        fitColumns();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 namespace {

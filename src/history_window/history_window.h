@@ -60,7 +60,7 @@ class HistoryWindow final : public QWidget {
     QStringList detailRows() const;
 
   protected:
-    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void afterListing();
