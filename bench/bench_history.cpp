@@ -220,6 +220,7 @@ void BM_OpenStoreOnWorkshop(benchmark::State& state) {
         SqliteHistoryStore store(file);
         benchmark::DoNotOptimize(store.usable());
     }
+    state.counters["file_mb"] = static_cast<double>(Workshop::Get().folder().bytes()) / 1e6;
 }
 BENCHMARK(BM_OpenStoreOnWorkshop)->Unit(benchmark::kMillisecond)->UseRealTime();
 
