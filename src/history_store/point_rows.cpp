@@ -41,7 +41,7 @@ void BindPoint(QSqlQuery& query, const RestorePoint& p) {
     query.addBindValue(Text(p.computer));
     query.addBindValue(Text(std::string(PointKindName(p.kind))));
     query.addBindValue(Optional(p.wordsWritten));
-    query.addBindValue(p.holdsRecord()
+    query.addBindValue(!p.record.empty()
                            ? QVariant(QByteArray(reinterpret_cast<const char*>(p.record.data()),
                                                  static_cast<qsizetype>(p.record.size())))
                            : QVariant(QMetaType(QMetaType::QByteArray)));
@@ -67,7 +67,11 @@ void BindPoint(QSqlQuery& query, const RestorePoint& p) {
 
 QString SelectedColumns(bool withRecord) {
     QString columns = PointColumns() + QStringLiteral(", shared_utc");
-    if (!withRecord) columns.replace(QStringLiteral(" record,"), QStringLiteral(" NULL,"));
+    // Without the record, only whether there is one.
+    if (!withRecord) {
+        columns.replace(QStringLiteral(" record,"),
+                        QStringLiteral(" CASE WHEN record IS NULL THEN 0 ELSE 1 END,"));
+    }
     return columns;
 }
 
@@ -96,6 +100,8 @@ RestorePoint PointFromRow(const QSqlQuery& row, bool withRecord) {
     if (withRecord) {
         const QByteArray record = row.value(kRecordColumn).toByteArray();
         p.record.assign(record.begin(), record.end());
+    } else {
+        p.recordLeftOut = row.value(kRecordColumn).toInt() != 0;
     }
     p.accessBits = number(9);
     if (p.kind == PointKind::PumpTest) {
