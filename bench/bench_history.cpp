@@ -286,7 +286,7 @@ void BM_OutboxToServer(benchmark::State& state) {
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
             if (sent < 0 && sinceCheck.elapsed() >= 250) {
                 sinceCheck.restart();
-                SqliteHistoryStore look(folder.file());
+                SqliteHistoryStore look(folder.file(), nullptr, StoreRole::Helper);
                 if (look.unsharedCount() == 0) sent = clock.elapsed();
             }
         }
