@@ -7,9 +7,11 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTableWidget>
 #include <cstdio>
 #include <set>
 
@@ -115,6 +117,36 @@ TEST_F(HistoryWindowTest, APointSavedAsAMappingFileOpensAsF2OpensAFile) {
     window.selectRows({1});  // locked: nothing to open
     EXPECT_FALSE(
         window.findChild<QPushButton*>(QStringLiteral("historyOpenInEditor"))->isEnabled());
+}
+
+// However narrow the window, every column title shows whole; a text cut short shows whole
+// as its tooltip, in the list and in the table of differences.
+TEST_F(HistoryWindowTest, ColumnsFitTheirTitlesAndCutTextsShowWholeAsTooltips) {
+    for (const QSize size : {QSize(640, 480), QSize(1200, 700)}) {
+        window.resize(size);
+        window.show();
+        window.showConnectedController();
+        QApplication::processEvents();
+        QHeaderView& header = *window.list().horizontalHeader();
+        for (int c = 0; c < HistoryListModel::ColumnCount; ++c) {
+            EXPECT_GE(window.list().columnWidth(c), header.sectionSizeHint(c))
+                << size.width() << ": "
+                << header.model()->headerData(c, Qt::Horizontal).toString().toStdString();
+        }
+    }
+    HistoryListModel& m = window.model();
+    const QModelIndex changes = m.index(2, HistoryListModel::Changes);
+    EXPECT_EQ(m.data(changes, Qt::ToolTipRole), m.data(changes, Qt::DisplayRole));
+    window.selectRows({2});
+    const auto* differences = window.findChild<QTableWidget*>(QStringLiteral("historyDifferences"));
+    ASSERT_NE(differences, nullptr);
+    ASSERT_GT(differences->rowCount(), 0);
+    for (int c = 0; c < differences->columnCount(); ++c) {
+        const QTableWidgetItem* item = differences->item(0, c);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->toolTip(), item->text());
+    }
+    window.hide();
 }
 
 TEST_F(HistoryWindowTest, ReadsThatChangedNothingCanBeLeftOut) {
