@@ -10,7 +10,8 @@
 # built here with the host's compiler and preloaded, answers the modem lines a
 # pseudo-terminal lacks; a real serial port answers them itself.
 #
-# Usage: com_port_over_pty.sh RKX-SIM PROGRAM-FOLDER
+# Usage: com_port_over_pty.sh RKX-SIM PROGRAM-FOLDER  (RKX_COM_ONLY=WORD: only the scripts
+# whose name holds WORD)
 # (the folder holding rkx-cli.exe and rkx-service.exe: the build's, the unpacked zip or the
 # installed copy). Run with the programs' environment (scripts/e2e_windows.sh), with
 # DISPLAY set for the desktop program.
@@ -76,6 +77,7 @@ runs=(
 )
 for row in "${runs[@]}"; do
   IFS='|' read -r script name needs <<<"$row"
+  [[ $script == *"${RKX_COM_ONLY:-}"* ]] || continue
   if [ "$needs" = display ] && [ -z "${DISPLAY:-}" ]; then
     echo "== $script with $name.exe on COM5: no display, not run"
     continue
