@@ -61,6 +61,7 @@ ServiceProgram::ServiceProgram(const CommandLine& line, const QString& appFolder
     : io_(portKind),
       openLog_(QString::fromStdString(line.openLog)),
       mappingFile_(QString::fromStdString(line.mappingFile)),
+      smallFilesFolder_(appFolder),
       historyFolder_(historyFolder.isEmpty() ? appFolder : historyFolder),
       historyServer_(QString::fromStdString(line.history)) {
     const bool simulated = io_.simulated();
@@ -114,8 +115,8 @@ void ServiceProgram::show() {
     main_->show();
     // Opened while the connect's first link step waits: nothing is recorded before it.
     if (!history_)
-        history_ =
-            std::make_unique<ProgramHistory>(*engine_, *main_, historyFolder_, historyServer_);
+        history_ = std::make_unique<ProgramHistory>(*engine_, *main_, historyFolder_,
+                                                    historyServer_, QStringList{smallFilesFolder_});
     history_->tellStartNotice();
     if (!mappingFile_.isEmpty()) main_->loadMappingFile(mappingFile_);
     if (openLog_.isEmpty()) return;

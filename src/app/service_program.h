@@ -58,6 +58,7 @@ class ServiceProgram final : public QObject {
     std::unique_ptr<ProgramHistory> history_;
     QString openLog_;
     QString mappingFile_;
+    QString smallFilesFolder_;  // com.ini's, where history.ini is looked for first
     QString historyFolder_;
     QString historyServer_;  // --history: the shared server for this run
 };

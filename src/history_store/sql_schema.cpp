@@ -43,6 +43,15 @@ QStringList SchemaStep(int toVersion, bool postgres) {
                              : QStringLiteral("ALTER TABLE points ADD COLUMN shared_utc TEXT"),
                     QStringLiteral("CREATE TABLE IF NOT EXISTS sharing_state"
                                    " (name TEXT PRIMARY KEY, value TEXT NOT NULL)")};
+        case 3:
+            // A workshop's years of points: the list newest first a page at a time, and the
+            // search by the beginning of a serial in any case.
+            return {
+                QStringLiteral("CREATE INDEX IF NOT EXISTS points_by_time ON points (utc, seq)"),
+                postgres ? QStringLiteral("CREATE INDEX IF NOT EXISTS points_by_serial_start"
+                                          " ON points (upper(serial) text_pattern_ops, utc)")
+                         : QStringLiteral("CREATE INDEX IF NOT EXISTS points_by_serial_start"
+                                          " ON points (upper(serial), utc)")};
         default:
             return {};
     }

@@ -9,7 +9,7 @@
 
 namespace rkx {
 
-inline constexpr int kHistorySchemaVersion = 2;
+inline constexpr int kHistorySchemaVersion = 3;
 
 // The statements of step `toVersion` (1: the first schema), in the driver's dialect.
 QStringList SchemaStep(int toVersion, bool postgres);
