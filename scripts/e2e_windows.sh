@@ -77,7 +77,7 @@ case $from in
     ;;
   *) fail "--from build, zip or installed" ;;
 esac
-echo "== programs from the $from: $program"
+echo "== the programs (--from $from): $program"
 # A job that hangs fails the run instead of holding it up.
 cli() { timeout -k 5 120 "$rkx_wine" "$program/rkx-cli.exe" "$@"; }
 # Wine writes a program's "\n" as it is; the words are compared without "\r".

@@ -62,10 +62,12 @@ faults=(
 for row in "${faults[@]}"; do
   options=${row%%|*} allowed=${row#*|}
   # shellcheck disable=SC2086 # the options are words
-  start_sim $options
-  "$cli" --port "$port" --timeout 60 download "$dir/good.Rkx" >/dev/null 2>&1
+  start_sim $options --log "$dir/frames.log"
+  "$cli" --port "$port" --timeout 60 download "$dir/good.Rkx" >/dev/null 2>"$dir/err"
   code=$?
-  grep -qw "$code" <<<"$allowed" || miss "$options: exit $code (allowed: $allowed)"
+  grep -qw "$code" <<<"$allowed" ||
+    miss "$options: exit $code (allowed: $allowed): $(words "$dir/err" | tail -1); the last frames:
+$(tail -4 "$dir/frames.log")"
 done
 
 [ $failures = 0 ] || fail "$failures case(s)"
