@@ -67,6 +67,8 @@ HistoryWindow::HistoryWindow(HistoryStore& store, QWidget* parent)
     }
     hideUnchanged_ = new QCheckBox(QStringLiteral("Hide reads that changed nothing"), this);
     hideUnchanged_->setObjectName(QStringLiteral("historyHideUnchanged"));
+    hideDemo_ = new QCheckBox(QStringLiteral("Hide demo runs"), this);
+    hideDemo_->setObjectName(QStringLiteral("historyHideDemo"));
     connect(byDate_, &QCheckBox::toggled, from_, &QWidget::setEnabled);
     connect(byDate_, &QCheckBox::toggled, to_, &QWidget::setEnabled);
     auto* searchButton = new QPushButton(QStringLiteral("Search"), this);
@@ -84,6 +86,7 @@ HistoryWindow::HistoryWindow(HistoryStore& store, QWidget* parent)
     searchRow->addWidget(to_);
     searchRow->addWidget(searchButton);
     searchRow->addWidget(hideUnchanged_);
+    searchRow->addWidget(hideDemo_);
     searchRow->addStretch();
     searchRow->addWidget(connectedButton);
 
@@ -100,6 +103,10 @@ HistoryWindow::HistoryWindow(HistoryStore& store, QWidget* parent)
             &HistoryWindow::showDetail);
     connect(hideUnchanged_, &QCheckBox::toggled, this, [this](bool hide) {
         model_->setHideUnchangedReads(hide);
+        afterListing();
+    });
+    connect(hideDemo_, &QCheckBox::toggled, this, [this](bool hide) {
+        model_->setHideDemoRuns(hide);
         afterListing();
     });
 

@@ -164,6 +164,28 @@ TEST_F(HistoryWindowTest, ReadsThatChangedNothingCanBeLeftOut) {
     EXPECT_EQ(m.rowCount(), 4);
 }
 
+TEST(HistoryDemoRunsTest, RunsAgainstTheSimulatorCanBeLeftOut) {
+    QApplication& app = App();
+    (void)app;
+    TempDir dir;
+    SqliteHistoryStore store{QString::fromStdString((dir / "history.sqlite").string())};
+    RestorePoint demo = Point("123456", "2026-03-12T08:00:00.000Z", PointKind::Read, 70);
+    demo.demo = true;
+    for (const RestorePoint& p :
+         {Point("H15T0R", "2026-03-10T08:00:00.000Z", PointKind::Read), demo,
+          Point("H15T0R", "2026-03-13T08:00:00.000Z", PointKind::Locked)}) {
+        ASSERT_TRUE(store.add(p).kept);
+    }
+    HistoryWindow window{store};
+    window.search();
+    ASSERT_EQ(window.model().rowCount(), 3);
+    window.hideDemoSwitch().setChecked(true);
+    ASSERT_EQ(window.model().rowCount(), 2);
+    for (int row = 0; row < 2; ++row) EXPECT_EQ(window.model().pointAt(row).serial, "H15T0R");
+    window.hideDemoSwitch().setChecked(false);
+    EXPECT_EQ(window.model().rowCount(), 3);
+}
+
 // The serial field finds the controllers whose serial begins with what was typed, in any
 // case; an empty result says so where the point's details would be.
 TEST(HistorySerialSearchTest, TheBeginningOfASerialInAnyCase) {
