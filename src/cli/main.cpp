@@ -149,14 +149,14 @@ int main(int argc, char** argv) {
         }
         return server;
     };
-    if (!args.empty() && args[0] == "history") {
+    if (const auto historyRun = rkx::cli::HistoryRunOf(args)) {
         QString notice;
         rkx::SqliteHistoryStore store(historyPath, &notice);
         if (!notice.isEmpty()) tell(notice);
         store.onNotice = tell;
         // With a shared server, the workshop's history: the points other benches took come
         // into the local file first (and this one's waiting points go), for a bounded time.
-        const rkx::SharedServerSetting server = sharedServer();
+        const rkx::SharedServerSetting server = sharedServer(historyRun->server);
         bool sharingLeft = false;
         if (server.address && store.usable()) {
             rkx::FinalSharing sharing(historyPath, *server.address);
@@ -167,8 +167,7 @@ int main(int argc, char** argv) {
                         QStringLiteral("this computer's history is what follows"));
             sharingLeft = !ended;
         }
-        const int code = rkx::cli::RunHistoryCommand(store, {args.begin() + 1, args.end()},
-                                                     std::cout, std::cerr);
+        const int code = rkx::cli::RunHistoryCommand(store, historyRun->args, std::cout, std::cerr);
         if (sharingLeft) {
             std::cout.flush();
             std::cerr.flush();

@@ -44,20 +44,18 @@ QStringList SchemaStep(int toVersion, bool postgres) {
                     QStringLiteral("CREATE TABLE IF NOT EXISTS sharing_state"
                                    " (name TEXT PRIMARY KEY, value TEXT NOT NULL)")};
         case 3:
-            // A workshop's years of points: the list newest first a page at a time, and the
-            // search by the beginning of a serial in any case.
-            return {
-                QStringLiteral("CREATE INDEX IF NOT EXISTS points_by_time ON points (utc, seq)"),
-                postgres ? QStringLiteral("CREATE INDEX IF NOT EXISTS points_by_serial_start"
-                                          " ON points (upper(serial) text_pattern_ops, utc)")
-                         : QStringLiteral("CREATE INDEX IF NOT EXISTS points_by_serial_start"
-                                          " ON points (upper(serial), utc)")};
-        case 4:
-            // The demo mark: a local file's own business, like shared_utc, since demo runs
-            // never reach a server.
             if (postgres) return {};
             return {
                 QStringLiteral("ALTER TABLE points ADD COLUMN demo INTEGER NOT NULL DEFAULT 0")};
+        case 4:
+            // A workshop's years of points: the list newest first a page at a time, and the
+            // search by the beginning of a serial in any case. Local only, as the demo mark:
+            // the server's tables stay those every bench since version 2 shares.
+            if (postgres) return {};
+            return {
+                QStringLiteral("CREATE INDEX IF NOT EXISTS points_by_time ON points (utc, seq)"),
+                QStringLiteral("CREATE INDEX IF NOT EXISTS points_by_serial_start"
+                               " ON points (upper(serial), utc)")};
         default:
             return {};
     }

@@ -9,10 +9,11 @@
 
 namespace rkx {
 
-// The shared server's tables stop at version 3; the local file has version 4 (the demo
-// mark, which never reaches a server), so a server is not made "newer" by it.
+// The shared server's tables stay at version 2, so that benches of every version since
+// share them; the local file has version 4 (the demo mark, which never reaches a server, and the
+// indexes of a long list).
 inline constexpr int kHistorySchemaVersion = 4;
-inline constexpr int kServerSchemaVersion = 3;
+inline constexpr int kServerSchemaVersion = 2;
 
 // The statements of step `toVersion` (1: the first schema), in the driver's dialect.
 QStringList SchemaStep(int toVersion, bool postgres);

@@ -75,7 +75,8 @@ bool QtSerialPort::open() {
     bool opened = port_.open(QIODevice::ReadWrite);
     if (opened) {
         std::string why;
-        if (!ResetSerialLine(port_.handle(), why)) {
+        // The handle is a descriptor on Linux and a HANDLE (a pointer) on Windows.
+        if (!ResetSerialLine(qintptr(port_.handle()), why)) {
             port_.close();
             opened = false;
             errorText_ = why;

@@ -322,11 +322,12 @@ TEST_F(StoreTest, AReadOnlyFileOfAnOlderSchemaIsStillListed) {
         db.setDatabaseName(file());
         ASSERT_TRUE(db.open());
         QSqlQuery q(db);
-        for (int step = 1; step < kHistorySchemaVersion; ++step) {
+        constexpr int kBeforeTheDemoMark = 2;
+        for (int step = 1; step <= kBeforeTheDemoMark; ++step) {
             for (const QString& statement : SchemaStep(step, false)) ASSERT_TRUE(q.exec(statement));
         }
-        ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO schema_version VALUES (%1)")
-                               .arg(kHistorySchemaVersion - 1)));
+        ASSERT_TRUE(q.exec(
+            QStringLiteral("INSERT INTO schema_version VALUES (%1)").arg(kBeforeTheDemoMark)));
         q.prepare(QStringLiteral("INSERT INTO points (%1) VALUES (%2)")
                       .arg(PointColumns(), PointPlaceholders()));
         BindPoint(q, kept);
