@@ -18,19 +18,19 @@ namespace rkx {
 namespace {
 
 // Who is at the bench, as the system names the user and the computer.
-PointOrigin ThisOrigin() {
-    return {AccountName(), QSysInfo::machineHostName().toStdString()};
+PointOrigin ThisOrigin(bool demo) {
+    return {AccountName(), QSysInfo::machineHostName().toStdString(), demo};
 }
 
 }  // namespace
 
 ProgramHistory::ProgramHistory(Engine& engine, MainWindow& main, const QString& folder,
-                               const QString& serverUrl, const QStringList& iniFolders)
+                               const QString& serverUrl, const QStringList& iniFolders, bool demo)
     : engine_(engine), main_(main) {
     const QString path = QDir(folder).filePath(QLatin1String(kHistoryFileName));
     store_ = std::make_unique<SqliteHistoryStore>(path, &startNotice_);
     store_->onNotice = [this](const QString& notice) { tell(notice); };
-    recorder_ = std::make_unique<HistoryRecorder>(engine_, *store_, ThisOrigin());
+    recorder_ = std::make_unique<HistoryRecorder>(engine_, *store_, ThisOrigin(demo));
     recorder_->onNotKept = [this](const std::string& message) {
         tell(QString::fromStdString(message));
     };

@@ -24,9 +24,10 @@ class ProgramHistory final : public QObject {
   public:
     // `folder` holds history.sqlite; history.ini is read from the first of `iniFolders`
     // that has one (the small files' folder, then `folder`); `serverUrl` (--history)
-    // overrides the ini's server for this run.
+    // overrides the ini's server for this run. `demo`: the run talks to the simulator; its
+    // points are marked and never shared.
     ProgramHistory(Engine& engine, MainWindow& main, const QString& folder,
-                   const QString& serverUrl, const QStringList& iniFolders = {});
+                   const QString& serverUrl, const QStringList& iniFolders = {}, bool demo = false);
     ~ProgramHistory() override;
 
     void showWindow();

@@ -137,7 +137,7 @@ FailureReport DescribeOutcome(const Outcome& outcome, const std::string& port) {
 std::string UsageText() {
     return "Usage: rkx-cli --port PORT [--force] [--timeout SECONDS] [--history URL] COMMAND\n"
            "       rkx-cli --demo [--force] [--timeout SECONDS] [--history URL] COMMAND\n"
-           "       rkx-cli history [--serial N] [--json]\n"
+           "       rkx-cli [--history URL] history [--serial N] [--json]\n"
            "       rkx-cli history export POINT FILE.Rkx\n"
            "       rkx-cli --help | --version\n"
            "--demo talks to the device simulator inside the program: a try without hardware.\n"
@@ -279,6 +279,23 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args, std:
     o.command = *command;
     if (o.command == Command::Monitor) o.timeoutSeconds += o.seconds;
     return o;
+}
+
+std::optional<HistoryRun> HistoryRunOf(const std::vector<std::string>& args) {
+    HistoryRun run;
+    std::size_t i = 0;
+    for (; i < args.size() && args[i] != "history"; ++i) {
+        if (args[i].starts_with("--history=")) {
+            run.server = args[i].substr(10);
+        } else if (args[i] == "--history" && i + 1 < args.size()) {
+            run.server = args[++i];
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (i == args.size()) return std::nullopt;
+    run.args.assign(args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());
+    return run;
 }
 
 StartupOptions StartupFor(const Options& options, const std::string& dataFolder) {

@@ -65,11 +65,21 @@ void TellSharing(const rkx::FinalSharing& sharing, bool ended, const QString& sh
     const rkx::SharingStatus& status = sharing.status();
     const QString why = status.problem.section(QLatin1Char('\n'), 0, 0);
     QString text;
-    if (!ended) {
+    if (!ended && rkx::TerminationSignals::received()) {
+        text = QStringLiteral(
+                   "the sharing with %1 was interrupted; the points not yet shared "
+                   "wait in %2")
+                   .arg(shown, historyPath);
+    } else if (!ended) {
         text = QStringLiteral(
                    "the history server %1 did not answer in time; the points not yet "
                    "shared wait in %2, and %3")
                    .arg(shown, historyPath, then);
+    } else if (!status.reachable && status.problem.contains(QLatin1String("canceling statement"))) {
+        text = QStringLiteral("the history server %1 is busy (%2); %3 point(s) wait in %4, and %5")
+                   .arg(shown, why)
+                   .arg(status.waiting)
+                   .arg(historyPath, then);
     } else if (!status.reachable && status.refused) {
         text = QStringLiteral(
                    "the history server %1 refused this computer (%2): check the "
@@ -139,14 +149,14 @@ int main(int argc, char** argv) {
         }
         return server;
     };
-    if (!args.empty() && args[0] == "history") {
+    if (const auto historyRun = rkx::cli::HistoryRunOf(args)) {
         QString notice;
         rkx::SqliteHistoryStore store(historyPath, &notice);
         if (!notice.isEmpty()) tell(notice);
         store.onNotice = tell;
         // With a shared server, the workshop's history: the points other benches took come
         // into the local file first (and this one's waiting points go), for a bounded time.
-        const rkx::SharedServerSetting server = sharedServer();
+        const rkx::SharedServerSetting server = sharedServer(historyRun->server);
         bool sharingLeft = false;
         if (server.address && store.usable()) {
             rkx::FinalSharing sharing(historyPath, *server.address);
@@ -157,8 +167,7 @@ int main(int argc, char** argv) {
                         QStringLiteral("this computer's history is what follows"));
             sharingLeft = !ended;
         }
-        const int code = rkx::cli::RunHistoryCommand(store, {args.begin() + 1, args.end()},
-                                                     std::cout, std::cerr);
+        const int code = rkx::cli::RunHistoryCommand(store, historyRun->args, std::cout, std::cerr);
         if (sharingLeft) {
             std::cout.flush();
             std::cerr.flush();
@@ -217,8 +226,9 @@ int main(int argc, char** argv) {
     rkx::SqliteHistoryStore history(historyPath, &historyNotice);
     if (!historyNotice.isEmpty()) tell(historyNotice);
     history.onNotice = tell;
-    rkx::HistoryRecorder recorder(engine, history,
-                                  {rkx::AccountName(), QSysInfo::machineHostName().toStdString()});
+    rkx::HistoryRecorder recorder(
+        engine, history,
+        {rkx::AccountName(), QSysInfo::machineHostName().toStdString(), options->demo});
     recorder.onNotKept = [](const std::string& message) {
         std::cerr << "rkx-cli: " << message << '\n';
     };

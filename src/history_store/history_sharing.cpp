@@ -79,9 +79,15 @@ bool SharingWorker::sendWaiting(QString& problem) {
         if (waiting.empty()) return true;
         for (const RestorePoint& point : waiting) {
             QSqlQuery insert(db);
-            insert.prepare(
-                QStringLiteral("INSERT INTO points (%1) VALUES (%2) ON CONFLICT (id) DO NOTHING")
-                    .arg(PointColumns(), PointPlaceholders()));
+            // A prepare that fails (a lock's time-out) must be told as itself: executing
+            // the unprepared statement would only add a syntax error.
+            if (!insert.prepare(
+                    QStringLiteral(
+                        "INSERT INTO points (%1) VALUES (%2) ON CONFLICT (id) DO NOTHING")
+                        .arg(PointColumns(), PointPlaceholders()))) {
+                problem = insert.lastError().text().trimmed();
+                return false;
+            }
             BindPoint(insert, point);
             if (!insert.exec()) {
                 problem = insert.lastError().text().trimmed();
@@ -101,9 +107,12 @@ bool SharingWorker::takeNew(QString& problem, int& taken) {
     for (;;) {
         QSqlQuery query(db);
         query.setForwardOnly(true);
-        query.prepare(
-            QStringLiteral("SELECT %1, seq FROM points WHERE seq > ? ORDER BY seq LIMIT ?")
-                .arg(SelectedColumns(true)));
+        if (!query.prepare(
+                QStringLiteral("SELECT %1, seq FROM points WHERE seq > ? ORDER BY seq LIMIT ?")
+                    .arg(SelectedColumns(true)))) {
+            problem = query.lastError().text().trimmed();
+            return false;
+        }
         query.addBindValue(last);
         query.addBindValue(kTakeBatch);
         if (!query.exec()) {

@@ -129,8 +129,8 @@ QueryFilter FilterFor(const PointQuery& query, SqlDialect dialect) {
     if (!query.serial.empty()) {
         const QString typed = QString::fromStdString(query.serial);
         if (dialect == SqlDialect::Postgres) {
-            // LIKE with a fixed beginning uses the text_pattern_ops index whatever the
-            // database's collation; a range would follow the collation's order instead.
+            // LIKE with a fixed beginning matches whatever the database's collation (an index
+            // for it would be text_pattern_ops); a range would follow the collation's order.
             QString pattern = typed.toUpper();
             pattern.replace(QLatin1Char('!'), QStringLiteral("!!"))
                 .replace(QLatin1Char('%'), QStringLiteral("!%"))

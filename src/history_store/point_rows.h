@@ -21,8 +21,8 @@ QString SelectedColumns(bool withRecord);
 RestorePoint PointFromRow(const QSqlQuery& row, bool withRecord);
 
 // " WHERE ..." and its values, for a query's serial, dates and kind. The serial matches the
-// beginning of a point's, in any case ("h15" finds H15T0R), through the index each dialect
-// has for it.
+// beginning of a point's, in any case ("h15" finds H15T0R); on SQLite through the index
+// of upper(serial).
 struct QueryFilter {
     QString where;
     QVariantList values;

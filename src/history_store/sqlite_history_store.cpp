@@ -46,6 +46,29 @@ bool IsDamaged(const QSqlError& error) {
     return code == kCorrupt || code == kNotADatabase;
 }
 
+// The local file's columns: a point's, then the demo mark.
+constexpr int kDemoColumn = 16;
+
+QString LocalColumns(bool withRecord) {
+    return SelectedColumns(withRecord) + QStringLiteral(", demo");
+}
+
+RestorePoint LocalPoint(const QSqlQuery& row, bool withRecord) {
+    RestorePoint point = PointFromRow(row, withRecord);
+    point.demo = row.value(kDemoColumn).toInt() != 0;
+    return point;
+}
+
+// Whether the points table of `db` has a column (a file of an older version may lack one).
+bool HasColumn(QSqlDatabase& db, const QString& column) {
+    QSqlQuery info(db);
+    if (!info.exec(QStringLiteral("PRAGMA table_info(points)"))) return false;
+    while (info.next()) {
+        if (info.value(1).toString() == column) return true;
+    }
+    return false;
+}
+
 bool CreateForOwnerOnly(const QString& path) {
     QFile file(path);
     if (file.exists()) return true;
@@ -200,15 +223,19 @@ int SqliteHistoryStore::carryOver(const QString& asidePath) {
             rows.setForwardOnly(true);
             // Oldest first. A damaged page ends a scan; the next one starts past it, looking
             // further each time until rows read again.
+            const QString demo = HasColumn(old, QStringLiteral("demo")) ? QStringLiteral("demo")
+                                                                        : QStringLiteral("0");
             qlonglong last = 0;
             qlonglong skip = 1;
             while (skip < (qlonglong{1} << 40)) {
-                rows.prepare(QStringLiteral("SELECT %1, seq FROM points WHERE seq > ? ORDER BY seq")
-                                 .arg(SelectedColumns(true)));
+                rows.prepare(
+                    QStringLiteral("SELECT %1, seq, %2 FROM points WHERE seq > ? ORDER BY seq")
+                        .arg(SelectedColumns(true), demo));
                 rows.addBindValue(last);
                 if (rows.exec()) {
                     while (rows.next()) {
-                        const RestorePoint point = PointFromRow(rows, true);
+                        RestorePoint point = PointFromRow(rows, true);
+                        point.demo = rows.value(17).toInt() != 0;
                         last = rows.value(16).toLongLong();
                         skip = 1;
                         if (!point.id.empty() && insert(point, point.shared, false).kept) {
@@ -256,11 +283,13 @@ StoreOutcome SqliteHistoryStore::insert(const RestorePoint& point, bool shared, 
     QSqlError error;
     if (db.transaction()) {
         QSqlQuery query(db);
-        query.prepare(QStringLiteral("INSERT OR IGNORE INTO points (%1, shared_utc) VALUES (%2, ?)")
-                          .arg(PointColumns(), PointPlaceholders()));
+        query.prepare(
+            QStringLiteral("INSERT OR IGNORE INTO points (%1, shared_utc, demo) VALUES (%2, ?, ?)")
+                .arg(PointColumns(), PointPlaceholders()));
         BindPoint(query, point);
         query.addBindValue(shared ? QVariant(QString::fromStdString(point.utc))
                                   : QVariant(QMetaType(QMetaType::QString)));
+        query.addBindValue(point.demo ? 1 : 0);
         if (query.exec() && db.commit()) return {true, {}};
         error = query.lastError().isValid() ? query.lastError() : db.lastError();
         query = QSqlQuery();
@@ -293,14 +322,14 @@ std::vector<RestorePoint> SqliteHistoryStore::select(const PointQuery& request, 
         if (!db.isOpen()) return found;
         const QueryFilter filter = FilterFor(request);
         QString sql = QStringLiteral("SELECT %1 FROM points%2 ORDER BY utc DESC, seq DESC")
-                          .arg(SelectedColumns(request.withRecords), filter.where);
+                          .arg(LocalColumns(request.withRecords), filter.where);
         if (request.limit > 0) sql += QStringLiteral(" LIMIT %1").arg(request.limit);
         QSqlQuery query(db);
         query.setForwardOnly(true);
         query.prepare(sql);
         for (const QVariant& value : filter.values) query.addBindValue(value);
         if (query.exec()) {
-            while (query.next()) found.push_back(PointFromRow(query, request.withRecords));
+            while (query.next()) found.push_back(LocalPoint(query, request.withRecords));
         }
         error = query.lastError();
     }
@@ -315,10 +344,9 @@ std::optional<RestorePoint> SqliteHistoryStore::point(const std::string& id) {
         QSqlDatabase db = QSqlDatabase::database(connection_, false);
         if (!db.isOpen()) return std::nullopt;
         QSqlQuery query(db);
-        query.prepare(
-            QStringLiteral("SELECT %1 FROM points WHERE id = ?").arg(SelectedColumns(true)));
+        query.prepare(QStringLiteral("SELECT %1 FROM points WHERE id = ?").arg(LocalColumns(true)));
         query.addBindValue(QString::fromStdString(id));
-        if (query.exec() && query.next()) found = PointFromRow(query, true);
+        if (query.exec() && query.next()) found = LocalPoint(query, true);
         error = query.lastError();
     }
     if (!found && error.isValid() && recoveredFrom(error)) return point(id);
@@ -332,11 +360,12 @@ std::vector<RestorePoint> SqliteHistoryStore::unshared(int limit) {
     QSqlQuery query(db);
     query.setForwardOnly(true);
     query.prepare(
-        QStringLiteral("SELECT %1 FROM points WHERE shared_utc IS NULL ORDER BY seq LIMIT ?")
-            .arg(SelectedColumns(true)));
+        QStringLiteral(
+            "SELECT %1 FROM points WHERE shared_utc IS NULL AND demo = 0 ORDER BY seq LIMIT ?")
+            .arg(LocalColumns(true)));
     query.addBindValue(limit);
     if (!query.exec()) return found;
-    while (query.next()) found.push_back(PointFromRow(query, true));
+    while (query.next()) found.push_back(LocalPoint(query, true));
     return found;
 }
 
@@ -352,7 +381,8 @@ bool SqliteHistoryStore::markShared(const std::string& id, const std::string& ut
 int SqliteHistoryStore::unsharedCount() {
     QSqlDatabase db = QSqlDatabase::database(connection_, false);
     QSqlQuery query(db);
-    if (!query.exec(QStringLiteral("SELECT COUNT(*) FROM points WHERE shared_utc IS NULL")) ||
+    if (!query.exec(
+            QStringLiteral("SELECT COUNT(*) FROM points WHERE shared_utc IS NULL AND demo = 0")) ||
         !query.next()) {
         return 0;
     }

@@ -36,8 +36,9 @@ class SqliteHistoryStore : public HistoryStore {
     std::vector<RestorePoint> points(const PointQuery& query) override;
     std::optional<RestorePoint> point(const std::string& id) override;
 
-    // For the sharing: points a shared server has not received, oldest first; marking them
-    // received; points received from the server, kept once and already marked.
+    // For the sharing: points a shared server has not received, oldest first (never the
+    // demo runs'); marking them received; points received from the server, kept once and
+    // already marked.
     std::vector<RestorePoint> unshared(int limit);
     bool markShared(const std::string& id, const std::string& utc);
     StoreOutcome addShared(const RestorePoint& point);

@@ -158,6 +158,10 @@ bool HistoryListModel::unchangedRead(std::size_t index) const {
     return before && (before->record == p.record || changesOf(index).empty());
 }
 
+bool HistoryListModel::hidden(std::size_t index) const {
+    return (hideDemo_ && loaded_[index].demo) || (hideUnchanged_ && unchangedRead(index));
+}
+
 void HistoryListModel::setHideUnchangedReads(bool hide) {
     if (hide == hideUnchanged_) return;
     beginResetModel();
@@ -166,10 +170,18 @@ void HistoryListModel::setHideUnchangedReads(bool hide) {
     endResetModel();
 }
 
+void HistoryListModel::setHideDemoRuns(bool hide) {
+    if (hide == hideDemo_) return;
+    beginResetModel();
+    hideDemo_ = hide;
+    rebuildShown();
+    endResetModel();
+}
+
 void HistoryListModel::rebuildShown() {
     shown_.clear();
     for (std::size_t i = 0; i < loaded_.size(); ++i) {
-        if (!hideUnchanged_ || !unchangedRead(i)) shown_.push_back(i);
+        if (!hidden(i)) shown_.push_back(i);
     }
 }
 
@@ -209,7 +221,7 @@ void HistoryListModel::fetchMore(const QModelIndex& parent) {
     if (!readPage()) return;
     std::vector<std::size_t> added;
     for (std::size_t i = first; i < loaded_.size(); ++i) {
-        if (!hideUnchanged_ || !unchangedRead(i)) added.push_back(i);
+        if (!hidden(i)) added.push_back(i);
     }
     if (added.empty()) return;
     const int row = static_cast<int>(shown_.size());

@@ -31,7 +31,8 @@ class HistoryListModel final : public QAbstractTableModel {
     void setPresetNames(std::vector<std::string> names) { presetNames_ = std::move(names); }
     // Leaves out reads that found the controller as its previous record left it.
     void setHideUnchangedReads(bool hide);
-    bool hidesUnchangedReads() const { return hideUnchanged_; }
+    // Leaves out the points of runs against the device simulator.
+    void setHideDemoRuns(bool hide);
 
     const RestorePoint& pointAt(int row) const { return loaded_[indexOf(row)]; }
     // The point before `row`'s of the same controller that holds a record the controller
@@ -58,6 +59,7 @@ class HistoryListModel final : public QAbstractTableModel {
     const RestorePoint* previousOf(std::size_t index) const;
     std::vector<FieldDifference> changesOf(std::size_t index) const;
     bool unchangedRead(std::size_t index) const;
+    bool hidden(std::size_t index) const;
     void rebuildShown();
     QString changesText(std::size_t index) const;
 
@@ -75,6 +77,7 @@ class HistoryListModel final : public QAbstractTableModel {
     std::vector<std::string> presetNames_;
     bool sharing_ = false;
     bool hideUnchanged_ = false;
+    bool hideDemo_ = false;
 };
 
 }  // namespace rkx

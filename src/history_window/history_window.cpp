@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -10,7 +11,6 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
-#include <QResizeEvent>
 #include <QSplitter>
 #include <QTableView>
 #include <QTableWidget>
@@ -67,6 +67,8 @@ HistoryWindow::HistoryWindow(HistoryStore& store, QWidget* parent)
     }
     hideUnchanged_ = new QCheckBox(QStringLiteral("Hide reads that changed nothing"), this);
     hideUnchanged_->setObjectName(QStringLiteral("historyHideUnchanged"));
+    hideDemo_ = new QCheckBox(QStringLiteral("Hide demo runs"), this);
+    hideDemo_->setObjectName(QStringLiteral("historyHideDemo"));
     connect(byDate_, &QCheckBox::toggled, from_, &QWidget::setEnabled);
     connect(byDate_, &QCheckBox::toggled, to_, &QWidget::setEnabled);
     auto* searchButton = new QPushButton(QStringLiteral("Search"), this);
@@ -84,6 +86,7 @@ HistoryWindow::HistoryWindow(HistoryStore& store, QWidget* parent)
     searchRow->addWidget(to_);
     searchRow->addWidget(searchButton);
     searchRow->addWidget(hideUnchanged_);
+    searchRow->addWidget(hideDemo_);
     searchRow->addStretch();
     searchRow->addWidget(connectedButton);
 
@@ -100,6 +103,10 @@ HistoryWindow::HistoryWindow(HistoryStore& store, QWidget* parent)
             &HistoryWindow::showDetail);
     connect(hideUnchanged_, &QCheckBox::toggled, this, [this](bool hide) {
         model_->setHideUnchangedReads(hide);
+        afterListing();
+    });
+    connect(hideDemo_, &QCheckBox::toggled, this, [this](bool hide) {
+        model_->setHideDemoRuns(hide);
         afterListing();
     });
 
@@ -140,13 +147,16 @@ HistoryWindow::HistoryWindow(HistoryStore& store, QWidget* parent)
     split->addWidget(list_);
     split->addWidget(detail);
     split->setChildrenCollapsible(false);
-    split->setStretchFactor(0, 1);
+    split->setStretchFactor(0, 0);
     split->setStretchFactor(1, 1);
+    split->setSizes({320, 240});
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(searchRow);
     layout->addWidget(split, 1);
     layout->addLayout(buttons);
+    list_->viewport()->installEventFilter(this);
+    differences_->viewport()->installEventFilter(this);
     showDetail();
 }
 
@@ -180,9 +190,13 @@ void HistoryWindow::afterListing() {
     fitColumns();
 }
 
-void HistoryWindow::resizeEvent(QResizeEvent* event) {
-    QWidget::resizeEvent(event);
-    fitColumns();
+bool HistoryWindow::eventFilter(QObject* watched, QEvent* event) {
+    // The tables' widths change after the window's, as its layout hands the room out.
+    if (event->type() == QEvent::Resize &&
+        (watched == list_->viewport() || watched == differences_->viewport())) {
+        fitColumns();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 namespace {

@@ -2,7 +2,7 @@
 // controller's points newest first, or any serial's, searched by serial and date; what each
 // point changed by field caption; two points side by side with their difference table; a
 // point opened in the editor as F2 opens a file, or saved as a mapping file. Reads that
-// changed nothing can be left out.
+// changed nothing, and runs against the device simulator, can be left out.
 #pragma once
 
 #include <QWidget>
@@ -54,13 +54,14 @@ class HistoryWindow final : public QWidget {
     QTableView& list() { return *list_; }
     QLineEdit& serialField() { return *serial_; }
     QCheckBox& hideUnchangedSwitch() { return *hideUnchanged_; }
+    QCheckBox& hideDemoSwitch() { return *hideDemo_; }
     void selectRows(const std::vector<int>& rows);
     QString detailCaption() const;
     // The difference table's rows as text, "caption: left -> right", for tests.
     QStringList detailRows() const;
 
   protected:
-    void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
     void afterListing();
@@ -77,6 +78,7 @@ class HistoryWindow final : public QWidget {
     QLineEdit* serial_;
     QCheckBox* byDate_;
     QCheckBox* hideUnchanged_;
+    QCheckBox* hideDemo_;
     QDateEdit* from_;
     QDateEdit* to_;
     QTableView* list_;

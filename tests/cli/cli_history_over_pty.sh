@@ -30,6 +30,9 @@ kinds=$(python3 -c 'import json,sys; print(" ".join(p["kind"] for p in json.load
 # A list leaves the records out but still says which points hold one.
 records=$(python3 -c 'import json,sys; print(" ".join(str(p["has_record"]).lower() for p in json.load(open(sys.argv[1]))))' "$dir/all.json")
 [ "$records" = "true false true true true true" ] || fail "has_record: $records"
+# Each record says what it changed against the one before, as the window's column does.
+changes=$(python3 -c 'import json,sys; print("|".join(p["changes"] for p in json.load(open(sys.argv[1]))))' "$dir/all.json")
+[ "$changes" = "no change||no change|no change|no change|first record" ] || fail "changes: $changes"
 serial=$(python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))[0]["serial"])' "$dir/all.json")
 # Every point names the controller, the download's too.
 "$cli" history --serial "$serial" | grep -c "$serial" | grep -qx 6 || fail "--serial lists its points"
@@ -48,4 +51,8 @@ locked=$(python3 -c 'import json,sys; print([p["id"] for p in json.load(open(sys
 grep -q "holds no settings" "$dir/err" || fail "no reason given"
 "$cli" history export 0000 "$dir/x.Rkx" 2>/dev/null
 [ $? = 2 ] || fail "a short id must exit 2"
+# A download that changes a field names it in the list, as the window's column does.
+python3 -c 'import sys; b=bytearray(open(sys.argv[1],"rb").read()); b[20]^=1; open(sys.argv[2],"wb").write(b)' "$dir/a.Rkx" "$dir/changed.Rkx"
+"$cli" --port "$dir/port" download "$dir/changed.Rkx" >/dev/null 2>&1 || fail "changed download exit $?"
+"$cli" history | head -1 | grep -q "Written (demo)  \[1: " || fail "the list does not name the change: $("$cli" history | head -1)"
 echo "1 passed, 0 failed"

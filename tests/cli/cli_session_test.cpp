@@ -494,6 +494,39 @@ TEST(CliArguments, TheSharedHistoryForThisRunIsKeptInTheOptions) {
     }
 }
 
+// The history command with the server for this run named before it; anything else before
+// it makes the arguments another command's (which their parser then judges).
+TEST(CliArguments, TheHistoryCommandTakesTheServerForThisRun) {
+    struct Case {
+        std::vector<std::string> args;
+        bool history;
+        std::string server;
+        std::vector<std::string> rest;
+    } cases[] = {
+        {{"history"}, true, "", {}},
+        {{"history", "--serial", "h15", "--json"}, true, "", {"--serial", "h15", "--json"}},
+        {{"--history", "postgresql://srv/rkx", "history", "--serial", "h15"},
+         true,
+         "postgresql://srv/rkx",
+         {"--serial", "h15"}},
+        {{"--history=postgresql://srv/rkx", "history", "export", "3f2a9c1e", "r.Rkx"},
+         true,
+         "postgresql://srv/rkx",
+         {"export", "3f2a9c1e", "r.Rkx"}},
+        {{"--port", "P", "history"}, false, "", {}},
+        {{"--history", "postgresql://srv/rkx", "lock"}, false, "", {}},
+        {{"--history"}, false, "", {}},
+        {{"upload", "history"}, false, "", {}},
+    };
+    for (const Case& c : cases) {
+        const auto run = cli::HistoryRunOf(c.args);
+        ASSERT_EQ(run.has_value(), c.history) << c.args.front();
+        if (!run) continue;
+        EXPECT_EQ(run->server, c.server);
+        EXPECT_EQ(run->args, c.rest);
+    }
+}
+
 TEST(CliArguments, ValuesAfterEqualsOrSpaceAlike) {
     std::string error;
     const auto joined = cli::ParseArguments({"--port=/dev/pts/3", "upload", "a=b.Rkx"}, error);

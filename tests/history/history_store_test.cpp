@@ -93,6 +93,17 @@ TEST_F(StoreTest, KeepsEveryKindOfPointAndGivesThemBackNewestFirst) {
     store.add(read);
     EXPECT_EQ(store.points({}).size(), 4u) << "the same point again is kept once";
     EXPECT_EQ(store.unsharedCount(), 4);
+
+    // A demo run's point is kept and listed as such, and never waits for a server.
+    RestorePoint demo = SomePoint("123456", "2026-03-14T13:00:00.000Z", PointKind::Read);
+    demo.demo = true;
+    EXPECT_TRUE(store.add(demo).kept);
+    EXPECT_EQ(store.point(demo.id), demo);
+    EXPECT_TRUE(store.points(listed)[0].demo);
+    EXPECT_EQ(store.unsharedCount(), 4);
+    const auto waiting = store.unshared(10);
+    EXPECT_TRUE(std::none_of(waiting.begin(), waiting.end(),
+                             [](const RestorePoint& p) { return p.demo; }));
 }
 
 // POSIX keeps the file to its user by its mode. Windows has no such mode: std::filesystem

@@ -29,6 +29,7 @@ import time
 
 FAULTS = ["none", "kill-cli", "damage-page", "server-stop", "server-freeze", "server-kill",
           "server-lock", "read-only"]
+TIMED = ["kill-cli", "server-stop", "server-freeze", "server-kill", "server-lock"]
 JOBS = ["upload", "download", "lock"]
 EXIT_LIMIT_S = 2.0
 PAGE = 4096
@@ -148,8 +149,10 @@ def local_ids(path):
         return set()
 
 
-def run_job(a, job, env, fault, server, rng):
-    """Runs one job; returns (result_time, exit_time, killed, exit_code)."""
+def run_job(a, job, env, fault, server, rng, typical):
+    """Runs one job; returns (result_time, exit_time, killed, exit_code, errors, landed).
+    A timed fault comes at a random moment of the job's usual length and the sharing
+    after it; `landed` says whether the program was still running when it came."""
     files = {"upload": [os.path.join(a.work, "up.Rkx")],
              "download": [a.download_file], "lock": []}
     argv = [a.cli, "--port", a.port, "--timeout", "5", job, *files[job]]
@@ -171,10 +174,12 @@ def run_job(a, job, env, fault, server, rng):
     for r in readers:
         r.start()
     killed = False
+    landed = False
     if fault == "kill-cli" or fault.startswith("server-"):
-        at = started + rng.uniform(0.05, 2.0)
+        at = started + rng.uniform(0.0, 1.1) * typical
         while time.monotonic() < at and proc.poll() is None:
-            time.sleep(0.01)
+            time.sleep(0.005)
+        landed = proc.poll() is None
         if fault == "kill-cli":
             if proc.poll() is None:
                 proc.kill()
@@ -196,7 +201,7 @@ def run_job(a, job, env, fault, server, rng):
     exit_time = time.monotonic()
     for r in readers:
         r.join()
-    return result_time[0], exit_time, killed, code, errors
+    return result_time[0], exit_time, killed, code, errors, landed
 
 
 def main():
@@ -221,29 +226,46 @@ def main():
     # No other folder for the history when the program's is read-only.
     os.makedirs(env["XDG_DATA_HOME"], exist_ok=True)
     os.chmod(env["XDG_DATA_HOME"], 0o555)
-    sim = subprocess.Popen([a.sim, "--link", a.port, "--serial", "T0RT25"],
-                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    sim = start_sim(a)
     try:
-        for _ in range(100):
-            if os.path.exists(a.port):
-                break
-            time.sleep(0.05)
         # A file to download, from the simulator itself.
         subprocess.run([a.cli, "--port", a.port, "upload", a.download_file], env=env,
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
-        return torture(a, rng, server, bench, history, trace, env)
+        code, sim = torture(a, rng, server, bench, history, trace, env, sim)
+        return code
     finally:
         sim.terminate()
         sim.wait()
         os.chmod(bench, 0o755)
 
 
-def torture(a, rng, server, bench, history, trace, env):
+def start_sim(a):
+    if os.path.lexists(a.port):
+        os.remove(a.port)
+    sim = subprocess.Popen([a.sim, "--link", a.port, "--serial", "T0RT25"],
+                           stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    for _ in range(100):
+        if os.path.exists(a.port):
+            break
+        time.sleep(0.05)
+    return sim
+
+
+def restart_sim(a, sim):
+    sim.terminate()
+    sim.wait()
+    return start_sim(a)
+
+
+def torture(a, rng, server, bench, history, trace, env, sim):
     counts = {f: 0 for f in FAULTS}
+    landed_counts = {f: 0 for f in FAULTS}
+    durations = []
     worst_exit = 0.0
     port_failures = []
     hung = []
     job_failures = 0
+    kill_held = 0
     at_risk = set()  # kept, not on the server when a page was spoilt
     log = open(os.path.join(a.work, "runs.log"), "w")
     for run in range(1, a.runs + 1):
@@ -261,7 +283,14 @@ def torture(a, rng, server, bench, history, trace, env):
             note = f"page {damage_page(history, rng)}"
         if fault == "read-only":
             os.chmod(bench, 0o555)
-        result, ended, killed, code, errors = run_job(a, job, env, fault, server, rng)
+        typical = sorted(durations)[len(durations) // 2] if durations else 1.0
+        started = time.monotonic()
+        result, ended, killed, code, errors, landed = run_job(a, job, env, fault, server, rng,
+                                                              typical)
+        if fault == "none" and code == 0:
+            durations = (durations + [ended - started])[-20:]
+        if landed:
+            landed_counts[fault] += 1
         if fault == "read-only":
             os.chmod(bench, 0o755)
         if fault.startswith("server-"):
@@ -273,8 +302,17 @@ def torture(a, rng, server, bench, history, trace, env):
         if not killed and code != 0:
             job_failures += 1
         if not port_opens(a.port):
-            port_failures.append(run)
-        log.write(f"run {run}: {job} {fault} {note} exit {code} delay {delay:.2f}\n")
+            if killed:
+                # The kernel keeps a terminal's exclusive mode until its last close, and the
+                # simulator holds the other end of its pseudo-terminal for ever; a real port
+                # is let go with the killed program's last descriptor. A fresh simulator
+                # stands in for that.
+                kill_held += 1
+                sim = restart_sim(a, sim)
+            else:
+                port_failures.append(run)
+        log.write(f"run {run}: {job} {fault} {note} {'landed' if landed else ''} exit {code}"
+                  f" delay {delay:.2f} took {ended - started:.2f}\n")
         for e in errors:
             log.write(f"    {e}\n")
     # Everything still waiting goes now, with the server healthy.
@@ -298,7 +336,9 @@ def torture(a, rng, server, bench, history, trace, env):
     out_of_order = sum(1 for x, y in zip(ours, ours[1:]) if y < x)
 
     print(f"runs: {a.runs} (seed {a.seed})")
-    print("faults: " + ", ".join(f"{f} {n}" for f, n in counts.items()))
+    print("faults (came while rkx-cli ran): " +
+          ", ".join(f"{f} {n}" + (f" ({landed_counts[f]})" if f in TIMED else "")
+                    for f, n in counts.items()))
     print(f"points kept: {len(reported)}; on the server: {len(reported_ids & server_ids)}; "
           f"only in the local file: {len(reported_ids - server_ids)}")
     print(f"lost: {len(lost)}")
@@ -306,7 +346,8 @@ def torture(a, rng, server, bench, history, trace, env):
     print(f"duplicates on the server: {duplicates}")
     print(f"out of order on the server: {out_of_order}")
     print(f"worst exit after the job's result: {worst_exit:.2f} s")
-    print(f"port not free after a run: {len(port_failures)} {port_failures[:10]}")
+    print(f"port not free after a run: {len(port_failures)} {port_failures[:10]}"
+          f" (after SIGKILL, exclusive mode left on the simulator's terminal: {kill_held})")
     print(f"runs that hung: {len(hung)} {hung[:10]}")
     print(f"jobs that failed (not killed): {job_failures}")
     ok = (not lost and duplicates == 0 and out_of_order == 0 and worst_exit <= EXIT_LIMIT_S
@@ -315,7 +356,7 @@ def torture(a, rng, server, bench, history, trace, env):
         print("FAIL; the runs: " + os.path.join(a.work, "runs.log"))
         with open(os.path.join(a.work, "runs.log")) as f:
             sys.stdout.write(f.read()[-8000:])
-    return 0 if ok else 1
+    return (0 if ok else 1), sim
 
 
 def read_trace(path):

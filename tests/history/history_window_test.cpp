@@ -7,9 +7,11 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
+#include <QTableWidget>
 #include <cstdio>
 #include <set>
 
@@ -117,6 +119,36 @@ TEST_F(HistoryWindowTest, APointSavedAsAMappingFileOpensAsF2OpensAFile) {
         window.findChild<QPushButton*>(QStringLiteral("historyOpenInEditor"))->isEnabled());
 }
 
+// However narrow the window, every column title shows whole; a text cut short shows whole
+// as its tooltip, in the list and in the table of differences.
+TEST_F(HistoryWindowTest, ColumnsFitTheirTitlesAndCutTextsShowWholeAsTooltips) {
+    for (const QSize size : {QSize(640, 480), QSize(1200, 700)}) {
+        window.resize(size);
+        window.show();
+        window.showConnectedController();
+        QApplication::processEvents();
+        QHeaderView& header = *window.list().horizontalHeader();
+        for (int c = 0; c < HistoryListModel::ColumnCount; ++c) {
+            EXPECT_GE(window.list().columnWidth(c), header.sectionSizeHint(c))
+                << size.width() << ": "
+                << header.model()->headerData(c, Qt::Horizontal).toString().toStdString();
+        }
+    }
+    HistoryListModel& m = window.model();
+    const QModelIndex changes = m.index(2, HistoryListModel::Changes);
+    EXPECT_EQ(m.data(changes, Qt::ToolTipRole), m.data(changes, Qt::DisplayRole));
+    window.selectRows({2});
+    const auto* differences = window.findChild<QTableWidget*>(QStringLiteral("historyDifferences"));
+    ASSERT_NE(differences, nullptr);
+    ASSERT_GT(differences->rowCount(), 0);
+    for (int c = 0; c < differences->columnCount(); ++c) {
+        const QTableWidgetItem* item = differences->item(0, c);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->toolTip(), item->text());
+    }
+    window.hide();
+}
+
 TEST_F(HistoryWindowTest, ReadsThatChangedNothingCanBeLeftOut) {
     window.showConnectedController();
     HistoryListModel& m = window.model();
@@ -130,6 +162,28 @@ TEST_F(HistoryWindowTest, ReadsThatChangedNothingCanBeLeftOut) {
               QStringLiteral("first record"));
     window.hideUnchangedSwitch().setChecked(false);
     EXPECT_EQ(m.rowCount(), 4);
+}
+
+TEST(HistoryDemoRunsTest, RunsAgainstTheSimulatorCanBeLeftOut) {
+    QApplication& app = App();
+    (void)app;
+    TempDir dir;
+    SqliteHistoryStore store{QString::fromStdString((dir / "history.sqlite").string())};
+    RestorePoint demo = Point("123456", "2026-03-12T08:00:00.000Z", PointKind::Read, 70);
+    demo.demo = true;
+    for (const RestorePoint& p :
+         {Point("H15T0R", "2026-03-10T08:00:00.000Z", PointKind::Read), demo,
+          Point("H15T0R", "2026-03-13T08:00:00.000Z", PointKind::Locked)}) {
+        ASSERT_TRUE(store.add(p).kept);
+    }
+    HistoryWindow window{store};
+    window.search();
+    ASSERT_EQ(window.model().rowCount(), 3);
+    window.hideDemoSwitch().setChecked(true);
+    ASSERT_EQ(window.model().rowCount(), 2);
+    for (int row = 0; row < 2; ++row) EXPECT_EQ(window.model().pointAt(row).serial, "H15T0R");
+    window.hideDemoSwitch().setChecked(false);
+    EXPECT_EQ(window.model().rowCount(), 3);
 }
 
 // The serial field finds the controllers whose serial begins with what was typed, in any
