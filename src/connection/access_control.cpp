@@ -80,6 +80,11 @@ void AccessControl::SendAccessLevel() {
     host_.SendAccessBits();
 }
 
+void AccessControl::HidePanels() {
+    accessPanel_.visible = false;
+    passwordPanel_.visible = false;
+}
+
 void AccessControl::CloseAccessPanels() {
     const ChangedOnExit changed{host_};
     accessPanel_.visible = false;

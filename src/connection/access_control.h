@@ -78,7 +78,12 @@ class AccessControl : public AccessCommands {
 
     // The entry as it goes on the wire, for a resend.
     std::string PaddedEntry() const;
-    PasswordStep step() const { return step_; }
+
+    // The level the controller reported; the gating decides on it from now on.
+    void TakeControllerLevel(const AccessLevel& level) { access_ = level; }
+    const AccessLevel& level() const { return access_; }
+    // The panels go without a word to the controller: the dashboard's online switch.
+    void HidePanels();
 
   private:
     void Submit();

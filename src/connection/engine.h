@@ -1,7 +1,7 @@
-// The link and connection engine: senders, reply dispatcher, retry, link steps, live data,
-// transfers and recovery, driven by three kinds of events exactly as the main window's
-// message loop would deliver them: bytes received, timer ticks and operator commands.
-// Everything runs on one thread; the engine never blocks and never waits.
+// The connection's composition root: it owns the link, the screen model, the settings record
+// and the parts, routes each reply and resend through the request table, keeps the online
+// state and the one teardown of a lost link. Three kinds of event drive it: bytes received,
+// timer ticks and operator commands. One thread; it never blocks and never waits.
 #pragma once
 
 #include <functional>

@@ -67,9 +67,8 @@ void Engine::ShowStatusWord(int word) {
 void Engine::ToggleOnlineFromDashboard() {
     if (screen_.access.no_access) return;
     if (!online()) {
-        screen_.options.visible = false;
-        screen_.accessPanel.visible = false;
-        screen_.passwordPanel.visible = false;
+        optionsControl_.Hide();
+        access_.HidePanels();
     }
     ToggleOnline();
     Changed();
@@ -96,7 +95,6 @@ void Engine::ToggleOnline() {
     // that choice.
     auto& menu = screen_.upDownMenu;
     menu.visible = true;
-    menu.lockRowVisible = false;
     menu.cancelVisible = false;
     menu.stayOfflineVisible = true;
 }

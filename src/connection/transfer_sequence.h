@@ -79,7 +79,6 @@ class TransferSequence {
     bool StepPending() const { return Active() && step_ != TransferStep::EndSent; }
     bool ReadingBlocks() const { return blockStep_ != BlockStep::Idle; }
     TransferStep step() const { return step_; }
-    BlockStep blockStep() const { return blockStep_; }
     bool stepDone() const { return stepDone_; }
     // Word writes the controller acknowledged since the download began.
     int wordsAcknowledged() const { return wordsAcknowledged_; }

@@ -93,7 +93,7 @@ void Engine::Lock() {
 }
 
 void Engine::HandleAccessReply(int word, Tag tag) {
-    screen_.access = DecodeAccessBits(word);
+    access_.TakeControllerLevel(DecodeAccessBits(word));
     if (ApplyRestrictedAccess()) {
         compare_.Cancel();
         return;

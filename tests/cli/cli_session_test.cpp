@@ -25,7 +25,10 @@ class CliJob : public ::testing::Test {
         std::string error;
         args.insert(args.begin(), {"--port", "COM3"});
         const auto options = cli::ParseArguments(args, error);
-        EXPECT_TRUE(options) << error;
+        if (!options) {
+            ADD_FAILURE() << "the arguments did not parse: " << error;
+            return -1;
+        }
         dialogs = std::make_unique<cli::CliDialogs>(err, options->force);
         HarnessOptions o;
         o.autoConnect = false;
@@ -51,8 +54,18 @@ class CliJob : public ::testing::Test {
     }
     std::string file(const char* name) const { return (dir / name).string(); }
 
+    // One folder per case, gone with it: no case reads another's files.
+    void TearDown() override {
+        h.reset();
+        std::error_code ignored;
+        std::filesystem::remove_all(dir, ignored);
+    }
+
     std::filesystem::path dir = [] {
-        auto d = std::filesystem::temp_directory_path() / ("rkx-cli-" + std::to_string(::getpid()));
+        static int counter = 0;
+        auto d = std::filesystem::temp_directory_path() /
+                 ("rkx-cli-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        std::filesystem::remove_all(d);
         std::filesystem::create_directories(d);
         return d;
     }();

@@ -85,6 +85,7 @@ TEST_F(AccessControlTest, OpeningShowsThePasswordOnlineAndTheBoxesOffline) {
     } cases[] = {{true, true, false, true}, {false, false, true, false}};
     for (const auto& c : cases) {
         host.online = c.online;
+        host.asked.clear();
         boxes = AccessPanelModel{};
         password = PasswordPanelModel{};
         access.OpenAccessLevels();
