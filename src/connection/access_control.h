@@ -6,6 +6,7 @@
 #include <string>
 
 #include "connection/dialogs.h"
+#include "connection/request_owner.h"
 #include "connection/screen_change.h"
 #include "connection/screen_model.h"
 #include "connection/steps.h"
@@ -32,7 +33,7 @@ class AccessCommands {
     ~AccessCommands() = default;
 };
 
-class AccessControl : public AccessCommands {
+class AccessControl : public AccessCommands, public RequestOwner {
   public:
     // What the dialogues need of the rest of the connection.
     // Its operator commands end by telling the host that the screen changed.
@@ -55,6 +56,8 @@ class AccessControl : public AccessCommands {
         virtual void ReturnToPolling() = 0;
         // The controller took the new level: the connection applies it.
         virtual void AccessGranted() = 0;
+        // The controller took the new password.
+        virtual void PasswordChanged() = 0;
     };
 
     // `access` is the level the boxes show and the gating reads.
@@ -75,6 +78,10 @@ class AccessControl : public AccessCommands {
     // The controller's answers; false for an answer that is neither "OK" nor "NO".
     bool OnAccessWriteAnswer(Verdict verdict);
     bool OnPasswordAnswer(Tag tag, Verdict verdict);
+
+    // The access write and the password requests, as the request table routes them.
+    void SendRequest(Tag tag) override;
+    bool OnReply(Tag tag, const Bytes& reply) override;
 
     // The entry as it goes on the wire, for a resend.
     std::string PaddedEntry() const;

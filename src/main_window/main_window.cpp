@@ -202,7 +202,7 @@ void MainWindow::buildFunctionColumn() {
         act([this] {
             // Not under a search that is walking the list.
             if (listPorts && !engine_.screen().portDialog.visible) {
-                engine_.ports().setList(listPorts());
+                engine_.ports().SetList(listPorts());
                 portDialog().setPortList(engine_.ports().list());
             }
             engine_.ports().OpenDialog();

@@ -28,6 +28,7 @@ class FakeAccessHost : public AccessControl::Host {
     void ResumePolling() override { said("resume poll"); }
     void ReturnToPolling() override { said("return to poll"); }
     void AccessGranted() override { said("granted"); }
+    void PasswordChanged() override { said("password changed"); }
     BoxAnswer ShowBox(BoxKind, const Message& message, BoxButtons) override {
         boxes.push_back(message.id);
         return BoxAnswer::Ok;

@@ -34,6 +34,13 @@ class StepRig : public LinkSteps::Host, public LinkListener {
     void SendRequest(Tag tag) override { said.push_back(std::string("send ") + char(tag)); }
     void StartDashboardPoll() override { said.push_back("dashboard poll"); }
     void ProbeNextPort() override { said.push_back("probe next port"); }
+    bool online() const override { return true; }
+    bool OnlineWithPortOpen() const override { return link.isOpen(); }
+    void RefreshCommErrors() override {}
+    void Locked() override { said.push_back("locked"); }
+    void TestWriteNotSent() override { said.push_back("test write not sent"); }
+    void TestWriteAcknowledged() override { said.push_back("test write acknowledged"); }
+    void TestWriteResent() override { said.push_back("test write resent"); }
 
     // LinkListener: only what a step can set off is recorded.
     void onReply(Tag tag) override { replies.push_back(tag); }
