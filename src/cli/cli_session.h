@@ -39,6 +39,9 @@ struct Options {
     int timeoutSeconds = 60;
     std::string customer;  // report: printed on it as given
     std::string vehicle;
+    // --history URL: the workshop's shared history server for this run, instead of the one
+    // history.ini names.
+    std::string history;
 };
 
 inline constexpr const char* kProgramName = "rkx-cli";
