@@ -41,7 +41,7 @@ Session::Session(Engine& engine, CliDialogs& dialogs, Options options, std::ostr
       err_(err),
       finish_(std::move(finish)) {}
 
-void Session::start() {
+void Session::Start() {
     // Interrupted before the job began.
     if (done_) return;
     events_ =
@@ -127,7 +127,7 @@ bool Session::CheckMappingFile() {
     return true;
 }
 
-void Session::interrupt(const std::string& signalName) {
+void Session::Interrupt(const std::string& signalName) {
     if (done_) return;
     const auto& written = engine_.transfer().addressesWritten();
     if (options_.command == Command::Download && transferStarted_ && !written.empty()) {
@@ -271,7 +271,7 @@ void Session::onLiveData(const LiveData& data) {
     }
 }
 
-void Session::tick(std::chrono::milliseconds elapsed) {
+void Session::Tick(std::chrono::milliseconds elapsed) {
     lastElapsed_ = elapsed;
     if (done_) return;
     if (failed_) {

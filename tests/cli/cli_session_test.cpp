@@ -43,12 +43,12 @@ class CliJob : public ::testing::Test {
         if (prepare) prepare(*h);
         int code = -1;
         cli::Session session(*h->engine, *dialogs, *options, out, err, [&](int c) { code = c; });
-        if (writeReport) session.setReportWriter(writeReport, [] { return "2026-12-17 08:00"; });
-        session.start();
+        if (writeReport) session.SetReportWriter(writeReport, [] { return "2026-12-17 08:00"; });
+        session.Start();
         for (int ms = 0; ms < 120000 && !session.finished(); ms += 50) {
-            if (ms == interruptAfterMs) session.interrupt("SIGINT");
+            if (ms == interruptAfterMs) session.Interrupt("SIGINT");
             h->run(50);
-            session.tick(std::chrono::milliseconds(ms + 50));
+            session.Tick(std::chrono::milliseconds(ms + 50));
         }
         return code;
     }
