@@ -2,7 +2,7 @@
 # CI's Windows stage: the cross build (its warnings count as the Linux build's), the test
 # suite under Wine (one Wine start per test program), the portable zip and the installer
 # checked under Wine, and the end-to-end runs (rkx-cli.exe --demo, rkx-service.exe --demo
-# under Xvfb). All in one Wine prefix made afresh for the run (build-windows/wine-prefix),
+# under Xvfb, the shared history over TLS against PostgreSQL). All in one Wine prefix made afresh for the run (build-windows/wine-prefix),
 # one wineserver kept up while it is used. RKX_CI_WINDOWS_TESTS=0 leaves out the suite and
 # the end-to-end runs (the build and the packages only).
 set -euo pipefail
@@ -29,6 +29,12 @@ if [ "$tests" = 1 ]; then
   rkx_wine_session_end
   scripts/e2e_windows.sh
   rkx_stamp "Windows end-to-end runs passed"
+  # The shared history over TLS: the Windows bench (from the zip) and a Linux bench on one
+  # PostgreSQL server; the Linux rkx-cli is the one the Linux stages built.
+  linux_cli=${RKX_BUILD_DIR:-build}/rkx-cli
+  [ -x "$linux_cli" ] || RKX_BUILD_TARGETS=rkx-cli scripts/build.sh
+  tests/wine/shared_history_tls.sh "$linux_cli"
+  rkx_stamp "Windows shared history over TLS passed"
 else
   echo "== Windows tests and end-to-end runs LEFT OUT (RKX_CI_WINDOWS_TESTS=0)"
 fi

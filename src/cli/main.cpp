@@ -167,7 +167,14 @@ int main(int argc, char** argv) {
                          [](const rkx::SharingStatus& status) {
                              if (status.waiting > 0) {
                                  std::cerr << "rkx-cli: " << status.waiting
-                                           << " history point(s) not yet shared\n";
+                                           << " history point(s) not yet shared";
+                                 // Why, in the server's or libpq's words: a refused
+                                 // certificate or password is the workshop's to put right.
+                                 if (!status.reachable && !status.problem.isEmpty()) {
+                                     std::cerr << " (server not reachable: "
+                                               << status.problem.simplified().toStdString() << ')';
+                                 }
+                                 std::cerr << '\n';
                              }
                          });
         sharing.exchange();
