@@ -10,8 +10,9 @@
 #  - a Linux bench (the Linux rkx-cli --demo, PGPASSFILE and PGSSLROOTCERT) and the Windows
 #    bench share the one history, across the server stopped and started again: every point
 #    once on the server, and each bench ends up holding them all;
-#  - rkx-service.exe --demo under Xvfb: its point goes to the server and the history
-#    window's foot says "Shared with" the server (read off the screen with tesseract).
+#  - rkx-service.exe --demo under Xvfb: its point goes to the server, once, and the history
+#    window's foot (F8) says "Shared with" the server alone (read off the screen with
+#    tesseract); with RKX_TLS_DESKTOP_OUTAGE=1 the server is also stopped while it runs.
 # The server runs from a data folder of its own as the unprivileged user "nobody" when run as
 # root (PostgreSQL refuses root), and is stopped and removed at the end.
 # Usage: shared_history_tls.sh [LINUX_RKX_CLI]   (default build/rkx-cli; the Linux bench is
@@ -81,6 +82,7 @@ ssl_cert_file = '$pg/server.crt'
 ssl_key_file = '$pg/server.key'
 password_encryption = 'scram-sha-256'
 log_connections = on
+log_disconnections = on
 fsync = off
 CONF
 cat >"$pg/data/pg_hba.conf" <<HBA
@@ -169,6 +171,7 @@ waits() {  # WHAT REASON: the job went, its points wait, the reason is given
   grep -q 'history point(s) not yet shared (server not reachable: ' "$err" ||
     fail "$1: no waiting points with a reason: $(cat "$err")"
   grep -qi -- "$2" "$err" || fail "$1: the reason is not '$2': $(cat "$err")"
+  echo "   $1: $(grep 'not yet shared' "$err")"
 }
 # The ids of the points a bench holds: the Linux bench's (its USER), the Windows bench's
 # (any other user: Wine's own user name, which also names the prefix's profile) or all.
@@ -293,6 +296,18 @@ for _ in $(seq 300); do
   sleep 0.1
 done
 [ "$(sql "SELECT count(*) FROM points")" -gt "$before" ] || fail "the desktop program's point did not arrive"
+# RKX_TLS_DESKTOP_OUTAGE=1 also stops the server while the program runs: the next point
+# (Alt+S reads the controller again) must wait, the history window (F8) say so and why, and
+# the point go once when the server is back. Not in CI yet: under Wine the program's
+# sharing rounds stop after the first one back in about half the runs (an open fault of the
+# desktop program's sharing, not of the client build).
+outage=${RKX_TLS_DESKTOP_OUTAGE:-0}
+before=$(sql "SELECT count(*) FROM points")
+if [ "$outage" = 1 ]; then
+  stop_server
+  timeout 10 xdotool windowfocus --sync "$window" key alt+s || fail "xdotool could not press Alt+S"
+  sleep 1
+fi
 timeout 10 xdotool windowfocus --sync "$window" key F8 || fail "xdotool could not press F8"
 history=
 for _ in $(seq 100); do
@@ -302,19 +317,34 @@ for _ in $(seq 100); do
 done
 [ -n "$history" ] || fail "F8 opened no history window"
 # The history window alone, twice the size: tesseract reads its small print reliably then.
-text=
-for _ in $(seq 5); do
-  sleep 2
-  eval "$(xdotool getwindowgeometry --shell "$history")"
-  xwd -root -silent | xwdtopnm 2>/dev/null | pnmcut -left "$X" -top "$Y" -width "$WIDTH" \
-    -height "$HEIGHT" | pnmscale 2 | pnmtopng >"$work/history.png" 2>/dev/null
-  text=$(tesseract "$work/history.png" - 2>/dev/null)
-  grep -q 'Shared with postgres' <<<"$text" && break
-done
-if ! grep -q 'Shared with postgres' <<<"$text" || grep -q 'not yet shared' <<<"$text"; then
+# history_says PATTERN: within about 30 s, the window's text has PATTERN (text in $text).
+history_says() {
+  local _
+  for _ in $(seq 15); do
+    sleep 2
+    eval "$(xdotool getwindowgeometry --shell "$history")"
+    xwd -root -silent | xwdtopnm 2>/dev/null | pnmcut -left "$X" -top "$Y" -width "$WIDTH" \
+      -height "$HEIGHT" | pnmscale 2 | pnmtopng >"$work/history.png" 2>/dev/null
+    text=$(tesseract "$work/history.png" - 2>/dev/null)
+    grep -qE "$1" <<<"$text" && return 0
+  done
   cp "$work/history.png" "$build/shared_history_tls.png"
-  fail "the history window's foot does not say 'Shared with' alone ($build/shared_history_tls.png): $text"
+  return 1
+}
+if [ "$outage" = 1 ]; then
+  history_says 'not yet shared' ||
+    fail "the foot does not say a point waits ($build/shared_history_tls.png): $text"
+  grep -q 'not reachable' <<<"$text" || fail "the foot does not say the server is not reachable: $text"
+  mark_log
+  start_server
 fi
+history_says 'Shared with postgres' && ! grep -q 'not yet shared' <<<"$text" ||
+  fail "the history window's foot does not say 'Shared with' alone ($build/shared_history_tls.png): $text
+the server's log since: $(log_since)"
+if [ "$outage" = 1 ]; then
+  [ "$(sql "SELECT count(*) FROM points")" -gt "$before" ] || fail "the waiting point did not arrive"
+fi
+same "the desktop program's points on the server, once" "$(server_ids windows)" "$(ids win windows)"
 if [ -n "$linux" ]; then
   grep -q 'linux-bench' <<<"$text" || fail "the desktop program does not list the Linux bench's points: $text"
 fi
@@ -322,5 +352,5 @@ kill "$servicepid" 2>/dev/null
 wait "$servicepid" 2>/dev/null
 servicepid=
 [ "$(sql 'SELECT count(*) - count(DISTINCT id) FROM points')" = 0 ] || fail "a point twice"
-echo "== rkx-service.exe --demo under Xvfb: its point arrived, the history window says \"Shared with\"${linux:+ and lists the Linux bench points}"
+echo "== rkx-service.exe --demo under Xvfb: its points arrived once, the history window says \"Shared with\"${linux:+ and lists the Linux bench points}${RKX_TLS_DESKTOP_OUTAGE:+ (server stopped mid-run: $outage)}"
 echo "shared history over TLS under Wine: passed"
