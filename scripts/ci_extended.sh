@@ -13,6 +13,10 @@ source scripts/script_helpers.sh
 scripts/run_tests.sh
 rkx_stamp "tests passed"
 
+# rkx-cli, rkx-sim and a PostgreSQL server through runs with random faults (docs/RELIABILITY.md).
+tests/history/history_torture.sh "${RKX_BUILD_DIR:-build}/rkx-sim" "${RKX_BUILD_DIR:-build}/rkx-cli" "${RKX_CI_TORTURE_RUNS:-200}" || [ $? = 77 ]
+rkx_stamp "history torture run passed"
+
 # The programs just tested, packaged from the same build folder rather than built again.
 RKX_PACKAGE_BUILD_DIR=${RKX_BUILD_DIR:-build} scripts/package.sh
 rkx_stamp "package built"

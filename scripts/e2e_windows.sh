@@ -5,17 +5,36 @@
 #    Linux tests over a pseudo-terminal check them;
 #  - rkx-service.exe --demo on Wine's own display driver under Xvfb: the window opens, the
 #    dashboard's values change, and a screenshot is saved (docs/windows_demo.png with
-#    --screenshot, else in the run's folder).
-# Usage: scripts/e2e_windows.sh [--screenshot PNG]
+#    --screenshot, else in the run's folder);
+#  - the programs on COM5 against the Linux build's rkx-sim (tests/wine/com_port_over_pty.sh:
+#    the Linux scripts over a serial line and the Windows port faults), under the Wine of
+#    shared/windows/wine-serial; left out with a message where that or rkx-sim is missing.
+# --from says which programs: the build's (default, with Qt's folders on Wine's path), the
+# unpacked zip or the installed copy (scripts/package_windows.sh first; nothing on Wine's
+# path but what the package holds, as a user runs it).
+# Usage: scripts/e2e_windows.sh [--from build|zip|installed] [--screenshot PNG]
 set -uo pipefail
 cd "$(dirname "$0")/.."
 repo=$PWD
 build=$(cd "${RKX_WINDOWS_BUILD_DIR:-build-windows}" && pwd)
-shot=
-[ "${1:-}" = --screenshot ] && shot=$2
+sim=${RKX_SIM:-$repo/${RKX_BUILD_DIR:-build}/rkx-sim}
+shot= from=build
+while [ $# -gt 0 ]; do
+  case $1 in
+    --screenshot) shot=$2; shift 2 ;;
+    --from) from=$2; shift 2 ;;
+    *) echo "usage: $0 [--from build|zip|installed] [--screenshot PNG]" >&2; exit 2 ;;
+  esac
+done
 qt=$(sed -n 's/^RKX_QT_WINDOWS:[A-Z]*=//p' "$build/CMakeCache.txt")
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "$build/CMakeCache.txt")
 source scripts/wine_env.sh
-rkx_wine_program_env "$qt"
+if [ "$from" = build ]; then
+  rkx_wine_program_env "$qt"
+else
+  # Nothing of the build's own: only what the package holds and what Windows has.
+  unset WINEPATH QT_PLUGIN_PATH QT_QPA_PLATFORM
+fi
 # The display first: Wine's desktop process, started with the first program, keeps the
 # display it found.
 display=:$((90 + RANDOM % 50))
@@ -26,8 +45,10 @@ for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 rkx_wine_session
 
 dir=$(mktemp -d)
+installed=
 cleanup() {
   [ -n "${servicepid:-}" ] && kill "$servicepid" 2>/dev/null
+  [ -n "$installed" ] && "$rkx_wine" "$installed/Uninstall.exe" /S
   [ -n "${xvfbpid:-}" ] && kill "$xvfbpid" 2>/dev/null
   wait 2>/dev/null
   rkx_wine_session_end
@@ -35,21 +56,37 @@ cleanup() {
 }
 trap cleanup EXIT
 fail() { echo "FAIL: $*"; exit 1; }
-# The programs run from a folder of their own, as from the unpacked zip, so that the files a
-# run writes beside the program stay out of the build.
-mkdir -p "$dir/program"
-cp "$build/rkx-cli.exe" "$build/rkx-service.exe" "$build/Language.ini" \
-   "$build/Can_preset_RKX.mmu" "$build"/Quick-start*.pdf "$build"/Quick-start*.html "$dir/program/"
-cp -r "$build/fonts" "$dir/program/"
-cli() { "$rkx_wine" "$dir/program/rkx-cli.exe" "$@"; }
+case $from in
+  build)
+    # A folder of their own, as from the unpacked zip, so that the files a run writes beside
+    # the program stay out of the build.
+    program=$dir/program
+    mkdir -p "$program"
+    cp "$build/rkx-cli.exe" "$build/rkx-service.exe" "$build/Language.ini" \
+       "$build/Can_preset_RKX.mmu" "$build"/Quick-start*.pdf "$build"/Quick-start*.html "$program/"
+    cp -r "$build/fonts" "$program/"
+    ;;
+  zip)
+    unzip -q "$build/package/rkx-service-$version-win64.zip" -d "$dir" || fail "no zip to unpack"
+    program=$dir/rkx-service-$version-win64
+    ;;
+  installed)
+    "$rkx_wine" "$build/package/rkx-service-$version-setup.exe" /S || fail "the installer exit $?"
+    program="$WINEPREFIX/drive_c/Program Files/R-KX service tool"
+    installed=$program
+    ;;
+  *) fail "--from build, zip or installed" ;;
+esac
+echo "== the programs (--from $from): $program"
+# A job that hangs fails the run instead of holding it up.
+cli() { timeout -k 5 120 "$rkx_wine" "$program/rkx-cli.exe" "$@"; }
 # Wine writes a program's "\n" as it is; the words are compared without "\r".
 words() { tr -d '\r' <"$1"; }
 
 start=$(date +%s)
 cli --version >"$dir/version.out" || fail "--version exit $?"
 words "$dir/version.out" | grep -q '^rkx-cli [A-Z][0-9]' || fail "--version printed $(cat "$dir/version.out")"
-# The device: the simulator inside the program. Wine's COM ports cannot stand in for it on a
-# pseudo-terminal (tests/wine/com_port_over_pty.sh, README "Building for Windows").
+# The device: the simulator inside the program; then rkx-sim behind COM5, at the end.
 if ! cli --help | tr -d '\r' | grep -q -- '--demo'; then
   echo "== rkx-cli.exe has no --demo yet: the end-to-end runs need it, not run"
   exit 0
@@ -83,7 +120,7 @@ echo "== rkx-cli.exe --demo: passed ($(($(date +%s) - start)) s)"
 
 # The desktop program on Wine's X11 driver: Qt's windows platform, as on a Windows desktop.
 start=$(date +%s)
-QT_QPA_PLATFORM=windows "$rkx_wine" "$dir/program/rkx-service.exe" --demo \
+QT_QPA_PLATFORM=windows "$rkx_wine" "$program/rkx-service.exe" --demo \
   >"$dir/service.out" 2>&1 &
 servicepid=$!
 window=
@@ -104,3 +141,12 @@ cmp -s "$dir/first.png" "$dir/second.png" && fail "the screen did not change in 
 kill -0 "$servicepid" 2>/dev/null || fail "rkx-service.exe ended"
 if [ -n "$shot" ]; then cp "$dir/second.png" "$shot"; echo "screenshot: $shot"; fi
 echo "== rkx-service.exe --demo under Xvfb: passed ($(($(date +%s) - start)) s)"
+kill "$servicepid" 2>/dev/null
+wait "$servicepid" 2>/dev/null
+servicepid=
+
+if [ ! -x "$sim" ]; then
+  echo "== COM-port runs LEFT OUT: no Linux rkx-sim at $sim (RKX_BUILD_TARGETS=rkx-sim scripts/build.sh)"
+  exit 0
+fi
+tests/wine/com_port_over_pty.sh "$sim" "$program" || fail "the COM-port runs"

@@ -44,7 +44,8 @@ imports() { x86_64-w64-mingw32-objdump -p "$1" | sed -n 's/^\s*DLL Name: //p'; }
 # The Qt plugins each Qt module needs at run time, where the programs use that module.
 plugins_for() {
   case "$1" in
-    Qt6Gui.dll) echo platforms/qwindows.dll ;;
+    # rkx-cli draws its report on the offscreen platform, with or without a desktop.
+    Qt6Gui.dll) echo platforms/qwindows.dll platforms/qoffscreen.dll ;;
     Qt6Widgets.dll) echo styles/qwindowsvistastyle.dll ;;
     Qt6Sql.dll) echo sqldrivers/qsqlite.dll sqldrivers/qsqlpsql.dll ;;
     Qt6Svg.dll) echo imageformats/qsvg.dll iconengines/qsvgicon.dll ;;

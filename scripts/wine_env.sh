@@ -73,3 +73,25 @@ rkx_wine_session_end() {
   rkx_wine_session_owner=
   return 0
 }
+
+# The Wine that carries a conversation on a COM port: Debian's Wine with one rebuilt
+# ntdll.so (shared/windows/wine-serial beside the repository; its README says why), copied
+# once into the cache folder beside the repository. Sets rkx_wine_com and
+# rkx_wineserver_com; without that folder it says so and returns 1.
+rkx_wine_serial() {
+  local beside common shared cache
+  beside=$(cd "$rkx_repo/.." && pwd)
+  if [ ! -d "$beside/shared" ]; then
+    common=$(git -C "$rkx_repo" rev-parse --path-format=absolute --git-common-dir 2>/dev/null || true)
+    [ -n "$common" ] && beside=$(dirname "$(dirname "$common")")
+  fi
+  shared=$beside/shared/windows/wine-serial
+  if [ ! -x "$shared/private-wine.sh" ]; then
+    echo "no $shared: the Wine for COM ports is not at hand" >&2
+    return 1
+  fi
+  cache=${RKX_CACHE:-$beside/.cache}/wine-serial
+  mkdir -p "$(dirname "$cache")"
+  rkx_wine_com=$( (flock 9; "$shared/private-wine.sh" "$cache") 9>"$cache.lock") || return 1
+  rkx_wineserver_com=$(dirname "$rkx_wine_com")/wineserver64
+}

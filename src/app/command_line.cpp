@@ -4,7 +4,6 @@
 #include <QStringList>
 #include <algorithm>
 #include <cctype>
-#include <iterator>
 #include <string_view>
 
 #include "settings/small_files.h"
@@ -22,20 +21,35 @@ std::string Upper(std::string text) {
 
 constexpr char kProgramName[] = "rkx-service";
 
+// The long options the program knows, and whether each takes a value. The parser, the
+// check for unknown options and the check for a missing value all read this one list, so an
+// option the help names is never refused.
+struct LongOption {
+    std::string_view name;
+    bool takesValue;
+};
+constexpr LongOption kLongOptions[] = {
+    {"--help", false}, {"--version", false}, {"--demo", false},
+    {"--port", true},  {"--open-log", true}, {"--history", true},
+};
+
+const LongOption* FindLongOption(std::string_view name) {
+    for (const LongOption& option : kLongOptions) {
+        if (option.name == name) return &option;
+    }
+    return nullptr;
+}
+
 // The first argument that looks like a long option and is none of ours ("--prot"); empty
 // when there is none. An option's value ("--port --x") is a value, not an option.
 std::string UnknownLongOption(const std::vector<std::string>& arguments) {
-    static const std::string_view kOwn[] = {"--help", "--version", "--demo", "--port",
-                                            "--open-log"};
-    static const std::string_view kWithValue[] = {"--port", "--open-log"};
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& a = arguments[i];
         if (a.size() <= 2 || a.rfind("--", 0) != 0) continue;
         const std::string name = a.substr(0, a.find('='));
-        if (std::find(std::begin(kOwn), std::end(kOwn), name) == std::end(kOwn)) return name;
-        const bool takesNext = name == a && std::find(std::begin(kWithValue), std::end(kWithValue),
-                                                      name) != std::end(kWithValue);
-        if (takesNext) ++i;
+        const LongOption* option = FindLongOption(name);
+        if (!option) return name;
+        if (name == a && option->takesValue) ++i;
     }
     return {};
 }
@@ -109,9 +123,8 @@ StartRequest ReadStartRequest(const std::vector<std::string>& arguments) {
     // Unknown options are the tool's own switches or ignored arguments; only an option of
     // ours used wrongly (--port with nothing after it) is a mistake worth stopping for. The
     // parser names such a mistake before any unknown option.
-    const bool optionWithoutValue =
-        !arguments.empty() && (arguments.back() == "--port" || arguments.back() == "--open-log" ||
-                               arguments.back() == "--history");
+    const LongOption* last = arguments.empty() ? nullptr : FindLongOption(arguments.back());
+    const bool optionWithoutValue = last && last->takesValue;
     const std::string unknownLong = UnknownLongOption(arguments);
     if ((!clean && parser.unknownOptionNames().isEmpty()) || optionWithoutValue ||
         !unknownLong.empty()) {

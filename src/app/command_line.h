@@ -38,8 +38,8 @@ struct StartRequest {
 
 inline constexpr int kUsageErrorStatus = 2;
 
-// --help (-h), --version, --demo, --port PATH (or --port=PATH) and --open-log FILE (or
-// --open-log=FILE) as a desktop program has them; any other long option is a mistake (a
+// --help (-h), --version, --demo, --port PATH, --open-log FILE and --history URL (each
+// value also after '=') as a desktop program has them; any other long option is a mistake (a
 // typo such as --prot must not let the tool connect elsewhere). Everything else is left to
 // the tool's own switches, which keep their rules and ignore what they do not know.
 // `arguments` (UTF-8) exclude the program name.

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QMessageBox>
 #include <QStandardPaths>
+#include <cstdlib>
 #include <filesystem>
 #include <iostream>
 #include <memory>
@@ -13,6 +14,7 @@
 #include "app/quit_on_signal.h"
 #include "app/service_program.h"
 #include "history_store/history_folder.h"
+#include "history_store/history_sharing.h"
 #include "platform/program_arguments.h"
 #include "platform/program_fonts.h"
 
@@ -107,5 +109,12 @@ int main(int argc, char** argv) {
     if (program) program->close();
     program.reset();
     simulator.stop();
+    // A sharing thread blocked on a frozen server is not waited for: its points stay in
+    // the local outbox for the next run.
+    if (rkx::HistorySharing::leftRunning()) {
+        std::cout.flush();
+        std::cerr.flush();
+        std::_Exit(status);
+    }
     return status;
 }

@@ -11,34 +11,36 @@
 #include "history_store/sqlite_history_store.h"
 #include "history_window/history_window.h"
 #include "main_window/main_window.h"
+#include "platform/account_name.h"
 
 namespace rkx {
 
 namespace {
 
 // Who is at the bench, as the system names the user and the computer.
-PointOrigin ThisOrigin() {
-    QString user = qEnvironmentVariable("USER");
-    if (user.isEmpty()) user = qEnvironmentVariable("USERNAME");
-    return {user.toStdString(), QSysInfo::machineHostName().toStdString()};
+PointOrigin ThisOrigin(bool demo) {
+    return {AccountName(), QSysInfo::machineHostName().toStdString(), demo};
 }
 
 }  // namespace
 
 ProgramHistory::ProgramHistory(Engine& engine, MainWindow& main, const QString& folder,
-                               const QString& serverUrl)
+                               const QString& serverUrl, const QStringList& iniFolders, bool demo)
     : engine_(engine), main_(main) {
     const QString path = QDir(folder).filePath(QLatin1String(kHistoryFileName));
     store_ = std::make_unique<SqliteHistoryStore>(path, &startNotice_);
-    recorder_ = std::make_unique<HistoryRecorder>(engine_, *store_, ThisOrigin());
+    store_->onNotice = [this](const QString& notice) { tell(notice); };
+    recorder_ = std::make_unique<HistoryRecorder>(engine_, *store_, ThisOrigin(demo));
     recorder_->onNotKept = [this](const std::string& message) {
         tell(QString::fromStdString(message));
     };
     // After the main window's own listener, so that a point is kept before the window acts.
     recorder_->attach();
 
+    QStringList folders = iniFolders;
+    if (!folders.contains(folder)) folders << folder;
     const SharedServerSetting server =
-        serverUrl.isEmpty() ? ReadSharedServerSetting(folder) : ParseSharedServer(serverUrl);
+        serverUrl.isEmpty() ? ReadSharedServerSetting(folders) : ParseSharedServer(serverUrl);
     if (!server.problem.isEmpty()) {
         if (!startNotice_.isEmpty()) startNotice_ += QStringLiteral("\n\n");
         startNotice_ +=
@@ -98,7 +100,10 @@ QString ProgramHistory::sharingNote() const {
     if (status.waiting > 0) {
         note += QStringLiteral(" — %1 point(s) not yet shared").arg(status.waiting);
     }
-    if (!status.reachable && !status.problem.isEmpty()) {
+    if (!status.reachable && status.refused) {
+        note += QStringLiteral(" (the server refused this computer, check the address: %1)")
+                    .arg(status.problem.section(QLatin1Char('\n'), 0, 0));
+    } else if (!status.reachable && !status.problem.isEmpty()) {
         note += QStringLiteral(" (server not reachable: %1)")
                     .arg(status.problem.section(QLatin1Char('\n'), 0, 0));
     }

@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <memory>
 
 #include "connection/engine.h"
@@ -21,10 +22,12 @@ class SqliteHistoryStore;
 class ProgramHistory final : public QObject {
     Q_OBJECT
   public:
-    // `folder` holds history.sqlite and history.ini; `serverUrl` (--history) overrides the
-    // ini's server for this run.
+    // `folder` holds history.sqlite; history.ini is read from the first of `iniFolders`
+    // that has one (the small files' folder, then `folder`); `serverUrl` (--history)
+    // overrides the ini's server for this run. `demo`: the run talks to the simulator; its
+    // points are marked and never shared.
     ProgramHistory(Engine& engine, MainWindow& main, const QString& folder,
-                   const QString& serverUrl);
+                   const QString& serverUrl, const QStringList& iniFolders = {}, bool demo = false);
     ~ProgramHistory() override;
 
     void showWindow();

@@ -61,6 +61,7 @@ ServiceProgram::ServiceProgram(const CommandLine& line, const QString& appFolder
     : io_(portKind),
       openLog_(QString::fromStdString(line.openLog)),
       mappingFile_(QString::fromStdString(line.mappingFile)),
+      smallFilesFolder_(appFolder),
       historyFolder_(historyFolder.isEmpty() ? appFolder : historyFolder),
       historyServer_(QString::fromStdString(line.history)) {
     const bool simulated = io_.simulated();
@@ -83,6 +84,7 @@ ServiceProgram::ServiceProgram(const CommandLine& line, const QString& appFolder
     if (line.showSplash) RunSplash();
     // A port handed in without --port is the built-in simulator's.
     const bool demo = line.demo && line.port.empty() && (simulated || !port.empty());
+    demo_ = demo;
     MainWindowOptions options{appFolder, demo, {}};
     options.programFolder = QCoreApplication::applicationDirPath() + QLatin1Char('/');
     main_ = std::make_unique<MainWindow>(*engine_, options);
@@ -115,7 +117,8 @@ void ServiceProgram::show() {
     // Opened while the connect's first link step waits: nothing is recorded before it.
     if (!history_)
         history_ =
-            std::make_unique<ProgramHistory>(*engine_, *main_, historyFolder_, historyServer_);
+            std::make_unique<ProgramHistory>(*engine_, *main_, historyFolder_, historyServer_,
+                                             QStringList{smallFilesFolder_}, demo_);
     history_->tellStartNotice();
     if (!mappingFile_.isEmpty()) main_->loadMappingFile(mappingFile_);
     if (openLog_.isEmpty()) return;

@@ -58,8 +58,10 @@ class ServiceProgram final : public QObject {
     std::unique_ptr<ProgramHistory> history_;
     QString openLog_;
     QString mappingFile_;
+    QString smallFilesFolder_;  // com.ini's, where history.ini is looked for first
     QString historyFolder_;
     QString historyServer_;  // --history: the shared server for this run
+    bool demo_ = false;      // the simulator's run: its points are marked demo
 };
 
 // The port given for this run only: --port, else the simulator's. Empty: the engine takes

@@ -135,8 +135,10 @@ FailureReport DescribeOutcome(const Outcome& outcome, const std::string& port) {
 }
 
 std::string UsageText() {
-    return "Usage: rkx-cli --port PORT [--force] [--timeout SECONDS] COMMAND\n"
-           "       rkx-cli --demo [--force] [--timeout SECONDS] COMMAND\n"
+    return "Usage: rkx-cli --port PORT [--force] [--timeout SECONDS] [--history URL] COMMAND\n"
+           "       rkx-cli --demo [--force] [--timeout SECONDS] [--history URL] COMMAND\n"
+           "       rkx-cli [--history URL] history [--serial N] [--json]\n"
+           "       rkx-cli history export POINT FILE.Rkx\n"
            "       rkx-cli --help | --version\n"
            "--demo talks to the device simulator inside the program: a try without hardware.\n"
            "Options take their value after a space or after '=' (--port=PORT).\n"
@@ -152,6 +154,14 @@ std::string UsageText() {
            "--timeout SECONDS   the longest the whole job may take, connecting included\n"
            "                    (default 60; monitor adds its --seconds); past it the job\n"
            "                    fails as a communication failure\n"
+           "--history URL       share this run's restore points with the PostgreSQL server at\n"
+           "                    URL (postgresql://user@host/database) instead of the one\n"
+           "                    history.ini names; no password in it: use ~/.pgpass\n"
+           "The history of restore points each job keeps on this computer:\n"
+           "  history [--serial N] [--json]   list the points, newest first; N matches the\n"
+           "                      beginning of a serial, in any case (h15 finds H15T0R)\n"
+           "  history export POINT FILE.Rkx   write a point (its id, or its first 8 or more\n"
+           "                      characters) out as a mapping file, to download back\n"
            "Questions the desktop tool asks are answered Cancel; --force answers Ignore\n"
            "(go on despite a version warning). Exit codes: 0 done, 1 compare found\n"
            "differences, 2 usage, 3 communication failure (also when interrupted by Ctrl+C\n"
@@ -179,7 +189,8 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args, std:
             return args[++i];
         };
         const bool takesValue = a == "--port" || a == "--csv" || a == "--seconds" ||
-                                a == "--timeout" || a == "--customer" || a == "--vehicle";
+                                a == "--timeout" || a == "--customer" || a == "--vehicle" ||
+                                a == "--history";
         if (attached && !takesValue) {
             error = a + " takes no value";
             return std::nullopt;
@@ -201,6 +212,14 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args, std:
                 return std::nullopt;
             }
             (a == "--seconds" ? o.seconds : o.timeoutSeconds) = *n;
+        } else if (a == "--history") {
+            const auto v = value();
+            if (!v) return std::nullopt;
+            if (v->empty()) {
+                error = "--history needs the server's address";
+                return std::nullopt;
+            }
+            o.history = *v;
         } else if (a == "--customer" || a == "--vehicle") {
             const auto v = value();
             if (!v) return std::nullopt;
@@ -260,6 +279,23 @@ std::optional<Options> ParseArguments(const std::vector<std::string>& args, std:
     o.command = *command;
     if (o.command == Command::Monitor) o.timeoutSeconds += o.seconds;
     return o;
+}
+
+std::optional<HistoryRun> HistoryRunOf(const std::vector<std::string>& args) {
+    HistoryRun run;
+    std::size_t i = 0;
+    for (; i < args.size() && args[i] != "history"; ++i) {
+        if (args[i].starts_with("--history=")) {
+            run.server = args[i].substr(10);
+        } else if (args[i] == "--history" && i + 1 < args.size()) {
+            run.server = args[++i];
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (i == args.size()) return std::nullopt;
+    run.args.assign(args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());
+    return run;
 }
 
 StartupOptions StartupFor(const Options& options, const std::string& dataFolder) {

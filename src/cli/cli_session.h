@@ -39,6 +39,9 @@ struct Options {
     int timeoutSeconds = 60;
     std::string customer;  // report: printed on it as given
     std::string vehicle;
+    // --history URL: the workshop's shared history server for this run, instead of the one
+    // history.ini names.
+    std::string history;
 };
 
 inline constexpr const char* kProgramName = "rkx-cli";
@@ -49,6 +52,14 @@ StartupOptions StartupFor(const Options& options, const std::string& dataFolder)
 
 // Parses the arguments after the program name; nullopt with `error` set on bad usage.
 std::optional<Options> ParseArguments(const std::vector<std::string>& args, std::string& error);
+
+// `rkx-cli [--history URL] history ...`: the history command's own arguments, and the
+// server given for this run; nullopt when the arguments name another command.
+struct HistoryRun {
+    std::string server;
+    std::vector<std::string> args;
+};
+std::optional<HistoryRun> HistoryRunOf(const std::vector<std::string>& args);
 std::string UsageText();
 
 // Writes the engine's boxes to the error stream, control bytes shown as escapes, and

@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <unordered_map>
 
 #include "cli/cli_session.h"
 #include "history_store/sqlite_history_store.h"
@@ -27,14 +28,43 @@ QJsonObject PointJson(const RestorePoint& p) {
     o[QStringLiteral("summary")] = QString::fromStdString(PointSummary(p));
     o[QStringLiteral("has_record")] = p.holdsRecord();
     o[QStringLiteral("shared")] = p.shared;
+    o[QStringLiteral("demo")] = p.demo;
     if (p.wordsWritten) o[QStringLiteral("words_acknowledged")] = *p.wordsWritten;
     return o;
+}
+
+// What each point changed against the controller's record before it, as the history
+// window's column says it: "first record", "no change", "2: Pump max, Idle rpm"; empty for
+// points without a record. `points` newest first.
+std::vector<std::string> ChangesOf(const std::vector<RestorePoint>& points) {
+    std::vector<std::string> texts(points.size());
+    std::unordered_map<std::string, std::size_t> lastRecord;  // serial -> the older record
+    for (std::size_t i = points.size(); i-- > 0;) {
+        const RestorePoint& p = points[i];
+        if (!p.holdsRecord()) continue;
+        const auto before = lastRecord.find(p.serial);
+        if (before == lastRecord.end()) {
+            texts[i] = "first record";
+        } else {
+            const auto changes = ChangesBetween(points[before->second], p);
+            if (changes.empty()) {
+                texts[i] = "no change";
+            } else {
+                texts[i] = std::to_string(changes.size()) + ":";
+                for (std::size_t c = 0; c < changes.size(); ++c) {
+                    texts[i] += (c == 0 ? " " : ", ") + changes[c].caption;
+                }
+            }
+        }
+        // A failed write is what was meant, not what the controller holds.
+        if (p.kind != PointKind::WriteFailed) lastRecord[p.serial] = i;
+    }
+    return texts;
 }
 
 int List(HistoryStore& store, const std::vector<std::string>& args, std::ostream& out,
          std::ostream& err) {
     PointQuery query;
-    query.withRecords = false;
     bool json = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--json") {
@@ -47,16 +77,23 @@ int List(HistoryStore& store, const std::vector<std::string>& args, std::ostream
         }
     }
     const auto points = store.points(query);
+    const auto changes = ChangesOf(points);
     if (json) {
         QJsonArray list;
-        for (const RestorePoint& p : points) list.append(PointJson(p));
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            QJsonObject o = PointJson(points[i]);
+            o[QStringLiteral("changes")] = QString::fromStdString(changes[i]);
+            list.append(o);
+        }
         out << QJsonDocument(list).toJson(QJsonDocument::Indented).toStdString();
         return kSuccess;
     }
-    for (const RestorePoint& p : points) {
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const RestorePoint& p = points[i];
         out << LocalTimeOf(p.utc).toStdString() << "  " << p.serial << "  " << p.controllerVersion
-            << "  " << PointSummary(p) << "  " << p.user << '@' << p.computer << "  " << p.id
-            << '\n';
+            << "  " << PointSummary(p) << (p.demo ? " (demo)" : "")
+            << (changes[i].empty() ? "" : "  [" + changes[i] + "]") << "  " << p.user << '@'
+            << p.computer << "  " << p.id << '\n';
     }
     if (points.empty())
         err << "no points" << (query.serial.empty() ? "" : " of " + query.serial) << '\n';
@@ -98,6 +135,11 @@ int Export(HistoryStore& store, const std::string& wanted, const std::string& fi
     }
     out << "exported " << found->id << " (" << found->serial << ", "
         << LocalTimeOf(found->utc).toStdString() << ") to " << file << '\n';
+    if (found->kind == PointKind::WriteFailed) {
+        out << "the download of this point stopped after " << found->wordsWritten.value_or(0)
+            << " of 22 words: the file holds what the controller holds as far as known (the "
+               "acknowledged words new, the rest as before)\n";
+    }
     return kSuccess;
 }
 

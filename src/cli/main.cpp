@@ -3,11 +3,13 @@
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QStandardPaths>
 #include <QSysInfo>
 #include <QTimer>
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <string_view>
@@ -18,6 +20,7 @@
 #include "history_store/history_folder.h"
 #include "history_store/history_sharing.h"
 #include "history_store/sqlite_history_store.h"
+#include "platform/account_name.h"
 #include "platform/engine_io.h"
 #include "platform/port_list.h"
 #include "platform/program_arguments.h"
@@ -54,6 +57,47 @@ QString DesktopDataFolder() {
     return program.absolutePath();
 }
 
+// What the operator should know of the sharing at the end of a run: nothing when it went,
+// else whether the server refused this computer (a setting to fix) or was away or too slow
+// (the points wait); `then` says what follows.
+void TellSharing(const rkx::FinalSharing& sharing, bool ended, const QString& shown,
+                 const QString& historyPath, const QString& then) {
+    const rkx::SharingStatus& status = sharing.status();
+    const QString why = status.problem.section(QLatin1Char('\n'), 0, 0);
+    QString text;
+    if (!ended && rkx::TerminationSignals::received()) {
+        text = QStringLiteral(
+                   "the sharing with %1 was interrupted; the points not yet shared "
+                   "wait in %2")
+                   .arg(shown, historyPath);
+    } else if (!ended) {
+        text = QStringLiteral(
+                   "the history server %1 did not answer in time; the points not yet "
+                   "shared wait in %2, and %3")
+                   .arg(shown, historyPath, then);
+    } else if (!status.reachable && status.problem.contains(QLatin1String("canceling statement"))) {
+        text = QStringLiteral("the history server %1 is busy (%2); %3 point(s) wait in %4, and %5")
+                   .arg(shown, why)
+                   .arg(status.waiting)
+                   .arg(historyPath, then);
+    } else if (!status.reachable && status.refused) {
+        text = QStringLiteral(
+                   "the history server %1 refused this computer (%2): check the "
+                   "server's address in history.ini; %3 point(s) wait in %4, and %5")
+                   .arg(shown, why)
+                   .arg(status.waiting)
+                   .arg(historyPath, then);
+    } else if (!status.reachable) {
+        text = QStringLiteral(
+                   "the history server %1 is not reachable (%2); %3 point(s) wait "
+                   "in %4, and %5")
+                   .arg(shown, why)
+                   .arg(status.waiting)
+                   .arg(historyPath, then);
+    }
+    if (!text.isEmpty()) std::cerr << "rkx-cli: " << text.toStdString() << '\n';
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -85,15 +129,51 @@ int main(int argc, char** argv) {
             return rkx::cli::kSuccess;
         }
     }
-    const QString historyFolder = rkx::ChooseHistoryFolder(
-        rkx::HistoryFolderPlacesOf(QCoreApplication::applicationDirPath()));
+    const rkx::HistoryFolderPlaces historyPlaces =
+        rkx::HistoryFolderPlacesOf(QCoreApplication::applicationDirPath());
+    const QString historyFolder = rkx::ChooseHistoryFolder(historyPlaces);
     const QString historyPath = QDir(historyFolder).filePath(QLatin1String(rkx::kHistoryFileName));
-    if (!args.empty() && args[0] == "history") {
+    const auto tell = [](const QString& text) {
+        std::cerr << "rkx-cli: " << text.toStdString() << '\n';
+    };
+    // A server given with --history for this run stands in for history.ini's.
+    const auto sharedServer = [&](const std::string& givenForRun = {}) {
+        const rkx::SharedServerSetting server =
+            givenForRun.empty()
+                ? rkx::ReadSharedServerSetting(rkx::HistoryIniFolders(historyPlaces, historyFolder))
+                : rkx::ParseSharedServer(QString::fromStdString(givenForRun));
+        if (!server.problem.isEmpty()) {
+            tell(QStringLiteral("the history is kept on this computer only: ") +
+                 (givenForRun.empty() ? QString() : QStringLiteral("--history: ")) +
+                 server.problem);
+        }
+        return server;
+    };
+    if (const auto historyRun = rkx::cli::HistoryRunOf(args)) {
         QString notice;
         rkx::SqliteHistoryStore store(historyPath, &notice);
-        if (!notice.isEmpty()) std::cerr << "rkx-cli: " << notice.toStdString() << '\n';
-        return rkx::cli::RunHistoryCommand(store, {args.begin() + 1, args.end()}, std::cout,
-                                           std::cerr);
+        if (!notice.isEmpty()) tell(notice);
+        store.onNotice = tell;
+        // With a shared server, the workshop's history: the points other benches took come
+        // into the local file first (and this one's waiting points go), for a bounded time.
+        const rkx::SharedServerSetting server = sharedServer(historyRun->server);
+        bool sharingLeft = false;
+        if (server.address && store.usable()) {
+            rkx::FinalSharing sharing(historyPath, *server.address);
+            QObject::connect(&interruption, &rkx::TerminationSignals::requested, &sharing,
+                             &rkx::FinalSharing::giveUp);
+            const bool ended = sharing.run();
+            TellSharing(sharing, ended, server.address->shown, historyPath,
+                        QStringLiteral("this computer's history is what follows"));
+            sharingLeft = !ended;
+        }
+        const int code = rkx::cli::RunHistoryCommand(store, historyRun->args, std::cout, std::cerr);
+        if (sharingLeft) {
+            std::cout.flush();
+            std::cerr.flush();
+            std::_Exit(code);
+        }
+        return code;
     }
     std::string error;
     auto options = rkx::cli::ParseArguments(args, error);
@@ -130,8 +210,9 @@ int main(int argc, char** argv) {
     if (options->command == rkx::cli::Command::Report) {
         session.setWorkshop(rkx::ReadWorkshopName(dataFolder).toStdString());
     }
-    QObject::connect(&interruption, &rkx::TerminationSignals::requested,
-                     [&](const QString& name) { session.interrupt(name.toStdString()); });
+    const QMetaObject::Connection interruptJob =
+        QObject::connect(&interruption, &rkx::TerminationSignals::requested,
+                         [&](const QString& name) { session.interrupt(name.toStdString()); });
     QElapsedTimer clock;
     clock.start();
     QTimer ticker;
@@ -143,43 +224,52 @@ int main(int argc, char** argv) {
     // that cannot be kept is said once and changes nothing about the job or its exit code.
     QString historyNotice;
     rkx::SqliteHistoryStore history(historyPath, &historyNotice);
-    if (!historyNotice.isEmpty()) std::cerr << "rkx-cli: " << historyNotice.toStdString() << '\n';
-    QString user = qEnvironmentVariable("USER");
-    if (user.isEmpty()) user = qEnvironmentVariable("USERNAME");
-    rkx::HistoryRecorder recorder(engine, history,
-                                  {user.toStdString(), QSysInfo::machineHostName().toStdString()});
+    if (!historyNotice.isEmpty()) tell(historyNotice);
+    history.onNotice = tell;
+    rkx::HistoryRecorder recorder(
+        engine, history,
+        {rkx::AccountName(), QSysInfo::machineHostName().toStdString(), options->demo});
     recorder.onNotKept = [](const std::string& message) {
         std::cerr << "rkx-cli: " << message << '\n';
     };
+    // RKX_HISTORY_TRACE=FILE: each point's id and time once it is kept, for the history's
+    // torture run, which checks later that none of them was lost.
+    const QString trace = qEnvironmentVariable("RKX_HISTORY_TRACE");
+    if (!trace.isEmpty()) {
+        recorder.onKept = [trace](const rkx::RestorePoint& point) {
+            QFile file(trace);
+            if (file.open(QIODevice::Append | QIODevice::Text)) {
+                file.write(QByteArray::fromStdString(point.id + ' ' + point.utc + '\n'));
+            }
+        };
+    }
     QTimer::singleShot(0, [&] {
         session.start();
         recorder.attach();  // heard before the job's own listener
     });
     if (!session.finished()) app->exec();
+    // The port is free for the next job before anything else happens.
     io.closePort();
-    // With a shared server set in history.ini, the job's points go there now (or with the
-    // next run that reaches it); the port is already free for the next job.
-    const rkx::SharedServerSetting server = rkx::ReadSharedServerSetting(historyFolder);
-    if (!server.problem.isEmpty()) std::cerr << "rkx-cli: " << server.problem.toStdString() << '\n';
-    if (server.address && history.usable()) {
-        rkx::SharingWorker sharing(historyPath, *server.address);
-        QObject::connect(&sharing, &rkx::SharingWorker::statusChanged,
-                         [](const rkx::SharingStatus& status) {
-                             if (status.waiting > 0) {
-                                 std::cerr << "rkx-cli: " << status.waiting
-                                           << " history point(s) not yet shared";
-                                 // Why, in the server's or libpq's words: a refused
-                                 // certificate or password is the workshop's to put right.
-                                 if (!status.reachable && !status.problem.isEmpty()) {
-                                     std::cerr << " (server not reachable: "
-                                               << status.problem.simplified().toStdString() << ')';
-                                 }
-                                 std::cerr << '\n';
-                             }
-                         });
-        sharing.exchange();
-    }
     io.release();
+    QObject::disconnect(interruptJob);
+    std::cout.flush();
+    // With a shared server set in history.ini, the job's points go there now, for a bounded
+    // time; what does not go waits in the local history for the next run that reaches it.
+    const rkx::SharedServerSetting server = sharedServer(options->history);
+    if (server.address && history.usable() && !rkx::TerminationSignals::received()) {
+        rkx::FinalSharing sharing(historyPath, *server.address);
+        QObject::connect(&interruption, &rkx::TerminationSignals::requested, &sharing,
+                         &rkx::FinalSharing::giveUp);
+        const bool ended = sharing.run();
+        TellSharing(sharing, ended, server.address->shown, historyPath,
+                    QStringLiteral("go with the next run that reaches it"));
+        if (!ended) {
+            // The sharing's thread is blocked on the server: end without waiting for it.
+            std::cout.flush();
+            std::cerr.flush();
+            std::_Exit(exitCode);
+        }
+    }
     std::cout.flush();
     std::cerr.flush();
     return exitCode;

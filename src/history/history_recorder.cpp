@@ -1,8 +1,10 @@
 #include "history/history_recorder.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 
+#include "history/partial_write.h"
 #include "settings/mapping_file.h"
 
 namespace rkx {
@@ -41,6 +43,7 @@ RestorePoint HistoryRecorder::Stamped(PointKind kind, const std::string& serial,
     point.user = origin_.user;
     point.computer = origin_.computer;
     point.kind = kind;
+    point.demo = origin_.demo || serial == kSimulatorSerial;
     return point;
 }
 
@@ -66,8 +69,23 @@ std::optional<RestorePoint> HistoryRecorder::PointFor(EngineEvent event) const {
         case EngineEvent::DownloadDone:
             return withEditorRecord(ofController(PointKind::Written));
         case EngineEvent::DownloadFailed: {
+            // What the controller holds as far as known: the words it acknowledged are the
+            // editor's, the rest what it last confirmed; without an earlier record, the
+            // editor's as a whole.
             RestorePoint point = withEditorRecord(ofController(PointKind::WriteFailed));
-            point.wordsWritten = engine_.transfer().wordsAcknowledged();
+            const int acknowledged = engine_.transfer().wordsAcknowledged();
+            point.wordsWritten = acknowledged;
+            const std::vector<int>& sent = engine_.transfer().addressesWritten();
+            const std::vector<int> done(
+                sent.begin(),
+                sent.begin() +
+                    std::min<std::size_t>(static_cast<std::size_t>(acknowledged), sent.size()));
+            if (const auto before = LastConfirmedSettings(who.serial)) {
+                point.record =
+                    EncodeMappingFile(HeldAfterPartialWrite(*before, engine_.settings(), done,
+                                                            engine_.transfer().bounds()),
+                                      engine_.screen().versionInfo);
+            }
             return point;
         }
         case EngineEvent::Locked:
@@ -115,6 +133,18 @@ void HistoryRecorder::Record(EngineEvent event, const Outcome& outcome) {
     if (toldNotKept_) return;
     toldNotKept_ = true;
     if (onNotKept) onNotKept(kPointNotKeptPrefix + stored.problem + kPointNotKeptTail);
+}
+
+std::optional<ControllerSettings> HistoryRecorder::LastConfirmedSettings(
+    const std::string& serial) const {
+    PointQuery query;
+    query.serial = serial;
+    query.limit = 50;
+    for (const RestorePoint& p : store_.points(query)) {
+        if (p.kind == PointKind::WriteFailed || !p.holdsRecord()) continue;
+        if (const auto settings = SettingsOf(p)) return settings->settings;
+    }
+    return std::nullopt;
 }
 
 void HistoryRecorder::TakeTestsOfController(const std::string& serial) {

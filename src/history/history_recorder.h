@@ -16,7 +16,12 @@ namespace rkx {
 struct PointOrigin {
     std::string user;
     std::string computer;
+    bool demo = false;  // this run talks to the device simulator (--demo)
 };
+
+// The device simulator's serial unless told otherwise: its points are demo runs too, when
+// rkx-sim is reached over a port named by hand.
+inline constexpr const char* kSimulatorSerial = "123456";
 
 // Now in UTC as "YYYY-MM-DDTHH:MM:SS.mmmZ"; tests give the virtual clock's.
 using UtcClock = std::function<std::string()>;
@@ -46,6 +51,8 @@ class HistoryRecorder {
                          const std::string& controllerVersion) const;
     // After a read names the controller: its tests from earlier runs, for the report.
     void TakeTestsOfController(const std::string& serial);
+    // The settings the controller last confirmed (its latest read or complete write).
+    std::optional<ControllerSettings> LastConfirmedSettings(const std::string& serial) const;
 
     Engine& engine_;
     HistoryStore& store_;

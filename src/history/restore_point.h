@@ -48,8 +48,14 @@ struct RestorePoint {
     std::optional<FlowTestResult> flowTest;
     // Kept by the local store only: false while a shared server has yet to receive it.
     bool shared = false;
+    // A run against the device simulator (--demo, or rkx-sim's serial): kept on this
+    // computer, never sent to a shared server, and the window can hide it.
+    bool demo = false;
+    // A list read without the records (PointQuery::withRecords false) still says which
+    // points hold one.
+    bool recordLeftOut = false;
 
-    bool holdsRecord() const { return !record.empty(); }
+    bool holdsRecord() const { return !record.empty() || recordLeftOut; }
     bool operator==(const RestorePoint&) const = default;
 };
 

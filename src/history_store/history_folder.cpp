@@ -26,6 +26,14 @@ QString ChooseHistoryFolder(const HistoryFolderPlaces& places) {
     return places.programFolder;
 }
 
+QStringList HistoryIniFolders(const HistoryFolderPlaces& places, const QString& historyFolder) {
+    const bool installed = !places.sharedFolder.isEmpty() && QFileInfo(places.sharedFolder).isDir();
+    QStringList folders;
+    if (installed && !places.userConfigFolder.isEmpty()) folders << places.userConfigFolder;
+    if (!folders.contains(historyFolder)) folders << historyFolder;
+    return folders;
+}
+
 HistoryFolderPlaces HistoryFolderPlacesOf(const QString& programFolder) {
     HistoryFolderPlaces places;
     places.programFolder = programFolder;
@@ -37,6 +45,12 @@ HistoryFolderPlaces HistoryFolderPlacesOf(const QString& programFolder) {
         base = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     }
     places.userDataFolder = QDir(base).filePath(QStringLiteral("rkx-service"));
+    // Windows keeps the small files in the same roaming folder.
+    QString config = qEnvironmentVariable("APPDATA");
+    if (config.isEmpty()) {
+        config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    }
+    places.userConfigFolder = QDir(config).filePath(QStringLiteral("rkx-service"));
     return places;
 }
 

@@ -1,6 +1,7 @@
 #include "history_store/history_sharing.h"
 
 #include <QDateTime>
+#include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTimer>
@@ -22,6 +23,8 @@ QString NewServerConnectionName() {
     static std::atomic<int> count{0};
     return QStringLiteral("rkx-history-server-%1").arg(++count);
 }
+
+std::atomic<bool> threadLeftRunning{false};
 
 std::string UtcNow() {
     return QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toStdString();
@@ -55,6 +58,12 @@ bool SharingWorker::connectServer(QString& problem) {
         problem = db.lastError().text().trimmed();
         return false;
     }
+    QSqlQuery limits(db);
+    if (!limits.exec(QStringLiteral("SET statement_timeout = %1").arg(kServerStatementTimeoutMs)) ||
+        !limits.exec(QStringLiteral("SET lock_timeout = %1").arg(kServerLockTimeoutMs))) {
+        problem = limits.lastError().text().trimmed();
+        return false;
+    }
     problem = MigrateHistorySchema(db);
     if (!problem.isEmpty()) return false;
     serverReady_ = true;
@@ -62,7 +71,7 @@ bool SharingWorker::connectServer(QString& problem) {
 }
 
 bool SharingWorker::sendWaiting(QString& problem) {
-    SqliteHistoryStore local(localPath_);
+    SqliteHistoryStore local(localPath_, nullptr, StoreRole::Helper);
     if (!local.usable()) return true;  // nothing can wait in a store that cannot be read
     QSqlDatabase db = QSqlDatabase::database(serverConnection_, false);
     for (;;) {
@@ -70,9 +79,15 @@ bool SharingWorker::sendWaiting(QString& problem) {
         if (waiting.empty()) return true;
         for (const RestorePoint& point : waiting) {
             QSqlQuery insert(db);
-            insert.prepare(
-                QStringLiteral("INSERT INTO points (%1) VALUES (%2) ON CONFLICT (id) DO NOTHING")
-                    .arg(PointColumns(), PointPlaceholders()));
+            // A prepare that fails (a lock's time-out) must be told as itself: executing
+            // the unprepared statement would only add a syntax error.
+            if (!insert.prepare(
+                    QStringLiteral(
+                        "INSERT INTO points (%1) VALUES (%2) ON CONFLICT (id) DO NOTHING")
+                        .arg(PointColumns(), PointPlaceholders()))) {
+                problem = insert.lastError().text().trimmed();
+                return false;
+            }
             BindPoint(insert, point);
             if (!insert.exec()) {
                 problem = insert.lastError().text().trimmed();
@@ -85,16 +100,19 @@ bool SharingWorker::sendWaiting(QString& problem) {
 }
 
 bool SharingWorker::takeNew(QString& problem, int& taken) {
-    SqliteHistoryStore local(localPath_);
+    SqliteHistoryStore local(localPath_, nullptr, StoreRole::Helper);
     if (!local.usable()) return true;
     QSqlDatabase db = QSqlDatabase::database(serverConnection_, false);
     qlonglong last = local.sharingValue(kLastTakenKey).toLongLong();
     for (;;) {
         QSqlQuery query(db);
         query.setForwardOnly(true);
-        query.prepare(
-            QStringLiteral("SELECT %1, seq FROM points WHERE seq > ? ORDER BY seq LIMIT ?")
-                .arg(SelectedColumns(true)));
+        if (!query.prepare(
+                QStringLiteral("SELECT %1, seq FROM points WHERE seq > ? ORDER BY seq LIMIT ?")
+                    .arg(SelectedColumns(true)))) {
+            problem = query.lastError().text().trimmed();
+            return false;
+        }
         query.addBindValue(last);
         query.addBindValue(kTakeBatch);
         if (!query.exec()) {
@@ -122,8 +140,13 @@ void SharingWorker::exchange() {
     status.reachable = connectServer(problem) && sendWaiting(problem) && takeNew(problem, taken);
     if (!status.reachable) dropServer();
     status.problem = problem;
+    // A socket folder that is not there is a wrong setting; a socket missing from its folder
+    // is a server that is not running.
+    const bool noSocketFolder =
+        address_.host.startsWith(QLatin1Char('/')) && !QFileInfo(address_.host).isDir();
+    status.refused = !status.reachable && (IsSettingProblem(problem) || noSocketFolder);
     {
-        SqliteHistoryStore local(localPath_);
+        SqliteHistoryStore local(localPath_, nullptr, StoreRole::Helper);
         status.waiting = local.unsharedCount();
     }
     emit statusChanged(status);
@@ -132,30 +155,89 @@ void SharingWorker::exchange() {
 
 HistorySharing::HistorySharing(const QString& localPath, const SharedServerAddress& address,
                                int intervalMs, QObject* parent)
-    : QObject(parent), address_(address) {
+    : QObject(parent), address_(address), thread_(new QThread) {
     qRegisterMetaType<rkx::SharingStatus>();
     auto* worker = new SharingWorker(localPath, address);
-    worker->moveToThread(&thread_);
+    worker->moveToThread(thread_);
     auto* timer = new QTimer;
     timer->setInterval(intervalMs);
-    timer->moveToThread(&thread_);
-    connect(&thread_, &QThread::started, timer, qOverload<>(&QTimer::start));
-    connect(&thread_, &QThread::started, worker, &SharingWorker::exchange);
+    timer->moveToThread(thread_);
+    connect(thread_, &QThread::started, timer, qOverload<>(&QTimer::start));
+    connect(thread_, &QThread::started, worker, &SharingWorker::exchange);
     connect(timer, &QTimer::timeout, worker, &SharingWorker::exchange);
     connect(this, &HistorySharing::exchangeRequested, worker, &SharingWorker::exchange);
-    connect(&thread_, &QThread::finished, worker, &QObject::deleteLater);
-    connect(&thread_, &QThread::finished, timer, &QObject::deleteLater);
+    connect(thread_, &QThread::finished, worker, &QObject::deleteLater);
+    connect(thread_, &QThread::finished, timer, &QObject::deleteLater);
     connect(worker, &SharingWorker::statusChanged, this, [this](const SharingStatus& status) {
         status_ = status;
         emit statusChanged(status);
     });
     connect(worker, &SharingWorker::pointsTaken, this, &HistorySharing::pointsTaken);
-    thread_.start();
+    thread_->start();
 }
 
 HistorySharing::~HistorySharing() {
-    thread_.quit();
-    thread_.wait();
+    thread_->quit();
+    if (thread_->wait(kSharingExitWaitMs)) {
+        delete thread_;
+        return;
+    }
+    // Blocked on a server that does not answer: left as it is, the program ends without it.
+    disconnect(thread_, nullptr, nullptr, nullptr);
+    threadLeftRunning = true;
+}
+
+bool HistorySharing::leftRunning() {
+    return threadLeftRunning;
+}
+
+FinalSharing::FinalSharing(const QString& localPath, const SharedServerAddress& address)
+    : thread_(new QThread) {
+    qRegisterMetaType<rkx::SharingStatus>();
+    auto* worker = new SharingWorker(localPath, address);
+    worker->moveToThread(thread_);
+    connect(this, &FinalSharing::exchangeRequested, worker, &SharingWorker::exchange);
+    connect(worker, &SharingWorker::statusChanged, this, [this](const SharingStatus& status) {
+        status_ = status;
+        done_ = true;
+        loop_.quit();
+    });
+    connect(thread_, &QThread::finished, worker, &QObject::deleteLater);
+    thread_->start();
+}
+
+FinalSharing::~FinalSharing() {
+    thread_->quit();
+    if (done_ && thread_->wait(kSharingExitWaitMs)) {
+        delete thread_;
+        return;
+    }
+    disconnect(thread_, nullptr, nullptr, nullptr);
+    threadLeftRunning = true;
+}
+
+bool FinalSharing::run(int waitMs) {
+    emit exchangeRequested();
+    QTimer::singleShot(waitMs, &loop_, &QEventLoop::quit);
+    if (!done_) loop_.exec();
+    return done_;
+}
+
+void FinalSharing::giveUp() {
+    loop_.quit();
+}
+
+bool IsSettingProblem(const QString& answer) {
+    // libpq's and the server's words for a wrong database, user, socket or right; an
+    // outage reads "could not connect", "timeout", "terminating connection" and the like.
+    static const char* const kSettingWords[] = {
+        "does not exist",    "authentication failed", "password",
+        "permission denied", "no pg_hba.conf entry",  "role ",
+    };
+    for (const char* words : kSettingWords) {
+        if (answer.contains(QLatin1String(words), Qt::CaseInsensitive)) return true;
+    }
+    return false;
 }
 
 void HistorySharing::nudge() {

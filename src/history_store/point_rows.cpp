@@ -41,7 +41,7 @@ void BindPoint(QSqlQuery& query, const RestorePoint& p) {
     query.addBindValue(Text(p.computer));
     query.addBindValue(Text(std::string(PointKindName(p.kind))));
     query.addBindValue(Optional(p.wordsWritten));
-    query.addBindValue(p.holdsRecord()
+    query.addBindValue(!p.record.empty()
                            ? QVariant(QByteArray(reinterpret_cast<const char*>(p.record.data()),
                                                  static_cast<qsizetype>(p.record.size())))
                            : QVariant(QMetaType(QMetaType::QByteArray)));
@@ -67,7 +67,11 @@ void BindPoint(QSqlQuery& query, const RestorePoint& p) {
 
 QString SelectedColumns(bool withRecord) {
     QString columns = PointColumns() + QStringLiteral(", shared_utc");
-    if (!withRecord) columns.replace(QStringLiteral(" record,"), QStringLiteral(" NULL,"));
+    // Without the record, only whether there is one.
+    if (!withRecord) {
+        columns.replace(QStringLiteral(" record,"),
+                        QStringLiteral(" CASE WHEN record IS NULL THEN 0 ELSE 1 END,"));
+    }
     return columns;
 }
 
@@ -96,6 +100,8 @@ RestorePoint PointFromRow(const QSqlQuery& row, bool withRecord) {
     if (withRecord) {
         const QByteArray record = row.value(kRecordColumn).toByteArray();
         p.record.assign(record.begin(), record.end());
+    } else {
+        p.recordLeftOut = row.value(kRecordColumn).toInt() != 0;
     }
     p.accessBits = number(9);
     if (p.kind == PointKind::PumpTest) {
@@ -113,12 +119,42 @@ RestorePoint PointFromRow(const QSqlQuery& row, bool withRecord) {
     return p;
 }
 
-QueryFilter FilterFor(const PointQuery& query) {
+SqlDialect DialectOf(const QSqlDatabase& db) {
+    return db.driverName() == QLatin1String("QPSQL") ? SqlDialect::Postgres : SqlDialect::Sqlite;
+}
+
+QueryFilter FilterFor(const PointQuery& query, SqlDialect dialect) {
     QStringList terms;
     QueryFilter filter;
     if (!query.serial.empty()) {
-        terms << QStringLiteral("serial = ?");
-        filter.values << Text(query.serial);
+        const QString typed = QString::fromStdString(query.serial);
+        if (dialect == SqlDialect::Postgres) {
+            // LIKE with a fixed beginning matches whatever the database's collation (an index
+            // for it would be text_pattern_ops); a range would follow the collation's order.
+            QString pattern = typed.toUpper();
+            pattern.replace(QLatin1Char('!'), QStringLiteral("!!"))
+                .replace(QLatin1Char('%'), QStringLiteral("!%"))
+                .replace(QLatin1Char('_'), QStringLiteral("!_"));
+            terms << QStringLiteral("upper(serial) LIKE ? ESCAPE '!'");
+            filter.values << QVariant(pattern + QLatin1Char('%'));
+        } else {
+            // SQLite's upper() knows only ASCII letters, and compares bytes: the serials that
+            // begin so lie between the beginning and the beginning with its last character
+            // one higher, on the index of upper(serial).
+            QString low = typed;
+            for (QChar& c : low) {
+                if (c >= QLatin1Char('a') && c <= QLatin1Char('z')) c = QChar(c.unicode() - 32);
+            }
+            QString high = low;
+            while (!high.isEmpty() && high.back().unicode() == 0xFFFF) high.chop(1);
+            terms << QStringLiteral("upper(serial) >= ?");
+            filter.values << QVariant(low);
+            if (!high.isEmpty()) {
+                high.back() = QChar(high.back().unicode() + 1);
+                terms << QStringLiteral("upper(serial) < ?");
+                filter.values << QVariant(high);
+            }
+        }
     }
     if (!query.fromUtc.empty()) {
         terms << QStringLiteral("utc >= ?");

@@ -2,6 +2,7 @@
 // binding a point's values to an INSERT, and reading one back from a SELECT.
 #pragma once
 
+#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
 
@@ -19,11 +20,15 @@ void BindPoint(QSqlQuery& query, const RestorePoint& point);
 QString SelectedColumns(bool withRecord);
 RestorePoint PointFromRow(const QSqlQuery& row, bool withRecord);
 
-// " WHERE ..." and its values, for a query's serial, dates and kind.
+// " WHERE ..." and its values, for a query's serial, dates and kind. The serial matches the
+// beginning of a point's, in any case ("h15" finds H15T0R); on SQLite through the index
+// of upper(serial).
 struct QueryFilter {
     QString where;
     QVariantList values;
 };
-QueryFilter FilterFor(const PointQuery& query);
+enum class SqlDialect { Sqlite, Postgres };
+QueryFilter FilterFor(const PointQuery& query, SqlDialect dialect = SqlDialect::Sqlite);
+SqlDialect DialectOf(const QSqlDatabase& db);
 
 }  // namespace rkx

@@ -91,13 +91,34 @@ SharedServerSetting ParseSharedServer(const QString& text) {
 
 SharedServerSetting ReadSharedServerSetting(const QString& folder) {
     const QString path = QDir(folder).filePath(QLatin1String(kHistoryIniName));
-    if (!QFileInfo::exists(path)) return {};
+    const QFileInfo file(path);
+    if (!file.exists()) return {};
+    if (!file.isFile() || !file.isReadable()) {
+        return Refused(QStringLiteral("%1 cannot be read").arg(path));
+    }
     QSettings ini(path, QSettings::IniFormat);
+    if (ini.status() != QSettings::NoError) {
+        return Refused(QStringLiteral("%1 cannot be read as an ini file").arg(path));
+    }
     const QString server = ini.value(QStringLiteral("shared/server")).toString().trimmed();
-    if (server.isEmpty()) return {};
+    if (server.isEmpty()) {
+        return Refused(QStringLiteral("%1 names no server: it needs a [shared] section with a "
+                                      "line server=postgresql://...")
+                           .arg(path));
+    }
     SharedServerSetting setting = ParseSharedServer(server);
     if (!setting.address) setting.problem = QStringLiteral("%1: %2").arg(path, setting.problem);
     return setting;
+}
+
+SharedServerSetting ReadSharedServerSetting(const QStringList& folders) {
+    for (const QString& folder : folders) {
+        if (folder.isEmpty()) continue;
+        if (QFileInfo::exists(QDir(folder).filePath(QLatin1String(kHistoryIniName)))) {
+            return ReadSharedServerSetting(folder);
+        }
+    }
+    return {};
 }
 
 QSqlDatabase AddSharedServerConnection(const SharedServerAddress& address,

@@ -6,6 +6,7 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace rkx {
@@ -30,9 +31,12 @@ struct SharedServerSetting {
 // given as ?host=/run/postgresql for a Unix socket.
 SharedServerSetting ParseSharedServer(const QString& url);
 
-// The address in history.ini ([shared] server=...) in `folder`; none when there is no file
-// or no address in it.
+// The address in history.ini ([shared] server=...) in `folder`; none when there is no file.
+// A file that cannot be used (unreadable, no server line, an address refused) is named in
+// the problem with the reason.
 SharedServerSetting ReadSharedServerSetting(const QString& folder);
+// The same for the first of `folders` that holds a history.ini.
+SharedServerSetting ReadSharedServerSetting(const QStringList& folders);
 
 // Adds a QPSQL connection named `connection` for `address`; the caller opens it.
 QSqlDatabase AddSharedServerConnection(const SharedServerAddress& address,

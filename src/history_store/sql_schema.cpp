@@ -43,6 +43,19 @@ QStringList SchemaStep(int toVersion, bool postgres) {
                              : QStringLiteral("ALTER TABLE points ADD COLUMN shared_utc TEXT"),
                     QStringLiteral("CREATE TABLE IF NOT EXISTS sharing_state"
                                    " (name TEXT PRIMARY KEY, value TEXT NOT NULL)")};
+        case 3:
+            if (postgres) return {};
+            return {
+                QStringLiteral("ALTER TABLE points ADD COLUMN demo INTEGER NOT NULL DEFAULT 0")};
+        case 4:
+            // A workshop's years of points: the list newest first a page at a time, and the
+            // search by the beginning of a serial in any case. Local only, as the demo mark:
+            // the server's tables stay those every bench since version 2 shares.
+            if (postgres) return {};
+            return {
+                QStringLiteral("CREATE INDEX IF NOT EXISTS points_by_time ON points (utc, seq)"),
+                QStringLiteral("CREATE INDEX IF NOT EXISTS points_by_serial_start"
+                               " ON points (upper(serial), utc)")};
         default:
             return {};
     }
@@ -60,12 +73,13 @@ int HistorySchemaVersion(QSqlDatabase& db) {
 QString MigrateHistorySchema(QSqlDatabase& db) {
     const bool postgres = db.driverName() == QLatin1String("QPSQL");
     const int found = HistorySchemaVersion(db);
+    const int target = postgres ? kServerSchemaVersion : kHistorySchemaVersion;
     if (found < 0) return QStringLiteral("the schema's version cannot be read");
-    if (found > kHistorySchemaVersion) {
+    if (found > target) {
         return QStringLiteral("the history was written by a newer version of the tool (schema %1)")
             .arg(found);
     }
-    for (int step = found + 1; step <= kHistorySchemaVersion; ++step) {
+    for (int step = found + 1; step <= target; ++step) {
         if (!db.transaction()) return db.lastError().text();
         QSqlQuery query(db);
         const QStringList statements = SchemaStep(step, postgres);

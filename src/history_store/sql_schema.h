@@ -9,12 +9,17 @@
 
 namespace rkx {
 
-inline constexpr int kHistorySchemaVersion = 2;
+// The shared server's tables stay at version 2, so that benches of every version since
+// share them; the local file has version 4 (the demo mark, which never reaches a server, and the
+// indexes of a long list).
+inline constexpr int kHistorySchemaVersion = 4;
+inline constexpr int kServerSchemaVersion = 2;
 
 // The statements of step `toVersion` (1: the first schema), in the driver's dialect.
 QStringList SchemaStep(int toVersion, bool postgres);
 
-// Brings `db` to kHistorySchemaVersion; an empty text when done, else why not.
+// Brings `db` to kHistorySchemaVersion (a server: kServerSchemaVersion); an empty text when
+// done, else why not.
 QString MigrateHistorySchema(QSqlDatabase& db);
 // The version recorded; 0 for a database without the history's tables.
 int HistorySchemaVersion(QSqlDatabase& db);

@@ -23,10 +23,50 @@ QString NewConnectionName() {
     return QStringLiteral("rkx-history-%1").arg(++count);
 }
 
-// SQLite's own codes for a file that is not a database or is damaged.
+// SQLite's primary result codes (the extended ones keep them in their low byte).
+enum SqliteCode {
+    kBusy = 5,
+    kLocked = 6,
+    kReadOnly = 8,
+    kCorrupt = 11,
+    kFull = 13,
+    kCantOpen = 14,
+    kNotADatabase = 26
+};
+
+int CodeOf(const QSqlError& error) {
+    bool number = false;
+    const int code = error.nativeErrorCode().toInt(&number);
+    return number ? code & 0xff : 0;
+}
+
+// A file that is not a database or is damaged somewhere.
 bool IsDamaged(const QSqlError& error) {
-    const QString code = error.nativeErrorCode();
-    return code == QLatin1String("26") || code == QLatin1String("11");
+    const int code = CodeOf(error);
+    return code == kCorrupt || code == kNotADatabase;
+}
+
+// The local file's columns: a point's, then the demo mark.
+constexpr int kDemoColumn = 16;
+
+QString LocalColumns(bool withRecord) {
+    return SelectedColumns(withRecord) + QStringLiteral(", demo");
+}
+
+RestorePoint LocalPoint(const QSqlQuery& row, bool withRecord) {
+    RestorePoint point = PointFromRow(row, withRecord);
+    point.demo = row.value(kDemoColumn).toInt() != 0;
+    return point;
+}
+
+// Whether the points table of `db` has a column (a file of an older version may lack one).
+bool HasColumn(QSqlDatabase& db, const QString& column) {
+    QSqlQuery info(db);
+    if (!info.exec(QStringLiteral("PRAGMA table_info(points)"))) return false;
+    while (info.next()) {
+        if (info.value(1).toString() == column) return true;
+    }
+    return false;
 }
 
 bool CreateForOwnerOnly(const QString& path) {
@@ -37,11 +77,33 @@ bool CreateForOwnerOnly(const QString& path) {
     return file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
-QString Problem(const QSqlError& error) {
-    return error.text().trimmed();
-}
-
 }  // namespace
+
+QString PlainFileProblem(const QSqlError& error, const QString& path) {
+    const QString folder = QFileInfo(path).absolutePath();
+    switch (CodeOf(error)) {
+        case kReadOnly:
+            return QStringLiteral(
+                       "%1 can only be read: the file or its folder %2 does not allow "
+                       "writing")
+                .arg(path, folder);
+        case kFull:
+            return QStringLiteral("the disk holding %1 is full").arg(folder);
+        case kBusy:
+        case kLocked:
+            return QStringLiteral("%1 is in use by another program").arg(path);
+        case kCantOpen:
+            return QStringLiteral(
+                       "%1 cannot be opened (check that the folder %2 exists and may "
+                       "be written)")
+                .arg(path, folder);
+        case kCorrupt:
+        case kNotADatabase:
+            return QStringLiteral("%1 is damaged").arg(path);
+        default:
+            return error.text().trimmed();
+    }
+}
 
 QString LocalTimeOf(const std::string& utc) {
     QDateTime time = QDateTime::fromString(QString::fromStdString(utc), Qt::ISODateWithMs);
@@ -49,10 +111,17 @@ QString LocalTimeOf(const std::string& utc) {
     return time.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
-SqliteHistoryStore::SqliteHistoryStore(const QString& path, QString* notice)
-    : path_(path), connection_(NewConnectionName()) {
+SqliteHistoryStore::SqliteHistoryStore(const QString& path, QString* notice, StoreRole role)
+    : path_(path), connection_(NewConnectionName()), role_(role) {
     QDir().mkpath(QFileInfo(path_).absolutePath());
-    if (!open(notice) && problem_.isEmpty()) problem_ = QStringLiteral("cannot be opened");
+    FileState state = openFile();
+    if (state == FileState::Damaged && role_ == StoreRole::Owner) {
+        const QString told = startAfresh();
+        if (notice && !told.isEmpty()) *notice = told;
+    } else if (state == FileState::Damaged) {
+        // The owner sets it aside; a helper just keeps away.
+        closeFile();
+    }
     if (!problem_.isEmpty() && notice && notice->isEmpty()) {
         *notice =
             QStringLiteral("The history in %1 cannot be kept this run: %2").arg(path_, problem_);
@@ -60,95 +129,177 @@ SqliteHistoryStore::SqliteHistoryStore(const QString& path, QString* notice)
 }
 
 SqliteHistoryStore::~SqliteHistoryStore() {
+    closeFile();
+}
+
+void SqliteHistoryStore::closeFile() {
     {
         QSqlDatabase db = QSqlDatabase::database(connection_, false);
         if (db.isOpen()) db.close();
     }
-    QSqlDatabase::removeDatabase(connection_);
+    if (QSqlDatabase::contains(connection_)) QSqlDatabase::removeDatabase(connection_);
 }
 
-bool SqliteHistoryStore::open(QString* notice) {
-    for (int attempt = 0; attempt < 2; ++attempt) {
-        if (!CreateForOwnerOnly(path_)) {
-            problem_ = QStringLiteral("the file cannot be created");
-            return false;
-        }
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection_);
-        db.setDatabaseName(path_);
-        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
-        if (!db.open()) {
-            problem_ = Problem(db.lastError());
-            return false;
-        }
-        QSqlQuery pragma(db);
-        // A file set read-only keeps its old journal mode; reading it still works.
-        pragma.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
-        // Reading the window's list through a mapping instead of a copy per page halves
-        // the time ten thousand points take to open; writes still go through the file.
-        pragma.exec(QStringLiteral("PRAGMA mmap_size=268435456"));
-        const bool readable = pragma.exec(QStringLiteral("PRAGMA synchronous=NORMAL")) &&
-                              pragma.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"));
-        const QSqlError error = readable ? QSqlError() : pragma.lastError();
-        QString why;
-        if (readable) why = MigrateHistorySchema(db);
-        if (readable && why.isEmpty()) return true;
-        if (!readable && IsDamaged(error) && attempt == 0) {
-            pragma = QSqlQuery();
-            db.close();
-            db = QSqlDatabase();
-            QSqlDatabase::removeDatabase(connection_);
-            const QString asideName = setAside();
-            if (asideName.isEmpty()) {
-                problem_ = QStringLiteral("the file is damaged and cannot be set aside");
-                return false;
-            }
-            if (notice) {
-                *notice = QStringLiteral(
-                              "The history file %1 was damaged. It was set aside as %2 and a "
-                              "new history was started.")
-                              .arg(path_, asideName);
-            }
-            continue;
-        }
-        problem_ = readable ? why : Problem(error);
-        return false;
+SqliteHistoryStore::FileState SqliteHistoryStore::openFile() {
+    problem_.clear();
+    if (!CreateForOwnerOnly(path_)) {
+        problem_ = QStringLiteral(
+                       "%1 cannot be created in %2 (a folder that does not allow "
+                       "writing, or a full disk)")
+                       .arg(QFileInfo(path_).fileName(), QFileInfo(path_).absolutePath());
+        return FileState::Unusable;
     }
-    return false;
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), connection_);
+    db.setDatabaseName(path_);
+    db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kBusyTimeoutMs));
+    const auto failed = [&](const QSqlError& error) {
+        problem_ = PlainFileProblem(error, path_);
+        return IsDamaged(error) ? FileState::Damaged : FileState::Unusable;
+    };
+    if (!db.open()) return failed(db.lastError());
+    QSqlQuery pragma(db);
+    // A file set read-only keeps its old journal mode; reading it still works.
+    pragma.exec(QStringLiteral("PRAGMA journal_mode=WAL"));
+    // Reading the window's list through a mapping instead of a copy per page halves
+    // the time ten thousand points take to open; writes still go through the file.
+    pragma.exec(QStringLiteral("PRAGMA mmap_size=268435456"));
+    if (!pragma.exec(QStringLiteral("PRAGMA synchronous=NORMAL")) ||
+        !pragma.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"))) {
+        return failed(pragma.lastError());
+    }
+    if (role_ == StoreRole::Owner) {
+        // A damaged page shows only when a statement reads it, which may be weeks later and
+        // in the middle of keeping a point: the whole file is looked at once, now.
+        if (!pragma.exec(QStringLiteral("PRAGMA quick_check(1)")))
+            return failed(pragma.lastError());
+        const QString verdict = pragma.next() ? pragma.value(0).toString() : QString();
+        if (pragma.lastError().isValid()) return failed(pragma.lastError());
+        if (verdict != QLatin1String("ok")) {
+            problem_ = QStringLiteral("%1 is damaged (%2)").arg(path_, verdict);
+            return FileState::Damaged;
+        }
+    }
+    pragma = QSqlQuery();
+    const QString why = MigrateHistorySchema(db);
+    if (!why.isEmpty()) {
+        problem_ = why;
+        return FileState::Unusable;
+    }
+    return FileState::Ready;
+}
+
+QString SqliteHistoryStore::startAfresh() {
+    closeFile();
+    const QString aside = setAside();
+    if (aside.isEmpty()) {
+        problem_ = QStringLiteral("the file is damaged and cannot be set aside");
+        return {};
+    }
+    if (openFile() != FileState::Ready) {
+        closeFile();
+        if (problem_.isEmpty()) problem_ = QStringLiteral("a new file cannot be started");
+        return {};
+    }
+    const int carried = carryOver(aside);
+    QString told = QStringLiteral(
+                       "The history file %1 was damaged. It was set aside as %2 and a new "
+                       "history was started.")
+                       .arg(path_, aside);
+    if (carried > 0) {
+        told +=
+            QStringLiteral(" %1 point(s) that could still be read were carried over.").arg(carried);
+    }
+    return told;
+}
+
+int SqliteHistoryStore::carryOver(const QString& asidePath) {
+    const QString name = connection_ + QStringLiteral("-aside");
+    int carried = 0;
+    {
+        QSqlDatabase old = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        old.setDatabaseName(asidePath);
+        if (old.open()) {
+            QSqlQuery rows(old);
+            rows.setForwardOnly(true);
+            // Oldest first. A damaged page ends a scan; the next one starts past it, looking
+            // further each time until rows read again.
+            const QString demo = HasColumn(old, QStringLiteral("demo")) ? QStringLiteral("demo")
+                                                                        : QStringLiteral("0");
+            qlonglong last = 0;
+            qlonglong skip = 1;
+            while (skip < (qlonglong{1} << 40)) {
+                rows.prepare(
+                    QStringLiteral("SELECT %1, seq, %2 FROM points WHERE seq > ? ORDER BY seq")
+                        .arg(SelectedColumns(true), demo));
+                rows.addBindValue(last);
+                if (rows.exec()) {
+                    while (rows.next()) {
+                        RestorePoint point = PointFromRow(rows, true);
+                        point.demo = rows.value(17).toInt() != 0;
+                        last = rows.value(16).toLongLong();
+                        skip = 1;
+                        if (!point.id.empty() && insert(point, point.shared, false).kept) {
+                            ++carried;
+                        }
+                    }
+                }
+                if (!rows.lastError().isValid()) break;  // read to the end
+                last += skip;
+                skip *= 2;
+            }
+            rows = QSqlQuery();
+            old.close();
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return carried;
 }
 
 QString SqliteHistoryStore::setAside() {
     const QString stamp =
         QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
-    const QString aside = path_ + QStringLiteral(".damaged-") + stamp;
+    QString aside = path_ + QStringLiteral(".damaged-") + stamp;
+    for (int n = 2; QFile::exists(aside); ++n) {
+        aside = path_ + QStringLiteral(".damaged-") + stamp + QStringLiteral("-%1").arg(n);
+    }
     if (!QFile::rename(path_, aside)) return {};
     for (const char* tail : {"-wal", "-shm"}) {
         const QString extra = path_ + QLatin1String(tail);
         if (QFile::exists(extra)) QFile::rename(extra, aside + QLatin1String(tail));
     }
-    return QFileInfo(aside).fileName();
+    return aside;
 }
 
-StoreOutcome SqliteHistoryStore::insert(const RestorePoint& point, bool shared) {
+bool SqliteHistoryStore::recoveredFrom(const QSqlError& error) {
+    if (role_ != StoreRole::Owner || !IsDamaged(error)) return false;
+    const QString told = startAfresh();
+    if (!told.isEmpty() && onNotice) onNotice(told);
+    return usable();
+}
+
+StoreOutcome SqliteHistoryStore::insert(const RestorePoint& point, bool shared, bool retry) {
     if (!problem_.isEmpty()) return {false, problem_.toStdString()};
     QSqlDatabase db = QSqlDatabase::database(connection_, false);
-    if (!db.transaction()) return {false, Problem(db.lastError()).toStdString()};
-    QSqlQuery query(db);
-    query.prepare(QStringLiteral("INSERT OR IGNORE INTO points (%1, shared_utc) VALUES (%2, ?)")
-                      .arg(PointColumns(), PointPlaceholders()));
-    BindPoint(query, point);
-    query.addBindValue(shared ? QVariant(QString::fromStdString(point.utc))
-                              : QVariant(QMetaType(QMetaType::QString)));
-    if (!query.exec()) {
-        const QString why = Problem(query.lastError());
+    QSqlError error;
+    if (db.transaction()) {
+        QSqlQuery query(db);
+        query.prepare(
+            QStringLiteral("INSERT OR IGNORE INTO points (%1, shared_utc, demo) VALUES (%2, ?, ?)")
+                .arg(PointColumns(), PointPlaceholders()));
+        BindPoint(query, point);
+        query.addBindValue(shared ? QVariant(QString::fromStdString(point.utc))
+                                  : QVariant(QMetaType(QMetaType::QString)));
+        query.addBindValue(point.demo ? 1 : 0);
+        if (query.exec() && db.commit()) return {true, {}};
+        error = query.lastError().isValid() ? query.lastError() : db.lastError();
+        query = QSqlQuery();
         db.rollback();
-        return {false, why.toStdString()};
+    } else {
+        error = db.lastError();
     }
-    if (!db.commit()) {
-        const QString why = Problem(db.lastError());
-        db.rollback();
-        return {false, why.toStdString()};
-    }
-    return {true, {}};
+    db = QSqlDatabase();
+    if (retry && recoveredFrom(error)) return insert(point, shared, false);
+    return {false, PlainFileProblem(error, path_).toStdString()};
 }
 
 StoreOutcome SqliteHistoryStore::add(const RestorePoint& point) {
@@ -160,30 +311,46 @@ StoreOutcome SqliteHistoryStore::addShared(const RestorePoint& point) {
 }
 
 std::vector<RestorePoint> SqliteHistoryStore::points(const PointQuery& request) {
+    return select(request, true);
+}
+
+std::vector<RestorePoint> SqliteHistoryStore::select(const PointQuery& request, bool retry) {
     std::vector<RestorePoint> found;
-    QSqlDatabase db = QSqlDatabase::database(connection_, false);
-    if (!db.isOpen()) return found;
-    const QueryFilter filter = FilterFor(request);
-    QString sql = QStringLiteral("SELECT %1 FROM points%2 ORDER BY utc DESC, seq DESC")
-                      .arg(SelectedColumns(request.withRecords), filter.where);
-    if (request.limit > 0) sql += QStringLiteral(" LIMIT %1").arg(request.limit);
-    QSqlQuery query(db);
-    query.setForwardOnly(true);
-    query.prepare(sql);
-    for (const QVariant& value : filter.values) query.addBindValue(value);
-    if (!query.exec()) return found;
-    while (query.next()) found.push_back(PointFromRow(query, request.withRecords));
+    QSqlError error;
+    {
+        QSqlDatabase db = QSqlDatabase::database(connection_, false);
+        if (!db.isOpen()) return found;
+        const QueryFilter filter = FilterFor(request);
+        QString sql = QStringLiteral("SELECT %1 FROM points%2 ORDER BY utc DESC, seq DESC")
+                          .arg(LocalColumns(request.withRecords), filter.where);
+        if (request.limit > 0) sql += QStringLiteral(" LIMIT %1").arg(request.limit);
+        QSqlQuery query(db);
+        query.setForwardOnly(true);
+        query.prepare(sql);
+        for (const QVariant& value : filter.values) query.addBindValue(value);
+        if (query.exec()) {
+            while (query.next()) found.push_back(LocalPoint(query, request.withRecords));
+        }
+        error = query.lastError();
+    }
+    if (retry && error.isValid() && recoveredFrom(error)) return select(request, false);
     return found;
 }
 
 std::optional<RestorePoint> SqliteHistoryStore::point(const std::string& id) {
-    QSqlDatabase db = QSqlDatabase::database(connection_, false);
-    if (!db.isOpen()) return std::nullopt;
-    QSqlQuery query(db);
-    query.prepare(QStringLiteral("SELECT %1 FROM points WHERE id = ?").arg(SelectedColumns(true)));
-    query.addBindValue(QString::fromStdString(id));
-    if (!query.exec() || !query.next()) return std::nullopt;
-    return PointFromRow(query, true);
+    std::optional<RestorePoint> found;
+    QSqlError error;
+    {
+        QSqlDatabase db = QSqlDatabase::database(connection_, false);
+        if (!db.isOpen()) return std::nullopt;
+        QSqlQuery query(db);
+        query.prepare(QStringLiteral("SELECT %1 FROM points WHERE id = ?").arg(LocalColumns(true)));
+        query.addBindValue(QString::fromStdString(id));
+        if (query.exec() && query.next()) found = LocalPoint(query, true);
+        error = query.lastError();
+    }
+    if (!found && error.isValid() && recoveredFrom(error)) return point(id);
+    return found;
 }
 
 std::vector<RestorePoint> SqliteHistoryStore::unshared(int limit) {
@@ -193,11 +360,12 @@ std::vector<RestorePoint> SqliteHistoryStore::unshared(int limit) {
     QSqlQuery query(db);
     query.setForwardOnly(true);
     query.prepare(
-        QStringLiteral("SELECT %1 FROM points WHERE shared_utc IS NULL ORDER BY seq LIMIT ?")
-            .arg(SelectedColumns(true)));
+        QStringLiteral(
+            "SELECT %1 FROM points WHERE shared_utc IS NULL AND demo = 0 ORDER BY seq LIMIT ?")
+            .arg(LocalColumns(true)));
     query.addBindValue(limit);
     if (!query.exec()) return found;
-    while (query.next()) found.push_back(PointFromRow(query, true));
+    while (query.next()) found.push_back(LocalPoint(query, true));
     return found;
 }
 
@@ -213,7 +381,8 @@ bool SqliteHistoryStore::markShared(const std::string& id, const std::string& ut
 int SqliteHistoryStore::unsharedCount() {
     QSqlDatabase db = QSqlDatabase::database(connection_, false);
     QSqlQuery query(db);
-    if (!query.exec(QStringLiteral("SELECT COUNT(*) FROM points WHERE shared_utc IS NULL")) ||
+    if (!query.exec(
+            QStringLiteral("SELECT COUNT(*) FROM points WHERE shared_utc IS NULL AND demo = 0")) ||
         !query.next()) {
         return 0;
     }

@@ -6,7 +6,9 @@
 #pragma once
 
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QString>
+#include <functional>
 #include <memory>
 
 #include "history/history_store.h"
@@ -15,11 +17,17 @@ namespace rkx {
 
 inline constexpr const char* kHistoryFileName = "history.sqlite";
 
+// Who looks after the file. The program's own store checks it when it opens and sets a
+// damaged file aside; a second connection to the same file (the sharing's) leaves that to
+// it, since a file renamed under an open connection would take that connection's writes.
+enum class StoreRole { Owner, Helper };
+
 class SqliteHistoryStore : public HistoryStore {
   public:
     // Opens (or creates) the file. `notice` is set when the operator should hear of it: a
     // damaged file set aside, or a history that cannot be written this run.
-    explicit SqliteHistoryStore(const QString& path, QString* notice = nullptr);
+    explicit SqliteHistoryStore(const QString& path, QString* notice = nullptr,
+                                StoreRole role = StoreRole::Owner);
     ~SqliteHistoryStore() override;
     SqliteHistoryStore(const SqliteHistoryStore&) = delete;
     SqliteHistoryStore& operator=(const SqliteHistoryStore&) = delete;
@@ -28,8 +36,9 @@ class SqliteHistoryStore : public HistoryStore {
     std::vector<RestorePoint> points(const PointQuery& query) override;
     std::optional<RestorePoint> point(const std::string& id) override;
 
-    // For the sharing: points a shared server has not received, oldest first; marking them
-    // received; points received from the server, kept once and already marked.
+    // For the sharing: points a shared server has not received, oldest first (never the
+    // demo runs'); marking them received; points received from the server, kept once and
+    // already marked.
     std::vector<RestorePoint> unshared(int limit);
     bool markShared(const std::string& id, const std::string& utc);
     StoreOutcome addShared(const RestorePoint& point);
@@ -41,15 +50,34 @@ class SqliteHistoryStore : public HistoryStore {
     const QString& path() const { return path_; }
     bool usable() const { return problem_.isEmpty(); }
 
+    // Told when damage shows only after the file was opened (a statement finds a damaged
+    // page): the file was set aside as at opening, and this says where it went.
+    std::function<void(const QString& notice)> onNotice;
+
   private:
-    bool open(QString* notice);
+    enum class FileState { Ready, Damaged, Unusable };
+    FileState openFile();
+    void closeFile();
+    // Sets the damaged file aside, starts a new one and carries over the points the old one
+    // still reads; what the operator is told, empty when no new file could be started.
+    QString startAfresh();
+    int carryOver(const QString& asidePath);
     QString setAside();
-    StoreOutcome insert(const RestorePoint& point, bool shared);
+    // After a statement failed: when the file is damaged, starts afresh (telling onNotice)
+    // and says whether the statement may be tried again on the new file.
+    bool recoveredFrom(const QSqlError& error);
+    StoreOutcome insert(const RestorePoint& point, bool shared, bool retry = true);
+    std::vector<RestorePoint> select(const PointQuery& query, bool retry);
 
     QString path_;
     QString connection_;
+    StoreRole role_;
     QString problem_;  // why nothing can be kept, when the file could not be opened
 };
+
+// What went wrong with the file, in plain words naming the file: a read-only file or
+// folder, a full disk, another program's lock; SQLite's own text for anything else.
+QString PlainFileProblem(const QSqlError& error, const QString& path);
 
 // The local time of a stored UTC time, "YYYY-MM-DD HH:MM:SS", for lists.
 QString LocalTimeOf(const std::string& utc);

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -64,6 +65,10 @@ HistoryWindow::HistoryWindow(HistoryStore& store, QWidget* parent)
         date->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
         date->setEnabled(false);
     }
+    hideUnchanged_ = new QCheckBox(QStringLiteral("Hide reads that changed nothing"), this);
+    hideUnchanged_->setObjectName(QStringLiteral("historyHideUnchanged"));
+    hideDemo_ = new QCheckBox(QStringLiteral("Hide demo runs"), this);
+    hideDemo_->setObjectName(QStringLiteral("historyHideDemo"));
     connect(byDate_, &QCheckBox::toggled, from_, &QWidget::setEnabled);
     connect(byDate_, &QCheckBox::toggled, to_, &QWidget::setEnabled);
     auto* searchButton = new QPushButton(QStringLiteral("Search"), this);
@@ -80,6 +85,8 @@ HistoryWindow::HistoryWindow(HistoryStore& store, QWidget* parent)
     searchRow->addWidget(new QLabel(QStringLiteral("to"), this));
     searchRow->addWidget(to_);
     searchRow->addWidget(searchButton);
+    searchRow->addWidget(hideUnchanged_);
+    searchRow->addWidget(hideDemo_);
     searchRow->addStretch();
     searchRow->addWidget(connectedButton);
 
@@ -91,15 +98,17 @@ HistoryWindow::HistoryWindow(HistoryStore& store, QWidget* parent)
     list_->verticalHeader()->hide();
     list_->setWordWrap(false);
     list_->horizontalHeader()->setStretchLastSection(false);
-    list_->horizontalHeader()->setSectionResizeMode(HistoryListModel::Changes,
-                                                    QHeaderView::Stretch);
-    list_->setColumnWidth(HistoryListModel::Time, 140);
-    list_->setColumnWidth(HistoryListModel::Controller, 140);
-    list_->setColumnWidth(HistoryListModel::What, 270);
-    list_->setColumnWidth(HistoryListModel::By, 130);
-    list_->setColumnWidth(HistoryListModel::Shared, 105);
+    list_->horizontalHeader()->setTextElideMode(Qt::ElideRight);
     connect(list_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &HistoryWindow::showDetail);
+    connect(hideUnchanged_, &QCheckBox::toggled, this, [this](bool hide) {
+        model_->setHideUnchangedReads(hide);
+        afterListing();
+    });
+    connect(hideDemo_, &QCheckBox::toggled, this, [this](bool hide) {
+        model_->setHideDemoRuns(hide);
+        afterListing();
+    });
 
     detailCaption_ =
         new QLabel(QStringLiteral("Select a point, or two to set them side by side."), this);
@@ -109,11 +118,9 @@ HistoryWindow::HistoryWindow(HistoryStore& store, QWidget* parent)
     differences_->setObjectName(QStringLiteral("historyDifferences"));
     differences_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     differences_->verticalHeader()->hide();
-    differences_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
-    differences_->setColumnWidth(0, 130);
-    differences_->setColumnWidth(2, 170);
-    differences_->setColumnWidth(3, 170);
-    differences_->setColumnWidth(4, 60);
+    differences_->setWordWrap(false);
+    differences_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    detailCaption_->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
 
     openButton_ = new QPushButton(QStringLiteral("Open in editor"), this);
     openButton_->setObjectName(QStringLiteral("historyOpenInEditor"));
@@ -133,17 +140,23 @@ HistoryWindow::HistoryWindow(HistoryStore& store, QWidget* parent)
     auto* detailLayout = new QVBoxLayout(detail);
     detailLayout->setContentsMargins(0, 0, 0, 0);
     detailLayout->addWidget(detailCaption_);
-    detailLayout->addWidget(differences_);
+    detailLayout->addWidget(differences_, 1);
+    // The list keeps a few rows' height; what the window has beyond that goes to the table
+    // of the chosen point's differences.
     auto* split = new QSplitter(Qt::Vertical, this);
     split->addWidget(list_);
     split->addWidget(detail);
-    split->setStretchFactor(0, 3);
-    split->setStretchFactor(1, 2);
+    split->setChildrenCollapsible(false);
+    split->setStretchFactor(0, 0);
+    split->setStretchFactor(1, 1);
+    split->setSizes({320, 240});
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(searchRow);
     layout->addWidget(split, 1);
     layout->addLayout(buttons);
+    list_->viewport()->installEventFilter(this);
+    differences_->viewport()->installEventFilter(this);
     showDetail();
 }
 
@@ -166,9 +179,53 @@ void HistoryWindow::search() {
                           .toStdString();
     }
     if (presetNames) model_->setPresetNames(presetNames());
-    model_->setPoints(store_.points(query), sharing);
+    model_->list(store_, query, sharing);
+    listedSerial_ = QString::fromStdString(query.serial);
+    afterListing();
+}
+
+void HistoryWindow::afterListing() {
     if (model_->rowCount() > 0) selectRows({0});
     showDetail();
+    fitColumns();
+}
+
+bool HistoryWindow::eventFilter(QObject* watched, QEvent* event) {
+    // The tables' widths change after the window's, as its layout hands the room out.
+    if (event->type() == QEvent::Resize &&
+        (watched == list_->viewport() || watched == differences_->viewport())) {
+        fitColumns();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+namespace {
+
+// Columns as wide as their titles and the texts shown, and `flexible` taking what the view
+// has left (down to its title's width; an elided text shows whole as a tooltip).
+void FitColumns(QTableView& view, int flexible) {
+    QHeaderView& header = *view.horizontalHeader();
+    const int columns = view.model() ? view.model()->columnCount() : 0;
+    int used = 0;
+    for (int c = 0; c < columns; ++c) {
+        if (c == flexible) continue;
+        // QTableView keeps its override protected; the base's is public.
+        const int contents = static_cast<const QAbstractItemView&>(view).sizeHintForColumn(c);
+        const int width = std::max(header.sectionSizeHint(c), contents);
+        view.setColumnWidth(c, width);
+        used += width;
+    }
+    if (flexible < 0 || flexible >= columns) return;
+    const int title = header.sectionSizeHint(flexible);
+    const int room = view.viewport()->width() - used;
+    view.setColumnWidth(flexible, std::max({title, room, 0}));
+}
+
+}  // namespace
+
+void HistoryWindow::fitColumns() {
+    FitColumns(*list_, HistoryListModel::Changes);
+    FitColumns(*differences_, 1);
 }
 
 void HistoryWindow::setSharingNote(const QString& note) {
@@ -201,9 +258,12 @@ void HistoryWindow::fillDifferences(const std::vector<FieldDifference>& rows,
         const FieldDifference& d = rows[static_cast<std::size_t>(r)];
         int column = 0;
         for (const std::string* text : {&d.group, &d.caption, &d.left, &d.right, &d.unit}) {
-            differences_->setItem(r, column++, new QTableWidgetItem(QString::fromStdString(*text)));
+            auto* item = new QTableWidgetItem(QString::fromStdString(*text));
+            item->setToolTip(item->text());
+            differences_->setItem(r, column++, item);
         }
     }
+    FitColumns(*differences_, 1);
 }
 
 void HistoryWindow::showDetail() {
@@ -231,6 +291,14 @@ void HistoryWindow::showDetail() {
                          ? QStringLiteral("the same settings")
                          : QStringLiteral("%1 field(s) differ").arg(differences.size())));
         fillDifferences(differences, LocalTimeOf(older.utc), LocalTimeOf(newer.utc));
+        return;
+    }
+    if (model_->rowCount() == 0) {
+        // As rkx-cli history says it.
+        detailCaption_->setText(listedSerial_.isEmpty()
+                                    ? QStringLiteral("No points.")
+                                    : QStringLiteral("No points of %1.").arg(listedSerial_));
+        fillDifferences({}, QStringLiteral("Before"), QStringLiteral("After"));
         return;
     }
     if (!one) {

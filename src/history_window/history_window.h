@@ -1,7 +1,8 @@
 // The history window (F8, or the History button under the dashboard): the connected
 // controller's points newest first, or any serial's, searched by serial and date; what each
 // point changed by field caption; two points side by side with their difference table; a
-// point opened in the editor as F2 opens a file, or saved as a mapping file.
+// point opened in the editor as F2 opens a file, or saved as a mapping file. Reads that
+// changed nothing, and runs against the device simulator, can be left out.
 #pragma once
 
 #include <QWidget>
@@ -52,12 +53,19 @@ class HistoryWindow final : public QWidget {
     HistoryListModel& model() { return *model_; }
     QTableView& list() { return *list_; }
     QLineEdit& serialField() { return *serial_; }
+    QCheckBox& hideUnchangedSwitch() { return *hideUnchanged_; }
+    QCheckBox& hideDemoSwitch() { return *hideDemo_; }
     void selectRows(const std::vector<int>& rows);
     QString detailCaption() const;
     // The difference table's rows as text, "caption: left -> right", for tests.
     QStringList detailRows() const;
 
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
+    void afterListing();
+    void fitColumns();
     void showDetail();
     void openSelectedInEditor();
     void saveSelected();
@@ -69,6 +77,8 @@ class HistoryWindow final : public QWidget {
     HistoryListModel* model_;
     QLineEdit* serial_;
     QCheckBox* byDate_;
+    QCheckBox* hideUnchanged_;
+    QCheckBox* hideDemo_;
     QDateEdit* from_;
     QDateEdit* to_;
     QTableView* list_;
@@ -77,6 +87,7 @@ class HistoryWindow final : public QWidget {
     QPushButton* openButton_;
     QPushButton* saveButton_;
     QLabel* note_;
+    QString listedSerial_;  // the serial searched, as typed
 };
 
 }  // namespace rkx

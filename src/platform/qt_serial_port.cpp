@@ -2,6 +2,8 @@
 
 #include <QMetaObject>
 
+#include "platform/serial_line_reset.h"
+
 #ifndef Q_OS_WIN
 #include <unistd.h>
 #endif
@@ -65,16 +67,31 @@ bool QtSerialPort::open() {
     // On Linux the name is a device path; QSerialPort takes a leading '/' as it is.
     port_.setPortName(QString::fromStdString(name_));
     configuring_ = true;
-    const bool opened = port_.open(QIODevice::ReadWrite);
+    // QSerialPort's open applies the parity it was last given. A pseudo-terminal drops the
+    // parity bit, and refuses ("Invalid argument") a change that asks for nothing else: a
+    // reopen at MARK on a line a killed program left at MARK. The link's parity is set
+    // once the line is ours.
+    port_.setParity(QSerialPort::NoParity);
+    bool opened = port_.open(QIODevice::ReadWrite);
+    if (opened) {
+        std::string why;
+        // The handle is a descriptor on Linux and a HANDLE (a pointer) on Windows.
+        if (!ResetSerialLine(qintptr(port_.handle()), why)) {
+            port_.close();
+            opened = false;
+            errorText_ = why;
+            openFailure_ = OpenFailure::Other;
+        }
+    } else {
+        errorText_ = port_.errorString().toStdString();
+        const QSerialPort::SerialPortError error = port_.error();
+        openFailure_ = OpenFailureOf(error, DeviceAccessible(name_));
+    }
     if (opened) {
         configure();
         vanishReported_ = false;
         errorText_.clear();
         openFailure_ = OpenFailure::None;
-    } else {
-        errorText_ = port_.errorString().toStdString();
-        const QSerialPort::SerialPortError error = port_.error();
-        openFailure_ = OpenFailureOf(error, DeviceAccessible(name_));
     }
     port_.clearError();
     configuring_ = false;

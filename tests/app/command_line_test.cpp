@@ -79,6 +79,9 @@ TEST(StartRequestTest, HelpVersionAndMistakesBeforeTheSwitches) {
         {{"--prot=/dev/ttyUSB1", "-O"}, StartAction::UsageError, "'--prot'"},
         {{"--port", "--x", "-O"}, StartAction::Run, ""},  // a value, though it looks like one
         {{"--", "-O"}, StartAction::Run, ""},
+        {{"--help"}, StartAction::ShowHelp, "--history <URL>"},
+        {{"--demo", "--history"}, StartAction::UsageError, "--history"},
+        {{"--histroy=postgresql://h/db"}, StartAction::UsageError, "'--histroy'"},
     };
     for (const auto& c : cases) {
         const StartRequest request = ReadStartRequest(c.args);
@@ -128,6 +131,36 @@ TEST(StartRequestTest, TheLogToOpenIsTakenOutOfTheSwitches) {
         ASSERT_EQ(request.action, StartAction::Run) << request.text;
         EXPECT_EQ(request.line.openLog, c.openLog);
         EXPECT_EQ(request.line.showSplash, c.splash) << c.args.front();
+    }
+}
+
+// Every option the help names is taken, with its value after a space or an '=', alone or
+// beside the others.
+TEST(StartRequestTest, TheSharedHistoryForThisRunIsTakenEitherWay) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string history;
+        bool demo;
+        std::vector<std::string> switches;
+    } cases[] = {
+        {{"--history", "postgresql://srv/rkx"}, "postgresql://srv/rkx", false, {}},
+        {{"--history=postgresql://srv/rkx"}, "postgresql://srv/rkx", false, {}},
+        {{"--demo", "--history", "postgresql://a@srv:5433/rkx", "-C"},
+         "postgresql://a@srv:5433/rkx",
+         true,
+         {"-C"}},
+        {{"-O", "--history=postgresql:///rkx?host=/run/pg", "--demo"},
+         "postgresql:///rkx?host=/run/pg",
+         true,
+         {"-O"}},
+        {{"--port", "/dev/x", "--history", "--demo"}, "--demo", false, {}},  // a value
+    };
+    for (const auto& c : cases) {
+        const StartRequest request = ReadStartRequest(c.args);
+        ASSERT_EQ(request.action, StartAction::Run) << c.args.front() << ": " << request.text;
+        EXPECT_EQ(request.line.history, c.history);
+        EXPECT_EQ(request.line.demo, c.demo) << c.args.front();
+        EXPECT_EQ(request.line.switchArguments, c.switches) << c.args.front();
     }
 }
 

@@ -418,11 +418,14 @@ TEST(CliOutcomes, ExitCodesAndWords) {
     EXPECT_EQ(cli::PrintableLine("a\x01\x7f b\r\nc"), "a\\x01\\x7F b c");
 }
 
-TEST(CliArguments, HelpSaysWhatTheTimeoutLimits) {
+TEST(CliArguments, HelpNamesEveryCommandAndWhatItsOptionsDo) {
     const std::string usage = cli::UsageText();
-    EXPECT_NE(usage.find("--timeout SECONDS   the longest the whole job may take"),
-              std::string::npos)
-        << usage;
+    for (const char* line :
+         {"--timeout SECONDS   the longest the whole job may take",
+          "--history URL       share this run's restore points", "history [--serial N] [--json]",
+          "history export POINT FILE.Rkx", "beginning of a serial, in any case"}) {
+        EXPECT_NE(usage.find(line), std::string::npos) << line << "\n" << usage;
+    }
 }
 
 TEST(CliArguments, Table) {
@@ -453,6 +456,10 @@ TEST(CliArguments, Table) {
         {{"--port", "P", "--force=yes", "lock"}, "--force takes no value"},
         {{"--port", "P", "lock", "extra"}, "unexpected argument 'extra'"},
         {{"--port", "P", "upload", "a.Rkx", "b.Rkx"}, "unexpected argument 'b.Rkx'"},
+        {{"--port", "P", "--history", "postgresql://srv/rkx", "upload", "a.Rkx"}, nullptr},
+        {{"--demo", "--history=postgresql://srv/rkx", "lock"}, nullptr},
+        {{"--port", "P", "lock", "--history"}, "--history needs a value"},
+        {{"--port", "P", "--history=", "lock"}, "--history needs the server's address"},
     };
     for (const auto& c : cases) {
         std::string error;
@@ -461,6 +468,62 @@ TEST(CliArguments, Table) {
         if (c.errorHas) {
             EXPECT_NE(error.find(c.errorHas), std::string::npos) << error;
         }
+    }
+}
+
+TEST(CliArguments, TheSharedHistoryForThisRunIsKeptInTheOptions) {
+    struct Case {
+        std::vector<std::string> args;
+        std::string history;
+        bool demo;
+    } cases[] = {
+        {{"--port", "P", "--history", "postgresql://t@srv/rkx", "lock"},
+         "postgresql://t@srv/rkx",
+         false},
+        {{"--history=postgresql:///rkx?host=/run/pg", "--demo", "upload", "a.Rkx"},
+         "postgresql:///rkx?host=/run/pg",
+         true},
+        {{"--demo", "lock"}, "", true},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        const auto options = cli::ParseArguments(c.args, error);
+        ASSERT_TRUE(options) << c.args.front() << ": " << error;
+        EXPECT_EQ(options->history, c.history);
+        EXPECT_EQ(options->demo, c.demo);
+    }
+}
+
+// The history command with the server for this run named before it; anything else before
+// it makes the arguments another command's (which their parser then judges).
+TEST(CliArguments, TheHistoryCommandTakesTheServerForThisRun) {
+    struct Case {
+        std::vector<std::string> args;
+        bool history;
+        std::string server;
+        std::vector<std::string> rest;
+    } cases[] = {
+        {{"history"}, true, "", {}},
+        {{"history", "--serial", "h15", "--json"}, true, "", {"--serial", "h15", "--json"}},
+        {{"--history", "postgresql://srv/rkx", "history", "--serial", "h15"},
+         true,
+         "postgresql://srv/rkx",
+         {"--serial", "h15"}},
+        {{"--history=postgresql://srv/rkx", "history", "export", "3f2a9c1e", "r.Rkx"},
+         true,
+         "postgresql://srv/rkx",
+         {"export", "3f2a9c1e", "r.Rkx"}},
+        {{"--port", "P", "history"}, false, "", {}},
+        {{"--history", "postgresql://srv/rkx", "lock"}, false, "", {}},
+        {{"--history"}, false, "", {}},
+        {{"upload", "history"}, false, "", {}},
+    };
+    for (const Case& c : cases) {
+        const auto run = cli::HistoryRunOf(c.args);
+        ASSERT_EQ(run.has_value(), c.history) << c.args.front();
+        if (!run) continue;
+        EXPECT_EQ(run->server, c.server);
+        EXPECT_EQ(run->args, c.rest);
     }
 }
 

@@ -1,70 +1,73 @@
 #!/usr/bin/env bash
 # The engine over a real serial line against a misbehaving simulator: the simulator
 # vanishes at every request of an upload and of a download, floods the line with garbage,
-# answers late or one byte at a time. rkx-cli must report a communication failure (exit 3)
-# without leaving a half-written file, and succeed again once the simulator is back.
+# stays silent, spoils checksums or first bytes, answers late or one byte at a time.
+# rkx-cli must report a communication failure (exit 3) without leaving a half-written file,
+# and succeed again once the simulator is back.
+# Usage: faults_over_pty.sh RKX-SIM RKX-CLI (see serial_line.sh for the Windows runs)
 set -u
 sim=$1 cli=$2
-dir=$(mktemp -d)
-simpid=
-trap '[ -n "$simpid" ] && kill $simpid 2>/dev/null; wait 2>/dev/null; rm -rf "$dir"' EXIT
-
-start_sim() {
-  [ -n "$simpid" ] && { kill $simpid 2>/dev/null; wait $simpid 2>/dev/null; }
-  rm -f "$dir/port"
-  "$sim" --link "$dir/port" "$@" >/dev/null 2>&1 &
-  simpid=$!
-  for _ in $(seq 50); do [ -e "$dir/port" ] && return; sleep 0.1; done
-  echo "FAIL: simulator did not start"; exit 1
-}
+. "$(dirname "$0")/serial_line.sh"
 fail() { echo "FAIL: $*"; exit 1; }
 failures=0
+miss() { echo "$*"; failures=$((failures + 1)); }
 
 start_sim
-"$cli" --port "$dir/port" upload "$dir/good.Rkx" 2>/dev/null || fail "baseline upload"
+"$cli" --port "$port" upload "$dir/good.Rkx" >/dev/null 2>&1 || fail "baseline upload"
 
 # An upload is 11 requests before its first live-data request; a download 29 up to "R".
 for n in $(seq 1 11); do
   start_sim --vanish-at "$n"
-  "$cli" --port "$dir/port" --timeout 15 upload "$dir/up$n.Rkx" >/dev/null 2>&1
+  "$cli" --port "$port" --timeout 15 upload "$dir/up$n.Rkx" >/dev/null 2>"$dir/err"
   code=$?
-  [ $code = 3 ] || { echo "upload vanishing at request $n: exit $code"; failures=$((failures + 1)); }
-  [ -e "$dir/up$n.Rkx" ] && { echo "upload vanishing at request $n left a file"; failures=$((failures + 1)); }
-  ls "$dir" | grep -q '\.tmp' && { echo "temporary file left behind"; failures=$((failures + 1)); }
+  [ $code = 3 ] || miss "upload vanishing at request $n: exit $code"
+  words "$dir/err" | grep -q '^error: ' || miss "upload vanishing at request $n: no error named"
+  [ -e "$dir/up$n.Rkx" ] && miss "upload vanishing at request $n left a file"
+  ls "$dir" | grep -q '\.tmp' && miss "temporary file left behind"
 done
 for n in $(seq 1 29); do
   start_sim --vanish-at "$n"
-  "$cli" --port "$dir/port" --timeout 15 download "$dir/good.Rkx" >/dev/null 2>&1
+  "$cli" --port "$port" --timeout 15 download "$dir/good.Rkx" >/dev/null 2>&1
   code=$?
-  [ $code = 3 ] || { echo "download vanishing at request $n: exit $code"; failures=$((failures + 1)); }
+  [ $code = 3 ] || miss "download vanishing at request $n: exit $code"
 done
 
 # Back again: the same tool connects at once.
 start_sim
-"$cli" --port "$dir/port" upload "$dir/again.Rkx" 2>/dev/null || fail "upload after the simulator came back"
+"$cli" --port "$port" upload "$dir/again.Rkx" >/dev/null 2>&1 || fail "upload after the simulator came back"
 cmp -s "$dir/good.Rkx" "$dir/again.Rkx" || fail "settings differ after reconnecting"
 
-# Occasional garbage: the protocol has no framing to resynchronise on, so a stray byte at
-# the wrong moment costs a retry; the run must end in the usual way, never hang or crash.
-start_sim --garbage-every 100
-"$cli" --port "$dir/port" --timeout 60 download "$dir/good.Rkx" >/dev/null 2>&1
-code=$?
-[ $code = 0 ] || [ $code = 3 ] || { echo "--garbage-every 100: exit $code"; failures=$((failures + 1)); }
-
-# Late and byte-by-byte replies: slower, still complete.
-for faults in "--byte-by-byte" "--delay 300" "--split 5"; do
-  start_sim $faults
-  "$cli" --port "$dir/port" --timeout 60 download "$dir/good.Rkx" >/dev/null 2>&1
+# A download against each fault: the simulator's options | the exits allowed.
+#  - occasional garbage: the protocol has no framing to resynchronise on, so a stray byte at
+#    the wrong moment costs a retry; the run must end in the usual way, never hang or crash;
+#  - late, split and byte-by-byte replies: slower, still complete;
+#  - a few requests unanswered, spoilt or starting with a wrong byte: each is sent again
+#    and the download completes;
+#  - the same for every request, a flood of garbage or a stray byte after every reply:
+#    every reply is missing or judged bad, so the link is given up in the usual way.
+faults=(
+  "--garbage-every 100|0 3"
+  "--byte-by-byte|0"
+  "--delay 300|0"
+  "--split 5|0"
+  "--no-reply C:2|0"
+  "--bad-checksum C:2|0"
+  "--wrong-first-byte V:2|0"
+  "--no-reply all|3"
+  "--bad-checksum all|3"
+  "--wrong-first-byte all|3"
+  "--garbage-every 3|3"
+  "--stray-byte|3"
+)
+for row in "${faults[@]}"; do
+  options=${row%%|*} allowed=${row#*|}
+  # shellcheck disable=SC2086 # the options are words
+  start_sim $options --log "$dir/frames.log"
+  "$cli" --port "$port" --timeout 60 download "$dir/good.Rkx" >/dev/null 2>"$dir/err"
   code=$?
-  [ $code = 0 ] || { echo "$faults: exit $code"; failures=$((failures + 1)); }
-done
-# A flood of garbage or a stray byte after every reply: every reply is judged bad, so the
-# link must be given up in the usual way, not hang.
-for faults in "--garbage-every 3" "--stray-byte"; do
-  start_sim $faults
-  "$cli" --port "$dir/port" --timeout 60 download "$dir/good.Rkx" >/dev/null 2>&1
-  code=$?
-  [ $code = 3 ] || { echo "$faults: exit $code"; failures=$((failures + 1)); }
+  grep -qw "$code" <<<"$allowed" ||
+    miss "$options: exit $code (allowed: $allowed): $(words "$dir/err" | tail -1); the last frames:
+$(tail -4 "$dir/frames.log")"
 done
 
 [ $failures = 0 ] || fail "$failures case(s)"

@@ -9,6 +9,7 @@
 
 #include "history/memory_history_store.h"
 #include "settings/mapping_file.h"
+#include "support/engine_edits.h"
 #include "support/engine_harness.h"
 
 namespace rkx::test {
@@ -158,17 +159,31 @@ TEST_F(RecorderTest, AReadHoldsTheControllersRecordAsAMappingFileHoldsIt) {
     EXPECT_EQ(settings->settings, e().settings());
 }
 
-TEST_F(RecorderTest, ADownloadThatLosesTheControllerIsRecordedAsFailedWithTheWordsAcknowledged) {
+// The point holds what the controller holds as far as known: the words it acknowledged
+// new (the pump maximum is the third word), the rest as it last confirmed them (the pump's
+// CAN identifier is in the last region, never reached).
+TEST_F(RecorderTest, ADownloadThatLosesTheControllerIsRecordedAsFailedWithWhatItHolds) {
+    const ControllerSettings before = e().settings();
+    EditSettings(e(), [](ControllerSettings& s) {
+        s.Pump_max = s.Pump_max == 60 ? 61 : 60;
+        s.PumpCan.Id = s.PumpCan.Id == 300 ? 301 : 300;
+    });
+    const ControllerSettings meant = e().settings();
+    // The connect's read is in the store already; only the download's point is looked at.
+    const std::vector<RestorePoint> earlier = store.kept;
     downloadUntilFiveWrites();
+    store.kept.insert(store.kept.begin(), earlier.begin(), earlier.end());
     h.device.faults().noReply = sim::FaultRule::Always();
     h.run(kDownloadMs + 5000);
-    ASSERT_EQ(kinds(), std::vector<PointKind>{PointKind::WriteFailed});
-    const RestorePoint& failed = store.kept.front();
+    ASSERT_EQ(store.kept.back().kind, PointKind::WriteFailed);
+    const RestorePoint& failed = store.kept.back();
     ASSERT_TRUE(failed.wordsWritten);
     EXPECT_GE(*failed.wordsWritten, 4);
     EXPECT_LT(*failed.wordsWritten, 22);
-    EXPECT_EQ(failed.record, EncodeMappingFile(e().settings(), e().screen().versionInfo))
-        << "the record that was being written";
+    const auto held = SettingsOf(failed);
+    ASSERT_TRUE(held);
+    EXPECT_EQ(held->settings.Pump_max, meant.Pump_max) << "an acknowledged word is new";
+    EXPECT_EQ(held->settings.PumpCan.Id, before.PumpCan.Id) << "a word never written is as before";
     EXPECT_NE(PointSummary(failed).find("Write failed after"), std::string::npos);
 }
 
@@ -281,6 +296,28 @@ TEST(TestsOfAController, ComeBackAfterARestartAndStayWithTheirController) {
     otherRecorder.attach();
     otherController.start(kConnectUploadMs);
     EXPECT_FALSE(otherController.engine->records().lastFlowTest);
+}
+
+// A run against the simulator (--demo, or rkx-sim's serial over a port named by hand) is
+// marked, so that it is never shared and the window can hide it.
+TEST(DemoRuns, AreMarkedByTheProgramOrByTheSimulatorsSerial) {
+    const struct {
+        bool demoRun;
+        const char* serial;
+        bool marked;
+    } cases[] = {{false, "654321", false}, {true, "654321", true}, {false, "123456", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.serial) + (c.demoRun ? " --demo" : ""));
+        MemoryHistoryStore store;
+        HarnessOptions options;
+        options.device.serialNumber = c.serial;
+        EngineHarness h(options);
+        HistoryRecorder recorder(*h.engine, store, {"tech", "bench", c.demoRun});
+        recorder.attach();
+        h.start(kConnectUploadMs);
+        ASSERT_EQ(store.kept.size(), 1u);
+        EXPECT_EQ(store.kept[0].demo, c.marked);
+    }
 }
 
 }  // namespace

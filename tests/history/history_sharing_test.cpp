@@ -6,10 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStringList>
+#include <csignal>
 
 #include "history_store/sqlite_history_store.h"
 #include "sample_points.h"
@@ -155,6 +158,104 @@ TEST_F(SharedServer, AServerStoppedMidRunGetsEveryPointOnceInOrderWhenBack) {
     sharing.exchange();
     EXPECT_EQ(last.waiting, 0);
     EXPECT_EQ(serverIds(), order);
+}
+
+// The server's postmaster, from its data folder: frozen with SIGSTOP, it takes connections
+// into its queue and answers none of them.
+pid_t ServerPid() {
+    QFile pidFile(Env("RKX_PG_DATA") + QStringLiteral("/postmaster.pid"));
+    if (!pidFile.open(QIODevice::ReadOnly)) return 0;
+    return static_cast<pid_t>(pidFile.readLine().trimmed().toLong());
+}
+
+// A server that blocks (its table locked by another session, or the whole server frozen)
+// ends the exit's exchange within its bounded wait; the point stays in the outbox and goes
+// once the server is back.
+TEST_F(SharedServer, ABlockedServerNeverHoldsTheExitAndThePointGoesLater) {
+    const struct {
+        const char* what;
+        bool freeze;  // else: the points table locked
+    } cases[] = {{"points table locked", false}, {"server frozen", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        {
+            // The table exists before another session locks it.
+            SqliteHistoryStore bench(local("a.sqlite"));
+            SharingWorker first(local("a.sqlite"), address);
+            first.exchange();
+        }
+        SqliteHistoryStore bench(local("a.sqlite"));
+        const RestorePoint point = PointOf("123456", c.freeze ? 2 : 1);
+        ASSERT_TRUE(bench.add(point).kept);
+        QSqlQuery locker(server);
+        if (c.freeze) {
+            ASSERT_EQ(kill(ServerPid(), SIGSTOP), 0);
+        } else {
+            ASSERT_TRUE(server.transaction());
+            ASSERT_TRUE(locker.exec(QStringLiteral("LOCK TABLE points IN ACCESS EXCLUSIVE MODE")));
+        }
+        QElapsedTimer clock;
+        clock.start();
+        bool ended = false;
+        {
+            FinalSharing sharing(local("a.sqlite"), address);
+            ended = sharing.run();
+            if (ended) {
+                EXPECT_FALSE(sharing.status().reachable);
+            }
+        }
+        EXPECT_LT(clock.elapsed(), 2000) << "the exit waited too long";
+        if (c.freeze) {
+            EXPECT_FALSE(ended) << "a frozen server answers nothing";
+            EXPECT_TRUE(HistorySharing::leftRunning());
+            kill(ServerPid(), SIGCONT);
+        } else {
+            // The lock's time-out ended the statement: the exchange is over, not abandoned.
+            EXPECT_TRUE(ended);
+            server.rollback();
+        }
+        EXPECT_EQ(bench.unsharedCount(), 1) << "the point waits in the outbox";
+        SharingWorker later(local("a.sqlite"), address);
+        later.exchange();
+        EXPECT_EQ(bench.unsharedCount(), 0);
+        EXPECT_TRUE(serverIds().contains(QString::fromStdString(point.id)));
+    }
+}
+
+// A wrong setting is told apart from a server that is away.
+TEST_F(SharedServer, AWrongSettingIsToldApartFromAnOutage) {
+    const struct {
+        QString url;
+        bool refused;
+    } cases[] = {
+        {QStringLiteral("postgresql:///no_such_db?host=%1&port=%2")
+             .arg(Env("RKX_PG_SOCKET_DIR"), Env("RKX_PG_PORT")),
+         true},
+        {QStringLiteral("postgresql://no_such_user@/%1?host=%2&port=%3")
+             .arg(Env("RKX_PG_DATABASE"), Env("RKX_PG_SOCKET_DIR"), Env("RKX_PG_PORT")),
+         true},
+        {QStringLiteral("postgresql:///%1?host=/no/such/folder&port=%2")
+             .arg(Env("RKX_PG_DATABASE"), Env("RKX_PG_PORT")),
+         true},
+        {QStringLiteral("postgresql:///%1?host=%2&port=1")
+             .arg(Env("RKX_PG_DATABASE"), Env("RKX_PG_SOCKET_DIR")),
+         false},
+    };
+    SqliteHistoryStore bench(local("a.sqlite"));
+    ASSERT_TRUE(bench.add(PointOf("123456", 1)).kept);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.url.toStdString());
+        const auto parsed = ParseSharedServer(c.url);
+        ASSERT_TRUE(parsed.address) << parsed.problem.toStdString();
+        SharingWorker sharing(local("a.sqlite"), *parsed.address);
+        SharingStatus last;
+        QObject::connect(&sharing, &SharingWorker::statusChanged,
+                         [&](const SharingStatus& s) { last = s; });
+        sharing.exchange();
+        EXPECT_FALSE(last.reachable);
+        EXPECT_EQ(last.refused, c.refused) << last.problem.toStdString();
+        EXPECT_EQ(last.waiting, 1);
+    }
 }
 
 }  // namespace

@@ -10,8 +10,10 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <random>
 
 #include "history/history_recorder.h"
+#include "history_store/history_folder.h"
 #include "history_store/shared_server.h"
 #include "history_store/sql_schema.h"
 #include "history_store/sqlite_history_store.h"
@@ -81,9 +83,27 @@ TEST_F(StoreTest, KeepsEveryKindOfPointAndGivesThemBackNewestFirst) {
     lastFlow.withRecords = false;
     ASSERT_EQ(store.points(lastFlow).size(), 1u);
     EXPECT_EQ(store.points(lastFlow)[0].flowTest, flow.flowTest);
+    PointQuery listed;
+    listed.withRecords = false;
+    for (const RestorePoint& p : store.points(listed)) {
+        EXPECT_TRUE(p.record.empty());
+        EXPECT_EQ(p.holdsRecord(), p.id == read.id || p.id == failed.id)
+            << p.id << ": a list without records still says which points hold one";
+    }
     store.add(read);
     EXPECT_EQ(store.points({}).size(), 4u) << "the same point again is kept once";
     EXPECT_EQ(store.unsharedCount(), 4);
+
+    // A demo run's point is kept and listed as such, and never waits for a server.
+    RestorePoint demo = SomePoint("123456", "2026-03-14T13:00:00.000Z", PointKind::Read);
+    demo.demo = true;
+    EXPECT_TRUE(store.add(demo).kept);
+    EXPECT_EQ(store.point(demo.id), demo);
+    EXPECT_TRUE(store.points(listed)[0].demo);
+    EXPECT_EQ(store.unsharedCount(), 4);
+    const auto waiting = store.unshared(10);
+    EXPECT_TRUE(std::none_of(waiting.begin(), waiting.end(),
+                             [](const RestorePoint& p) { return p.demo; }));
 }
 
 // POSIX keeps the file to its user by its mode. Windows has no such mode: std::filesystem
@@ -156,6 +176,105 @@ TEST_F(StoreTest, ADamagedFileIsSetAsideAndANewHistoryStarted) {
         return n.rfind("history.sqlite.damaged-", 0) == 0;
     }));
     EXPECT_TRUE(store.add(SomePoint("123456", "2026-03-14T09:00:00.000Z", PointKind::Read)).kept);
+}
+
+// Overwrites one page of the file (1: the first) with bytes that make no sense, as a bad
+// sector or a stray write would; page 0 overwrites the whole file.
+void Damage(const fs::path& file, int page, unsigned seed) {
+    constexpr std::size_t kPage = 4096;
+    std::minstd_rand bytes(seed);
+    std::fstream f(file, std::ios::in | std::ios::out | std::ios::binary);
+    const std::size_t size = fs::file_size(file);
+    const std::size_t from = page == 0 ? 0 : (page - 1) * kPage;
+    const std::size_t length = page == 0 ? size : kPage;
+    f.seekp(static_cast<std::streamoff>(from));
+    for (std::size_t i = 0; i < length; ++i) f.put(static_cast<char>(bytes()));
+}
+
+bool IsAside(const std::string& name) {
+    return name.rfind("history.sqlite.damaged-", 0) == 0 &&
+           name.find("-wal") == std::string::npos && name.find("-shm") == std::string::npos;
+}
+
+// Damage in any page is found when the file opens: the file is set aside under the name
+// the operator is told, what it still reads is carried over, and the point of this run is
+// kept in a new file.
+TEST_F(StoreTest, DamageInAnyPageIsFoundSetAsideAndThePointOfThisRunKept) {
+    const struct {
+        const char* what;
+        int page;
+    } cases[] = {
+        {"garbage throughout", 0}, {"the header page", 1}, {"page 3", 3},
+        {"page 19", 19},           {"the last page", -1},
+    };
+    constexpr int kPoints = 300;  // about 30 pages
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir folder;
+        const fs::path path = folder / "history.sqlite";
+        const QString file = QString::fromStdString(path.string());
+        {
+            SqliteHistoryStore store(file);
+            for (int n = 0; n < kPoints; ++n) {
+                ASSERT_TRUE(
+                    store.add(SomePoint("123456", "2026-03-14T09:00:00.000Z", PointKind::Read))
+                        .kept);
+            }
+        }
+        const int pages = static_cast<int>(fs::file_size(path) / 4096);
+        ASSERT_GT(pages, 19);
+        Damage(path, c.page < 0 ? pages : c.page, 7);
+
+        QString notice;
+        SqliteHistoryStore store(file, &notice);
+        ASSERT_TRUE(store.usable()) << notice.toStdString();
+        const auto names = folder.Entries();
+        const auto aside = std::find_if(names.begin(), names.end(), IsAside);
+        ASSERT_NE(aside, names.end()) << "the damaged file is set aside";
+        EXPECT_NE(notice.indexOf(QStringLiteral("was damaged")), -1) << notice.toStdString();
+        EXPECT_NE(notice.indexOf(QString::fromStdString((folder / *aside).string())), -1)
+            << "the operator is told where it went: " << notice.toStdString();
+        const RestorePoint now = SomePoint("123456", "2026-03-15T09:00:00.000Z", PointKind::Read);
+        EXPECT_TRUE(store.add(now).kept);
+        EXPECT_EQ(store.point(now.id), now);
+        const auto kept = store.points({});
+        EXPECT_LE(kept.size(), static_cast<std::size_t>(kPoints + 1));
+        // Pages 1 to 8 hold the schema and the tables' roots, without which no row can be
+        // reached; beyond them a damaged page costs only the points it held.
+        if (c.page > 8 || c.page < 0) {
+            EXPECT_GT(kept.size(), static_cast<std::size_t>(kPoints / 2))
+                << "the readable points are carried over";
+        }
+    }
+}
+
+// Damage that shows only after the file was opened (a page spoilt under the running
+// program) is found by the statement that meets it, with the same outcome.
+TEST_F(StoreTest, DamageMetByAStatementSetsTheFileAsideAndKeepsThePoint) {
+    const fs::path path = dir / "history.sqlite";
+    {
+        SqliteHistoryStore store(file());
+        for (int n = 0; n < 300; ++n) {
+            ASSERT_TRUE(
+                store.add(SomePoint("123456", "2026-03-14T09:00:00.000Z", PointKind::Read)).kept);
+        }
+    }
+    SqliteHistoryStore store(file());
+    ASSERT_TRUE(store.usable());
+    std::vector<QString> told;
+    store.onNotice = [&](const QString& notice) { told.push_back(notice); };
+    for (int page = 2; page <= static_cast<int>(fs::file_size(path) / 4096); ++page) {
+        Damage(path, page, 11);
+    }
+    const RestorePoint now = SomePoint("123456", "2026-03-15T09:00:00.000Z", PointKind::Read);
+    store.points({});
+    const StoreOutcome outcome = store.add(now);
+    EXPECT_TRUE(outcome.kept) << outcome.problem;
+    ASSERT_EQ(told.size(), 1u) << "told once";
+    EXPECT_NE(told[0].indexOf(QStringLiteral("was damaged")), -1);
+    EXPECT_EQ(store.point(now.id), now);
+    const auto names = dir.Entries();
+    EXPECT_TRUE(std::any_of(names.begin(), names.end(), IsAside));
 }
 
 // Whether a file marked read-only can still be written here: root can, whatever the marks.
@@ -278,6 +397,7 @@ TEST(SharedServerAddress, IsReadFromHistoryIniBesideTheOtherSmallFiles) {
     TempDir dir;
     const QString folder = QString::fromStdString(dir.path().string());
     EXPECT_FALSE(ReadSharedServerSetting(folder).address) << "no file, no sharing";
+    EXPECT_TRUE(ReadSharedServerSetting(folder).problem.isEmpty()) << "and nothing to say";
     {
         std::ofstream ini(dir / "history.ini");
         ini << "[shared]\nserver=postgresql://tech@history/rkx\n";
@@ -285,6 +405,66 @@ TEST(SharedServerAddress, IsReadFromHistoryIniBesideTheOtherSmallFiles) {
     const auto setting = ReadSharedServerSetting(folder);
     ASSERT_TRUE(setting.address);
     EXPECT_EQ(setting.address->host, QStringLiteral("history"));
+}
+
+// An installed program reads history.ini with com.ini in the user's configuration folder,
+// and still where earlier versions read it, beside the history.
+TEST(SharedServerAddress, AnInstalledProgramReadsHistoryIniWithTheSmallFilesFirst) {
+    TempDir root;
+    fs::create_directories(root / "usr/bin");
+    fs::create_directories(root / "usr/share/rkx-service");
+    fs::create_directories(root / "config/rkx-service");
+    fs::create_directories(root / "data/rkx-service");
+    const auto text = [&](const char* sub) {
+        return QString::fromStdString((root / sub).string());
+    };
+    HistoryFolderPlaces places;
+    places.programFolder = text("usr/bin");
+    places.sharedFolder = text("usr/share/rkx-service");
+    places.userConfigFolder = text("config/rkx-service");
+    places.userDataFolder = text("data/rkx-service");
+    const QString history = ChooseHistoryFolder(places);
+    EXPECT_EQ(history, places.userDataFolder);
+    const QStringList folders = HistoryIniFolders(places, history);
+    EXPECT_EQ(folders, (QStringList{places.userConfigFolder, places.userDataFolder}));
+    {
+        std::ofstream(root / "data/rkx-service/history.ini")
+            << "[shared]\nserver=postgresql://old/rkx\n";
+    }
+    ASSERT_TRUE(ReadSharedServerSetting(folders).address);
+    EXPECT_EQ(ReadSharedServerSetting(folders).address->host, QStringLiteral("old"));
+    {
+        std::ofstream(root / "config/rkx-service/history.ini")
+            << "[shared]\nserver=postgresql://new/rkx\n";
+    }
+    EXPECT_EQ(ReadSharedServerSetting(folders).address->host, QStringLiteral("new"));
+
+    places.sharedFolder.clear();  // a build: everything beside the program
+    EXPECT_EQ(HistoryIniFolders(places, places.programFolder), QStringList{places.programFolder});
+}
+
+TEST(SharedServerAddress, AHistoryIniThatCannotBeUsedIsNamedWithTheReason) {
+    const struct {
+        const char* content;
+        const char* reason;
+    } cases[] = {
+        {"", "names no server"},
+        {"[server]\nshared=postgresql://history/rkx\n", "names no server"},
+        {"[shared]\nserver=\n", "names no server"},
+        {"[shared]\nserver=postgresql://tech:secret@history/rkx\n", "holds a password"},
+        {"[shared]\nserver=history.workshop\n", "postgresql://"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.content);
+        TempDir dir;
+        { std::ofstream(dir / "history.ini") << c.content; }
+        const auto setting = ReadSharedServerSetting(QString::fromStdString(dir.path().string()));
+        EXPECT_FALSE(setting.address);
+        EXPECT_TRUE(setting.problem.contains(QLatin1String(c.reason)))
+            << setting.problem.toStdString();
+        EXPECT_TRUE(setting.problem.contains(QStringLiteral("history.ini")))
+            << "the file is named: " << setting.problem.toStdString();
+    }
 }
 
 }  // namespace

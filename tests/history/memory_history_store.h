@@ -21,6 +21,10 @@ class MemoryHistoryStore : public HistoryStore {
             if (!query.serial.empty() && it->serial != query.serial) continue;
             if (query.kind && it->kind != *query.kind) continue;
             found.push_back(*it);
+            if (!query.withRecords && found.back().holdsRecord()) {
+                found.back().record.clear();
+                found.back().recordLeftOut = true;
+            }
             if (query.limit > 0 && static_cast<int>(found.size()) == query.limit) break;
         }
         return found;

@@ -1,14 +1,10 @@
 #!/usr/bin/env bash
 # Runs the history's store tests and its shared-server tests against a PostgreSQL server of
-# their own: Debian's postgresql 15, a data folder under a temporary folder, a Unix socket
-# only (listen_addresses=''), stopped and removed again at the end. PostgreSQL refuses to run
-# as root, and a read-only file means nothing to root, so under root both the server and the
-# tests run as the unprivileged user "nobody".
+# their own (postgres_server.sh), as the unprivileged user "nobody" under root.
 # Usage: shared_history_postgres.sh HISTORY_STORE_TEST HISTORY_SHARING_TEST
 set -euo pipefail
 store_test=$1
 sharing_test=$2
-pg_bin=${RKX_PG_BIN:-/usr/lib/postgresql/15/bin}
 
 missing=()
 for p in postgresql libqt6sql6-psql libqt6sql6-sqlite sqlite3; do
@@ -21,37 +17,7 @@ if [ ${#missing[@]} -gt 0 ]; then
   fi
   apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq "${missing[@]}" >/dev/null
 fi
-[ -x "$pg_bin/initdb" ] || { echo "SKIP: no $pg_bin/initdb"; exit 77; }
-
-work=$(mktemp -d /tmp/rkx-history-pg.XXXXXX)
-as_user=()
-if [ "$(id -u)" -eq 0 ]; then
-  as_user=(runuser -u nobody --)
-  chown nobody: "$work"
-fi
-chmod 700 "$work"
-run() { "${as_user[@]}" env HOME="$work" TMPDIR="$work" "$@"; }
-
-data=$work/data
-sockets=$work/sockets
-log=$work/server.log
-port=$((54000 + RANDOM % 1000))
-stop() {
-  run "$pg_bin/pg_ctl" -D "$data" -m immediate stop >/dev/null 2>&1 || true
-  rm -rf "$work"
-}
-trap stop EXIT
-
-run mkdir -p "$sockets"
-run "$pg_bin/initdb" -D "$data" --auth=trust --username=rkx -E UTF8 >/dev/null
-cat >>"$data/postgresql.conf" <<CONF
-listen_addresses = ''
-unix_socket_directories = '$sockets'
-port = $port
-fsync = off
-CONF
-run "$pg_bin/pg_ctl" -D "$data" -l "$log" -w start >/dev/null
-run "$pg_bin/createdb" -h "$sockets" -p "$port" -U rkx rkx_history
+. "$(dirname "$0")/postgres_server.sh"
 
 # The binaries are copied where the unprivileged user can run them.
 cp "$store_test" "$sharing_test" "$work/"

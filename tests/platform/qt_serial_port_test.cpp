@@ -99,6 +99,64 @@ TEST_F(QtSerialPortTest, VanishedLineIsReportedOnceAndThePortCloses) {
     EXPECT_FALSE(port.write({'D'}));
 }
 
+// What another program may leave on a line: it was killed in the middle of a transfer at
+// MARK (Linux keeps a line's settings from one open to the next), or it was a terminal. Each
+// open, the first and a reopen by the same program at MARK, must find the line usable and
+// set it as the link needs it.
+TEST(QtSerialPortLeftoverTest, EveryOpenSetsTheLineWhateverWasLeftOnIt) {
+    test::QtTestApp();
+    struct Leftover {
+        const char* name;
+        tcflag_t cflagOn, cflagOff, iflagOn, lflagOn;
+        cc_t vmin;
+    } cases[] = {
+        {"killed at MARK", PARODD | CMSPAR | CLOCAL, 0, IGNPAR, 0, 0},
+        {"killed at SPACE", CMSPAR | CLOCAL, PARODD, IGNPAR, 0, 0},
+        {"a terminal", HUPCL, CLOCAL, ICRNL | IXON | IXOFF, ICANON | ECHO | ISIG | IEXTEN, 1},
+        {"seven bits, two stop bits, hardware flow", CS7 | CSTOPB | CRTSCTS | PARODD, CS8, INPCK, 0,
+         1},
+    };
+    for (const Leftover& c : cases) {
+        SCOPED_TRACE(c.name);
+        PtyPair pty;
+        ASSERT_TRUE(pty.ok());
+        // Held open as the device's side holds it, so that its settings are seen and kept.
+        const int line = ::open(pty.slave().c_str(), O_RDWR | O_NOCTTY);
+        ASSERT_GE(line, 0);
+        termios tio{};
+        ASSERT_EQ(::tcgetattr(line, &tio), 0);
+        ::cfmakeraw(&tio);
+        tio.c_cflag =
+            (tio.c_cflag & ~(c.cflagOff | CSIZE)) | c.cflagOn | ((c.cflagOn & CSIZE) ? 0 : CS8);
+        tio.c_iflag |= c.iflagOn;
+        tio.c_lflag |= c.lflagOn;
+        tio.c_cc[VMIN] = c.vmin;
+        (void)::tcsetattr(line, TCSANOW, &tio);  // a pseudo-terminal takes all but parity
+
+        QtSerialPort port;
+        port.setName(pty.slave());
+        for (const char* open : {"first open", "reopen after a transfer at MARK"}) {
+            SCOPED_TRACE(open);
+            ASSERT_TRUE(port.open()) << port.errorText();
+            ASSERT_EQ(::tcgetattr(line, &tio), 0);
+            EXPECT_EQ(::cfgetospeed(&tio), static_cast<speed_t>(B921600));
+            EXPECT_EQ(tio.c_cflag & (CSIZE | CSTOPB | CRTSCTS | CLOCAL | CREAD),
+                      static_cast<tcflag_t>(CS8 | CLOCAL | CREAD));
+            // SPACE at first; a reopen keeps the parity the link last set.
+            const tcflag_t parity = port.parity() == Parity::Mark ? PARODD | CMSPAR : CMSPAR;
+            EXPECT_EQ(tio.c_cflag & (PARODD | CMSPAR), parity);
+            EXPECT_EQ(tio.c_iflag & (ICRNL | IXON | IXOFF | INPCK), 0u);
+            EXPECT_EQ(tio.c_lflag & (ICANON | ECHO | ISIG | IEXTEN), 0u);
+            EXPECT_EQ(tio.c_cc[VMIN], 0);
+            ASSERT_TRUE(port.write({'V'}));
+            EXPECT_EQ(pty.receive(), "V");
+            port.setParity(Parity::Mark);
+            port.close();
+        }
+        ::close(line);
+    }
+}
+
 TEST(QtSerialPortOpenTest, MissingDeviceFailsWithAReason) {
     test::QtTestApp();
     QtSerialPort port;

@@ -1,71 +1,102 @@
 #!/usr/bin/env bash
 # The Windows programs on a COM port under Wine: rkx-sim (the Linux build's) on a
-# pseudo-terminal, the Wine prefix's dosdevices/com5 a link to it, and
-#  - rkx-cli.exe --port COM5: upload, compare, download, lock;
-#  - rkx-service.exe -O --port COM5 on Wine's display under Xvfb: connects on its own, reads
-#    the settings and polls live data, as the simulator's frame log shows.
-# A manual check, not part of the suite: under Wine 8 it does not pass (README, "Building for
-# Windows"). Without help Wine never reports the replies as received; pty_modem_lines.c,
-# built here with the host's compiler and preloaded, makes Wine report them, but
-# QSerialPort then sends no request. Run it where that changes (another Wine, a real
-# USB-serial adapter behind COM5 instead of the pseudo-terminal).
-# Usage: com_port_over_pty.sh RKX-SIM PROGRAM-FOLDER [SCREENSHOT.png]
-# (the folder holding rkx-cli.exe and rkx-service.exe; the screenshot of the live dashboard)
-# Run inside a Wine session with the programs' environment (scripts/e2e_windows.sh).
+# pseudo-terminal that the Wine prefix's dosdevices/com5 links to, and the scripts the Linux
+# programs run over that terminal run again with rkx-cli.exe and rkx-service.exe given COM5.
+# Then the port faults as a Windows user meets them (com_port_faults.sh).
+#
+# It needs the Wine of shared/windows/wine-serial beside the repository (Debian's Wine 8
+# cannot carry a conversation between QSerialPort's Windows backend and a COM port; its
+# README says why): without it the runs are left out with a message. pty_modem_lines.c,
+# built here with the host's compiler and preloaded, answers the modem lines a
+# pseudo-terminal lacks; a real serial port answers them itself.
+#
+# Usage: com_port_over_pty.sh RKX-SIM PROGRAM-FOLDER  (RKX_COM_ONLY=WORD: only the scripts
+# whose name holds WORD)
+# (the folder holding rkx-cli.exe and rkx-service.exe: the build's, the unpacked zip or the
+# installed copy). Run with the programs' environment (scripts/e2e_windows.sh), with
+# DISPLAY set for the desktop program.
 set -uo pipefail
-sim=$1 program=$2 shot=${3:-}
+sim=$(readlink -f "$1") program=$(cd "$2" && pwd)
 here=$(cd "$(dirname "$0")" && pwd)
-source "$here/../../scripts/wine_env.sh"
-dir=$(mktemp -d)
-com="$WINEPREFIX/dosdevices/com5"
+repo=$(cd "$here/../.." && pwd)
+source "$repo/scripts/wine_env.sh"
+if ! rkx_wine_serial; then
+  echo "== COM-port runs LEFT OUT: they need shared/windows/wine-serial beside the repository"
+  exit 0
+fi
+# The programs of these runs start under the private Wine, in the session's wineserver or in
+# one of their own (the same wineserver program as the system's).
+rkx_wine=$rkx_wine_com
+rkx_wineserver=$rkx_wineserver_com
+rkx_wine_session
+
+work=$(mktemp -d)
 cleanup() {
-  [ -n "${toolpid:-}" ] && kill "$toolpid" 2>/dev/null
-  [ -n "${simpid:-}" ] && kill "$simpid" 2>/dev/null
-  wait 2>/dev/null
-  rm -f "$com"
-  rm -rf "$dir"
+  rm -f "$WINEPREFIX/dosdevices/com5"
+  rm -rf "$work"
+  rkx_wine_session_end
 }
 trap cleanup EXIT
-fail() { echo "FAIL: $*"; [ -f "$dir/frames.log" ] && sed -n 1,20p "$dir/frames.log"; exit 1; }
+gcc -shared -fPIC -O2 -o "$work/pty_modem_lines.so" "$here/pty_modem_lines.c" -ldl \
+  || { echo "FAIL: cannot build the modem-lines shim"; exit 1; }
 
-gcc -shared -fPIC -O2 -o "$dir/pty_modem_lines.so" "$here/pty_modem_lines.c" -ldl \
-  || fail "cannot build the modem-lines shim"
-"$sim" --link "$dir/port" --log "$dir/frames.log" >/dev/null 2>&1 &
-simpid=$!
-for _ in $(seq 50); do [ -e "$dir/port" ] && break; sleep 0.1; done
-[ -e "$dir/port" ] || fail "rkx-sim offered no terminal"
-ln -sfn "$(readlink -f "$dir/port")" "$com"
-wine_com() { LD_PRELOAD="$dir/pty_modem_lines.so" "$rkx_wine" "$@"; }
-
-start=$(date +%s)
-wine_com "$program/rkx-cli.exe" --port COM5 upload "$dir/a.Rkx" >"$dir/upload.out" 2>&1 \
-  || fail "upload over COM5 exit $?: $(cat "$dir/upload.out")"
-[ "$(stat -c %s "$dir/a.Rkx")" = 210 ] || fail "mapping file size"
-tr -d '\r' <"$dir/upload.out" | grep -q 'uploaded controller 123456' || fail "upload named no serial"
-wine_com "$program/rkx-cli.exe" --port COM5 compare "$dir/a.Rkx" >/dev/null || fail "compare exit $?"
-wine_com "$program/rkx-cli.exe" --port COM5 download "$dir/a.Rkx" >/dev/null || fail "download exit $?"
-wine_com "$program/rkx-cli.exe" --port COM5 lock >/dev/null || fail "lock exit $?"
-grep -q 'checksum bad' "$dir/frames.log" && fail "a frame with a bad checksum"
-echo "== rkx-cli.exe --port COM5: passed ($(($(date +%s) - start)) s)"
-
-[ -n "${DISPLAY:-}" ] || { echo "== rkx-service.exe --port COM5: no display, not run"; exit 0; }
-start=$(date +%s)
-before=$(grep -c 'tool->sim' "$dir/frames.log")
-QT_QPA_PLATFORM=windows wine_com "$program/rkx-service.exe" -O --port COM5 >"$dir/service.out" 2>&1 &
-toolpid=$!
-for _ in $(seq 600); do
-  [ "$(tail -n +"$((before + 1))" "$dir/frames.log" | grep -c 'tool->sim  44 ')" -ge 5 ] && break
-  kill -0 "$toolpid" 2>/dev/null || fail "rkx-service.exe ended: $(cat "$dir/service.out")"
-  sleep 0.1
+# Stand-ins that run the Windows programs under this Wine, so that the Linux scripts start
+# them as they start their own: the desktop program on Wine's display driver, as on a
+# Windows desktop.
+mkdir -p "$work/bin"
+for name in rkx-cli rkx-service; do
+  {
+    echo '#!/bin/sh'
+    echo "export LD_PRELOAD='$work/pty_modem_lines.so'"
+    [ "$name" = rkx-service ] && echo 'export QT_QPA_PLATFORM=windows'
+    echo "exec '$rkx_wine' '$program/$name.exe' \"\$@\""
+  } >"$work/bin/$name"
+  chmod +x "$work/bin/$name"
 done
-requests=$(tail -n +"$((before + 1))" "$dir/frames.log" | grep 'tool->sim' | awk '{print $2, $4}')
-for want in "SPACE 56" "MARK 5A" "MARK 44"; do
-  grep -qx "$want" <<<"$requests" || fail "rkx-service.exe sent no $want"
+# F10 and Alt+S in the desktop program's window: a key through the X server's test extension
+# to the window that has the focus, as a keyboard sends it.
+cat >"$work/bin/press-key" <<'EOF'
+#!/bin/sh
+window=$(xdotool search --onlyvisible --name 'R-KX' | head -1)
+[ -n "$window" ] && xdotool windowfocus --sync "$window" 2>/dev/null
+xdotool key --clearmodifiers "$1"
+EOF
+chmod +x "$work/bin/press-key"
+
+export RKX_PORT_NAME=COM5 RKX_COM_LINK=$WINEPREFIX/dosdevices/com5 RKX_PRESS_KEY=$work/bin/press-key
+export RKX_PROGRAM_FOLDER=$program
+failures=0
+# The Linux scripts over a serial line, each with the program it drives: script | program |
+# what it needs.
+runs=(
+  "tests/e2e/faults_over_pty.sh|rkx-cli|"
+  "tests/e2e/cli_vanish_over_pty.sh|rkx-cli|"
+  "tests/e2e/service_over_pty.sh|rkx-service|display"
+  "tests/e2e/service_vanish_over_pty.sh|rkx-service|display"
+  "tests/wine/com_port_faults.sh|rkx-cli|"
+)
+for row in "${runs[@]}"; do
+  IFS='|' read -r script name needs <<<"$row"
+  [[ $script == *"${RKX_COM_ONLY:-}"* ]] || continue
+  if [ "$needs" = display ] && [ -z "${DISPLAY:-}" ]; then
+    echo "== $script with $name.exe on COM5: no display, not run"
+    continue
+  fi
+  start=$(date +%s)
+  if "$repo/$script" "$sim" "$work/bin/$name" >"$work/out" 2>&1; then
+    echo "== $script with $name.exe on COM5: passed ($(($(date +%s) - start)) s)"
+    grep -v '^1 passed' "$work/out"
+  else
+    echo "== $script with $name.exe on COM5: FAILED ($(($(date +%s) - start)) s)"
+    cat "$work/out"
+    failures=$((failures + 1))
+  fi
 done
-[ "$(grep -c 'MARK 44' <<<"$requests")" -ge 5 ] || fail "no live-data poll"
-if [ -n "$shot" ]; then
-  sleep 3
-  xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng >"$shot" 2>/dev/null || fail "no screenshot"
-  echo "screenshot: $shot"
-fi
-echo "== rkx-service.exe --port COM5: live data polled ($(($(date +%s) - start)) s)"
+# What Wine cannot play. The rest of the Linux pseudo-terminal tests end the programs with
+# SIGINT and SIGTERM (tests/cli/cli_interrupt_over_pty.sh, tests/app/service_signals_over_pty.sh):
+# Windows ends them with console events (Ctrl+C, Ctrl+Break, closing the console), which a
+# Linux shell cannot send into Wine's console; the handler is Windows' own
+# (termination_signals_win.cpp) and needs a Windows console to be tried.
+echo "== the interrupt tests: LEFT OUT under Wine (Ctrl+C is a Windows console event, which a Linux shell cannot send)"
+[ $failures = 0 ] || { echo "FAIL: $failures COM-port run(s)"; exit 1; }
+echo "== COM-port runs under Wine: passed"

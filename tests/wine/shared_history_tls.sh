@@ -166,12 +166,12 @@ lcli() {
   USER=linux-bench HOME=$linux/home PGPASSFILE=$linux/pgpass PGSSLROOTCERT=$work/ca.crt \
     "$linux/rkx-cli" "$@" >"$out" 2>"$err"
 }
-shared_all() { ! grep -q 'not yet shared' "$err" || fail "$1: $(cat "$err")"; }
+shared_all() { ! grep -q 'the history server' "$err" || fail "$1: $(cat "$err")"; }
 waits() {  # WHAT REASON: the job went, its points wait, the reason is given
-  grep -q 'history point(s) not yet shared (server not reachable: ' "$err" ||
+  grep -qE 'the history server .* (is not reachable|refused this computer) \(.*\); [0-9]+ point\(s\) wait in' "$err" ||
     fail "$1: no waiting points with a reason: $(cat "$err")"
   grep -qi -- "$2" "$err" || fail "$1: the reason is not '$2': $(cat "$err")"
-  echo "   $1: $(grep 'not yet shared' "$err")"
+  echo "   $1: $(grep 'the history server' "$err")"
 }
 # The ids of the points a bench holds: the Linux bench's (its USER), the Windows bench's
 # (any other user: Wine's own user name, which also names the prefix's profile) or all.
