@@ -10,10 +10,12 @@
 #  - a Linux bench (the Linux rkx-cli --demo, PGPASSFILE and PGSSLROOTCERT) and the Windows
 #    bench share the one history, across the server stopped and started again: every point
 #    once on the server, and each bench ends up holding them all;
-#  - rkx-service.exe --demo under Xvfb: its point goes to the server, once, and the history
-#    window's foot (F8) says "Shared with" the server alone (read off the screen with
+#  - rkx-service.exe --demo under Xvfb: a point waiting in the bench's file goes to the
+#    server as it starts, once, and the history window's foot (F8) says "Shared with" the
+#    server alone (read off the screen with
 #    tesseract); with RKX_TLS_DESKTOP_OUTAGE=1 the server is also stopped while it runs.
-# The server runs from a data folder of its own as the unprivileged user "nobody" when run as
+# The points are made with --demo and then marked as a real controller's (demo runs are never
+# shared). The server runs from a data folder of its own as the unprivileged user "nobody" when run as
 # root (PostgreSQL refuses root), and is stopped and removed at the end.
 # Usage: shared_history_tls.sh [LINUX_RKX_CLI]   (default build/rkx-cli; the Linux bench is
 # left out, with a message, when there is none)
@@ -28,7 +30,7 @@ zip="$build/package/rkx-service-$version-win64.zip"
 fail() { echo "FAIL: $*"; exit 1; }
 [ -f "$zip" ] || fail "no $zip: run scripts/package_windows.sh"
 [ -x "$pg_bin/initdb" ] || fail "no $pg_bin/initdb (postgresql, scripts/install_deps.sh)"
-for tool in Xvfb xdotool xwd xwdtopnm tesseract openssl; do
+for tool in Xvfb xdotool xwd xwdtopnm tesseract openssl sqlite3; do
   command -v "$tool" >/dev/null || fail "$tool is missing (scripts/build_windows.sh installs it)"
 done
 # Only what each step gives: none of the caller's PostgreSQL settings.
@@ -121,6 +123,7 @@ export DISPLAY=$display
 for _ in $(seq 50); do xdpyinfo >/dev/null 2>&1 && break; sleep 0.1; done
 source scripts/wine_env.sh
 rkx_wine_session
+trap cleanup EXIT  # the session set its own
 unset WINEPATH QT_PLUGIN_PATH
 export QT_QPA_PLATFORM=offscreen
 
@@ -151,45 +154,51 @@ else
 fi
 
 step=0
-# wcli ARGS...: rkx-cli.exe on the Windows bench; its words in $out, its complaints in $err.
+# Runs against the simulator are marked "demo" and never go to a shared server; this test
+# makes its points with --demo, so each job's points are then marked as a real controller's
+# would be, and a second job (a lock) makes the exchange that sends them.
+undemo() { sqlite3 "$1/history.sqlite" "UPDATE points SET demo = 0" || fail "sqlite3 $1"; }
+# wcli ARGS...: a job with rkx-cli.exe on the Windows bench, then the exchange; the job's
+# words in $out, both runs' complaints in $err.
 wcli() {
   step=$((step + 1))
   out=$work/w$step.out err=$work/w$step.err
   "$rkx_wine" "$wdir/rkx-cli.exe" "$@" >"$out" 2>"$err"
   local rc=$?
+  undemo "$wdir"
+  "$rkx_wine" "$wdir/rkx-cli.exe" --demo lock >/dev/null 2>>"$err"
   sed -i 's/\r$//' "$out" "$err"
   return $rc
 }
 lcli() {
   step=$((step + 1))
   out=$work/l$step.out err=$work/l$step.err
-  USER=linux-bench HOME=$linux/home PGPASSFILE=$linux/pgpass PGSSLROOTCERT=$work/ca.crt \
-    "$linux/rkx-cli" "$@" >"$out" 2>"$err"
+  local bench=(env USER=linux-bench HOME="$linux/home" PGPASSFILE="$linux/pgpass"
+    PGSSLROOTCERT="$work/ca.crt" "$linux/rkx-cli")
+  "${bench[@]}" "$@" >"$out" 2>"$err"
+  local rc=$?
+  undemo "$linux"
+  "${bench[@]}" --demo lock >/dev/null 2>>"$err"
+  return $rc
 }
 shared_all() { ! grep -q 'the history server' "$err" || fail "$1: $(cat "$err")"; }
 waits() {  # WHAT REASON: the job went, its points wait, the reason is given
-  grep -qE 'the history server .* (is not reachable|refused this computer) \(.*\); [0-9]+ point\(s\) wait in' "$err" ||
+  grep -qE 'the history server .* (is not reachable|refused this computer) \(.*\)[^;]*; [0-9]+ point\(s\) wait in' "$err" ||
     fail "$1: no waiting points with a reason: $(cat "$err")"
   grep -qi -- "$2" "$err" || fail "$1: the reason is not '$2': $(cat "$err")"
-  echo "   $1: $(grep 'the history server' "$err")"
+  echo "   $1: $(grep 'the history server' "$err" | tail -1)"
 }
 # The ids of the points a bench holds: the Linux bench's (its USER), the Windows bench's
 # (any other user: Wine's own user name, which also names the prefix's profile) or all.
 ids() {  # win|lin linux-bench|windows|all
-  local json=$work/ids.json
-  if [ "$1" = win ]; then
-    "$rkx_wine" "$wdir/rkx-cli.exe" history --json 2>/dev/null | tr -d '\r' >"$json"
-  else
-    "$linux/rkx-cli" history --json >"$json" 2>/dev/null
-  fi
-  python3 - "$json" "$2" <<'PY'
-import json, sys
-points = json.load(open(sys.argv[1]))
-who = sys.argv[2]
-for p in points:
-    if who == "all" or (p["user"] == "linux-bench") == (who == "linux-bench"):
-        print(p["id"])
-PY
+  # Read from the bench's own file: `rkx-cli history` would share first.
+  local file=$wdir/history.sqlite where=
+  [ "$1" = lin ] && file=$linux/history.sqlite
+  case $2 in
+    linux-bench) where="WHERE user_name = 'linux-bench'" ;;
+    windows) where="WHERE user_name <> 'linux-bench'" ;;
+  esac
+  sqlite3 -readonly "$file" "SELECT id FROM points WHERE demo = 0 ${where/WHERE/AND}"
 }
 server_ids() {  # linux-bench|windows|all
   case $1 in
@@ -211,7 +220,7 @@ wcli --demo upload "$work/w.Rkx" || fail "upload exit $?: $(cat "$err")"
 shared_all "the first upload"
 mine=$(ids win windows)
 [ -n "$mine" ] || fail "the upload left no point"
-same "the server holds the Windows bench's points" "$(server_ids windows)" "$mine"
+same "the server holds the Windows bench's points (rkx-cli said: $(cat "$err" "$out"); the server: $(log_since | grep -v rkxadmin))" "$(server_ids windows)" "$mine"
 [ "$(sql 'SELECT count(*) - count(DISTINCT id) FROM points')" = 0 ] || fail "a point twice"
 log_since | grep -q 'connection authorized: user=tech database=rkx_history.*SSL enabled' ||
   fail "no TLS connection in the server's log: $(log_since | tail -5)"
@@ -278,6 +287,9 @@ same "the Windows bench holds the whole history" "$(server_ids all)" "$(ids win 
 echo "== across the server stopped and started: $(sql 'SELECT count(*) FROM points') point(s) on the server, each once${linux:+, from both benches}"
 
 # --- The desktop program: its point goes, and the history window's foot says so ------------
+# A point waiting in the bench's file (the last lock's, marked as a real controller's): the
+# program sends it as it starts.
+undemo "$wdir"
 before=$(sql "SELECT count(*) FROM points")
 QT_QPA_PLATFORM=windows "$rkx_wine" "$wdir/rkx-service.exe" --demo \
   >"$work/service.out" 2>&1 &
@@ -290,12 +302,11 @@ for _ in $(seq 600); do
   sleep 0.1
 done
 [ -n "$window" ] || fail "no window titled R-KX within a minute"
-# The demo's connect reads the controller: a point, sent as soon as it is kept.
 for _ in $(seq 300); do
   [ "$(sql "SELECT count(*) FROM points")" -gt "$before" ] && break
   sleep 0.1
 done
-[ "$(sql "SELECT count(*) FROM points")" -gt "$before" ] || fail "the desktop program's point did not arrive"
+[ "$(sql "SELECT count(*) FROM points")" -gt "$before" ] || fail "the waiting point did not go when the program started"
 # RKX_TLS_DESKTOP_OUTAGE=1 also stops the server while the program runs: the next point
 # (Alt+S reads the controller again) must wait, the history window (F8) say so and why, and
 # the point go once when the server is back. Not in CI yet: under Wine the program's
@@ -338,7 +349,8 @@ if [ "$outage" = 1 ]; then
   mark_log
   start_server
 fi
-history_says 'Shared with postgres' && ! grep -q 'not yet shared' <<<"$text" ||
+# The foot's line alone: the list marks the program's own demo runs "not yet shared".
+history_says 'Shared with postgres' && ! grep 'Shared with' <<<"$text" | grep -q 'not yet shared' ||
   fail "the history window's foot does not say 'Shared with' alone ($build/shared_history_tls.png): $text
 the server's log since: $(log_since)"
 if [ "$outage" = 1 ]; then
@@ -352,5 +364,5 @@ kill "$servicepid" 2>/dev/null
 wait "$servicepid" 2>/dev/null
 servicepid=
 [ "$(sql 'SELECT count(*) - count(DISTINCT id) FROM points')" = 0 ] || fail "a point twice"
-echo "== rkx-service.exe --demo under Xvfb: its points arrived once, the history window says \"Shared with\"${linux:+ and lists the Linux bench points}${RKX_TLS_DESKTOP_OUTAGE:+ (server stopped mid-run: $outage)}"
+echo "== rkx-service.exe --demo under Xvfb: the waiting point went as it started, the history window says \"Shared with\"${linux:+ and lists the Linux bench points}${RKX_TLS_DESKTOP_OUTAGE:+ (server stopped mid-run: $outage)}"
 echo "shared history over TLS under Wine: passed"
