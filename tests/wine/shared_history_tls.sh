@@ -12,11 +12,11 @@
 #    once on the server, and each bench ends up holding them all;
 #  - rkx-service.exe --demo under Xvfb: a point waiting in the bench's file goes to the
 #    server as it starts, once, and the history window's foot (F8) says "Shared with" the
-#    server alone (read off the screen with
-#    tesseract); with RKX_TLS_DESKTOP_OUTAGE=1 the server is also stopped while it runs.
+#    server alone (read off the screen with tesseract); with RKX_TLS_DESKTOP_OUTAGE=1 the
+#    server is also stopped while it runs.
 # The points are made with --demo and then marked as a real controller's (demo runs are never
-# shared). The server runs from a data folder of its own as the unprivileged user "nobody" when run as
-# root (PostgreSQL refuses root), and is stopped and removed at the end.
+# shared). The server runs from a data folder of its own as the unprivileged user "nobody"
+# when run as root (PostgreSQL refuses root), and is stopped and removed at the end.
 # Usage: shared_history_tls.sh [LINUX_RKX_CLI]   (default build/rkx-cli; the Linux bench is
 # left out, with a message, when there is none)
 set -uo pipefail
@@ -318,6 +318,7 @@ if [ "$outage" = 1 ]; then
   stop_server
   timeout 10 xdotool windowfocus --sync "$window" key alt+s || fail "xdotool could not press Alt+S"
   sleep 1
+  undemo "$wdir"
 fi
 timeout 10 xdotool windowfocus --sync "$window" key F8 || fail "xdotool could not press F8"
 history=
