@@ -31,8 +31,9 @@ ProgramHistory::ProgramHistory(Engine& engine, MainWindow& main, const QString& 
     store_ = std::make_unique<SqliteHistoryStore>(path, &startNotice_);
     store_->onNotice = [this](const QString& notice) { tell(notice); };
     recorder_ = std::make_unique<HistoryRecorder>(engine_, *store_, ThisOrigin(demo));
-    recorder_->onNotKept = [this](const std::string& message) {
-        tell(QString::fromStdString(message));
+    // A history that could not be opened is told once, with its reason, by the start notice.
+    recorder_->onNotKept = [this, toldAtStart = !store_->usable()](const std::string& message) {
+        if (!toldAtStart) tell(QString::fromStdString(message));
     };
     // After the main window's own listener, so that a point is kept before the window acts.
     recorder_->attach();

@@ -49,10 +49,6 @@ bool IsDamaged(const QSqlError& error) {
 // The local file's columns: a point's, then the demo mark.
 constexpr int kDemoColumn = 16;
 
-QString LocalColumns(bool withRecord) {
-    return SelectedColumns(withRecord) + QStringLiteral(", demo");
-}
-
 RestorePoint LocalPoint(const QSqlQuery& row, bool withRecord) {
     RestorePoint point = PointFromRow(row, withRecord);
     point.demo = row.value(kDemoColumn).toInt() != 0;
@@ -181,6 +177,9 @@ SqliteHistoryStore::FileState SqliteHistoryStore::openFile() {
     }
     pragma = QSqlQuery();
     const QString why = MigrateHistorySchema(db);
+    // A file that can only be read keeps its older schema, and is still read.
+    demoColumn_ =
+        HasColumn(db, QStringLiteral("demo")) ? QStringLiteral("demo") : QStringLiteral("0");
     if (!why.isEmpty()) {
         problem_ = why;
         return FileState::Unusable;
@@ -255,6 +254,10 @@ int SqliteHistoryStore::carryOver(const QString& asidePath) {
     return carried;
 }
 
+QString SqliteHistoryStore::localColumns(bool withRecord) const {
+    return SelectedColumns(withRecord) + QStringLiteral(", ") + demoColumn_;
+}
+
 QString SqliteHistoryStore::setAside() {
     const QString stamp =
         QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
@@ -322,7 +325,7 @@ std::vector<RestorePoint> SqliteHistoryStore::select(const PointQuery& request, 
         if (!db.isOpen()) return found;
         const QueryFilter filter = FilterFor(request);
         QString sql = QStringLiteral("SELECT %1 FROM points%2 ORDER BY utc DESC, seq DESC")
-                          .arg(LocalColumns(request.withRecords), filter.where);
+                          .arg(localColumns(request.withRecords), filter.where);
         if (request.limit > 0) sql += QStringLiteral(" LIMIT %1").arg(request.limit);
         QSqlQuery query(db);
         query.setForwardOnly(true);
@@ -344,7 +347,7 @@ std::optional<RestorePoint> SqliteHistoryStore::point(const std::string& id) {
         QSqlDatabase db = QSqlDatabase::database(connection_, false);
         if (!db.isOpen()) return std::nullopt;
         QSqlQuery query(db);
-        query.prepare(QStringLiteral("SELECT %1 FROM points WHERE id = ?").arg(LocalColumns(true)));
+        query.prepare(QStringLiteral("SELECT %1 FROM points WHERE id = ?").arg(localColumns(true)));
         query.addBindValue(QString::fromStdString(id));
         if (query.exec() && query.next()) found = LocalPoint(query, true);
         error = query.lastError();
@@ -361,8 +364,8 @@ std::vector<RestorePoint> SqliteHistoryStore::unshared(int limit) {
     query.setForwardOnly(true);
     query.prepare(
         QStringLiteral(
-            "SELECT %1 FROM points WHERE shared_utc IS NULL AND demo = 0 ORDER BY seq LIMIT ?")
-            .arg(LocalColumns(true)));
+            "SELECT %1 FROM points WHERE shared_utc IS NULL AND %2 = 0 ORDER BY seq LIMIT ?")
+            .arg(localColumns(true), demoColumn_));
     query.addBindValue(limit);
     if (!query.exec()) return found;
     while (query.next()) found.push_back(LocalPoint(query, true));
@@ -382,7 +385,8 @@ int SqliteHistoryStore::unsharedCount() {
     QSqlDatabase db = QSqlDatabase::database(connection_, false);
     QSqlQuery query(db);
     if (!query.exec(
-            QStringLiteral("SELECT COUNT(*) FROM points WHERE shared_utc IS NULL AND demo = 0")) ||
+            QStringLiteral("SELECT COUNT(*) FROM points WHERE shared_utc IS NULL AND %1 = 0")
+                .arg(demoColumn_)) ||
         !query.next()) {
         return 0;
     }

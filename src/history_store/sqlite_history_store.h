@@ -67,11 +67,14 @@ class SqliteHistoryStore : public HistoryStore {
     // and says whether the statement may be tried again on the new file.
     bool recoveredFrom(const QSqlError& error);
     StoreOutcome insert(const RestorePoint& point, bool shared, bool retry = true);
+    // The columns a point is read from: a point's, then the demo mark.
+    QString localColumns(bool withRecord) const;
     std::vector<RestorePoint> select(const PointQuery& query, bool retry);
 
     QString path_;
     QString connection_;
     StoreRole role_;
+    QString demoColumn_ = QStringLiteral("demo");  // "0" in a file too old to have it
     QString problem_;  // why nothing can be kept, when the file could not be opened
 };
 

@@ -14,6 +14,7 @@
 
 #include "history/history_recorder.h"
 #include "history_store/history_folder.h"
+#include "history_store/point_rows.h"
 #include "history_store/shared_server.h"
 #include "history_store/sql_schema.h"
 #include "history_store/sqlite_history_store.h"
@@ -102,8 +103,8 @@ TEST_F(StoreTest, KeepsEveryKindOfPointAndGivesThemBackNewestFirst) {
     EXPECT_TRUE(store.points(listed)[0].demo);
     EXPECT_EQ(store.unsharedCount(), 4);
     const auto waiting = store.unshared(10);
-    EXPECT_TRUE(std::none_of(waiting.begin(), waiting.end(),
-                             [](const RestorePoint& p) { return p.demo; }));
+    EXPECT_TRUE(
+        std::none_of(waiting.begin(), waiting.end(), [](const RestorePoint& p) { return p.demo; }));
 }
 
 // POSIX keeps the file to its user by its mode. Windows has no such mode: std::filesystem
@@ -306,6 +307,46 @@ TEST_F(StoreTest, AReadOnlyFileIsReadButKeepsNothing) {
     EXPECT_FALSE(outcome.kept);
     EXPECT_FALSE(outcome.problem.empty());
     EXPECT_EQ(store.point(kept.id), kept);
+}
+
+// A read-only file written by the version before the demo mark cannot be brought up to
+// date, and is still listed and read point by point.
+TEST_F(StoreTest, AReadOnlyFileOfAnOlderSchemaIsStillListed) {
+    if (WritesReadOnlyFiles(dir.path()))
+        GTEST_SKIP() << "this user writes read-only files (root); the sharing script runs this "
+                        "unprivileged";
+    const RestorePoint kept = SomePoint("123456", "2026-03-14T09:00:00.000Z", PointKind::Read);
+    {
+        QSqlDatabase db =
+            QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("older"));
+        db.setDatabaseName(file());
+        ASSERT_TRUE(db.open());
+        QSqlQuery q(db);
+        constexpr int kBeforeTheDemoMark = 2;
+        for (int step = 1; step <= kBeforeTheDemoMark; ++step) {
+            for (const QString& statement : SchemaStep(step, false)) ASSERT_TRUE(q.exec(statement));
+        }
+        ASSERT_TRUE(q.exec(
+            QStringLiteral("INSERT INTO schema_version VALUES (%1)").arg(kBeforeTheDemoMark)));
+        q.prepare(QStringLiteral("INSERT INTO points (%1) VALUES (%2)")
+                      .arg(PointColumns(), PointPlaceholders()));
+        BindPoint(q, kept);
+        ASSERT_TRUE(q.exec());
+        q = QSqlQuery();
+        db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(QStringLiteral("older"));
+    }
+    fs::permissions(file().toStdString(), fs::perms::owner_read);
+    fs::permissions(dir.path(), fs::perms::owner_read | fs::perms::owner_exec);
+    SqliteHistoryStore store(file());
+    const auto listed = store.points({});
+    const auto one = store.point(kept.id);
+    fs::permissions(dir.path(), fs::perms::owner_all);
+    EXPECT_FALSE(store.usable());
+    ASSERT_EQ(listed.size(), 1u);
+    EXPECT_EQ(listed[0], kept);
+    EXPECT_EQ(one, kept);
 }
 
 // Another program holds the file's write lock (an open transaction of the sqlite3 shell):
