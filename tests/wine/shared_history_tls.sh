@@ -291,6 +291,7 @@ echo "== across the server stopped and started: $(sql 'SELECT count(*) FROM poin
 # program sends it as it starts.
 undemo "$wdir"
 before=$(sql "SELECT count(*) FROM points")
+local_before=$(sqlite3 -readonly "$wdir/history.sqlite" "SELECT count(*) FROM points")
 QT_QPA_PLATFORM=windows "$rkx_wine" "$wdir/rkx-service.exe" --demo \
   >"$work/service.out" 2>&1 &
 servicepid=$!
@@ -307,6 +308,11 @@ for _ in $(seq 300); do
   sleep 0.1
 done
 [ "$(sql "SELECT count(*) FROM points")" -gt "$before" ] || fail "the waiting point did not go when the program started"
+# The demo's connect has read the controller (its point is kept): F8 then shows its points.
+for _ in $(seq 300); do
+  [ "$(sqlite3 -readonly "$wdir/history.sqlite" "SELECT count(*) FROM points")" -gt "$local_before" ] && break
+  sleep 0.1
+done
 # RKX_TLS_DESKTOP_OUTAGE=1 also stops the server while the program runs: the next point
 # (Alt+S reads the controller again) must wait, the history window (F8) say so and why, and
 # the point go once when the server is back. Not in CI yet: under Wine the program's
