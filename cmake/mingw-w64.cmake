@@ -13,7 +13,7 @@ set(CMAKE_CXX_COMPILER x86_64-w64-mingw32-g++-posix)
 set(CMAKE_RC_COMPILER x86_64-w64-mingw32-windres)
 
 # Passed on to try_compile projects, which read this file again.
-list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES RKX_QT_WINDOWS)
+list(APPEND CMAKE_TRY_COMPILE_PLATFORM_VARIABLES RKX_QT_WINDOWS RKX_PSQL_WINDOWS)
 if(NOT RKX_QT_WINDOWS AND DEFINED ENV{RKX_QT_WINDOWS})
   set(RKX_QT_WINDOWS "$ENV{RKX_QT_WINDOWS}")
 endif()
@@ -25,6 +25,13 @@ if(NOT RKX_QT_WINDOWS OR NOT EXISTS "${RKX_QT_WINDOWS}/lib/cmake/Qt6/Qt6Config.c
 endif()
 
 set(CMAKE_FIND_ROOT_PATH /usr/x86_64-w64-mingw32 "${RKX_QT_WINDOWS}")
+# The PostgreSQL client built for that Qt (scripts/build_windows_psql.sh: OpenSSL, libpq, the
+# QPSQL driver): nothing here links it, as Qt SQL loads the driver, but its headers and
+# libraries are found like Qt's; the packages take its DLLs from the folder recorded here.
+set(RKX_PSQL_WINDOWS "${RKX_PSQL_WINDOWS}" CACHE PATH "PostgreSQL client for Windows")
+if(RKX_PSQL_WINDOWS)
+  list(APPEND CMAKE_FIND_ROOT_PATH "${RKX_PSQL_WINDOWS}")
+endif()
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Checks the Windows packages (scripts/package_windows.sh) under Wine:
 #  - the zip: unpacked into a folder of its own, both programs start (--version) with no
-#    other DLLs on the Wine path than Windows' own;
+#    other DLLs on the Wine path than Windows' own; the PostgreSQL driver, libpq and
+#    OpenSSL are in it (tests/wine/shared_history_tls.sh uses them from the zip);
 #  - the installer, run silently (/S): the programs are under Program Files and start, the
 #    Start-menu entries, the .Rkx file type and the uninstall key are there; the uninstaller
 #    (/S) removes every one of them and leaves drive C as it was, apart from temporary files.
@@ -28,8 +29,11 @@ starts() {  # PROGRAM NAME: --version prints the name and a version
 
 unzip -q "$zip" -d "$dir/unpacked"
 folder="$dir/unpacked/rkx-service-$version-win64"
+# The shared history's client: Qt's driver, libpq and the OpenSSL it was built with.
+client=(sqldrivers/qsqlpsql.dll libpq.dll libssl-3-x64.dll libcrypto-3-x64.dll)
 for f in rkx-service.exe rkx-cli.exe Language.ini Can_preset_RKX.mmu Com_view.bat \
-         "Quick-start Velmor R-KX (ENG).pdf" platforms/qwindows.dll fonts/DejaVuSans.ttf; do
+         "Quick-start Velmor R-KX (ENG).pdf" platforms/qwindows.dll fonts/DejaVuSans.ttf \
+         "${client[@]}"; do
   [ -f "$folder/$f" ] || fail "the zip has no $f"
 done
 [ -e "$folder/com.ini" ] && fail "the zip must not ship com.ini"
@@ -49,7 +53,8 @@ listing >"$dir/before"
 "$rkx_wine" "$setup" /S || fail "the installer exit $?"
 program="$drive/Program Files/R-KX service tool"
 menu="$drive/ProgramData/Microsoft/Windows/Start Menu/Programs/R-KX service tool"
-for f in rkx-service.exe rkx-cli.exe Uninstall.exe Qt6Core.dll platforms/qwindows.dll; do
+for f in rkx-service.exe rkx-cli.exe Uninstall.exe Qt6Core.dll platforms/qwindows.dll \
+         "${client[@]}"; do
   [ -f "$program/$f" ] || fail "not installed: $f"
 done
 for f in "R-KX service tool.lnk" "R-KX service tool (demo).lnk" "Uninstall R-KX service tool.lnk"; do

@@ -4,9 +4,10 @@
 # checked under Wine, and the end-to-end runs (rkx-cli.exe --demo, rkx-service.exe --demo
 # under Xvfb, and both programs on COM5 against the Linux build's rkx-sim, under the Wine of
 # shared/windows/wine-serial) of the build's programs, the unpacked zip's and the installed
-# copy's. All in one Wine prefix made afresh for the run (build-windows/wine-prefix), one
-# wineserver kept up while it is used. RKX_CI_WINDOWS_TESTS=0 leaves out the suite and the
-# end-to-end runs (the build and the packages only).
+# copy's, then the shared history over TLS against PostgreSQL. All in one Wine prefix made
+# afresh for the run (build-windows/wine-prefix), one wineserver kept up while it is used.
+# RKX_CI_WINDOWS_TESTS=0 leaves out the suite and the end-to-end runs (the build and the
+# packages only).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/script_helpers.sh
@@ -37,6 +38,12 @@ if [ "$tests" = 1 ]; then
   rkx_stamp "Windows end-to-end runs passed (the unpacked zip)"
   scripts/e2e_windows.sh --from installed
   rkx_stamp "Windows end-to-end runs passed (the installed copy)"
+  # The shared history over TLS: the Windows bench (from the zip) and a Linux bench on one
+  # PostgreSQL server; the Linux rkx-cli is the one the Linux stages built.
+  linux_cli=${RKX_BUILD_DIR:-build}/rkx-cli
+  [ -x "$linux_cli" ] || RKX_BUILD_TARGETS=rkx-cli scripts/build.sh
+  tests/wine/shared_history_tls.sh "$linux_cli"
+  rkx_stamp "Windows shared history over TLS passed"
 else
   echo "== Windows tests and end-to-end runs LEFT OUT (RKX_CI_WINDOWS_TESTS=0)"
 fi

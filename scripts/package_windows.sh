@@ -1,13 +1,14 @@
 #!/usr/bin/env bash
 # Packs the Windows build (scripts/build_windows.sh) into build-windows/package/:
 #   rkx-service-VERSION-win64.zip   a portable folder: both programs, the Qt and MinGW DLLs
-#                                   and Qt plugins they load, the data files, the fonts
-#                                   folder, Com_view.bat
+#                                   and Qt plugins they load (with the PostgreSQL driver,
+#                                   libpq and OpenSSL for the shared history), the data
+#                                   files, the fonts folder, Com_view.bat
 #   rkx-service-VERSION-setup.exe   the same folder as an NSIS installer (Program Files,
 #                                   Start menu, the .Rkx file type, an uninstaller)
 # The DLLs are those the programs and plugins import, followed recursively through
-# objdump's import tables: what Windows itself provides is not found among Qt's and
-# MinGW's DLLs and stays out.
+# objdump's import tables: what Windows itself provides is not found among Qt's, MinGW's and
+# the PostgreSQL client's DLLs (scripts/build_windows_psql.sh) and stays out.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 repo=$PWD
@@ -15,6 +16,9 @@ build=$(cd "${RKX_WINDOWS_BUILD_DIR:-build-windows}" && pwd)
 cache="$build/CMakeCache.txt"
 [ -f "$build/rkx-service.exe" ] || { echo "No Windows build in $build: run scripts/build_windows.sh" >&2; exit 1; }
 qt=$(sed -n 's/^RKX_QT_WINDOWS:[A-Z]*=//p' "$cache")
+psql=$(sed -n 's/^RKX_PSQL_WINDOWS:[A-Z]*=//p' "$cache")
+[ -f "$psql/plugins/sqldrivers/qsqlpsql.dll" ] ||
+  { echo "No PostgreSQL client for Windows in '$psql': run scripts/build_windows.sh" >&2; exit 1; }
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:[A-Z]*=//p' "$cache")
 for tool in x86_64-w64-mingw32-objdump makensis zip; do
   command -v "$tool" >/dev/null || { echo "$tool is missing (nsis, zip, binutils-mingw-w64)" >&2; exit 1; }
@@ -43,12 +47,12 @@ plugins_for() {
     # rkx-cli draws its report on the offscreen platform, with or without a desktop.
     Qt6Gui.dll) echo platforms/qwindows.dll platforms/qoffscreen.dll ;;
     Qt6Widgets.dll) echo styles/qwindowsvistastyle.dll ;;
-    Qt6Sql.dll) echo sqldrivers/qsqlite.dll ;;
+    Qt6Sql.dll) echo sqldrivers/qsqlite.dll sqldrivers/qsqlpsql.dll ;;
     Qt6Svg.dll) echo imageformats/qsvg.dll iconengines/qsvgicon.dll ;;
   esac
 }
 
-search=("$qt/bin")
+search=("$qt/bin" "$psql/bin")
 while read -r d; do search+=("$d"); done < <(rkx_mingw_runtime_dirs)
 find_dll() {
   local d f
@@ -73,9 +77,13 @@ while [ ${#queue[@]} -gt 0 ]; do
     cp "$found" "$folder/"
     queue+=("$folder/$(basename "$found")")
     for plugin in $(plugins_for "$(basename "$found")"); do
-      [ -f "$qt/plugins/$plugin" ] || continue
+      from=
+      for d in "$qt/plugins" "$psql/plugins"; do
+        [ -f "$d/$plugin" ] && from=$d/$plugin
+      done
+      [ -n "$from" ] || continue
       mkdir -p "$folder/$(dirname "$plugin")"
-      cp "$qt/plugins/$plugin" "$folder/$plugin"
+      cp "$from" "$folder/$plugin"
       queue+=("$folder/$plugin")
     done
   done
