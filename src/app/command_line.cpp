@@ -95,8 +95,10 @@ StartRequest ReadStartRequest(const std::vector<std::string>& arguments) {
         QStringLiteral("FILE"));
     const QCommandLineOption history(
         QStringLiteral("history"),
-        QStringLiteral("Share the history with the PostgreSQL server at URL for this run\n"
-                       "(history.ini keeps its own); no password in it: use ~/.pgpass."),
+        QStringLiteral(
+            "Share the history with the PostgreSQL server at URL for this run\n"
+            "(history.ini keeps its own); no password in it: use libpq's password file (~/.pgpass, "
+            "%APPDATA%\\postgresql\\pgpass.conf on Windows)."),
         QStringLiteral("URL"));
     for (const auto* option : {&help, &version, &demo, &port, &openLog, &history}) {
         parser.addOption(*option);

@@ -54,6 +54,7 @@ std::string UsageText() {
            "--history URL       share this run's restore points with the PostgreSQL server at\n"
            "                    URL (postgresql://user@host/database) instead of the one\n"
            "                    history.ini names; no password in it: use ~/.pgpass\n"
+           "                    (%APPDATA%\\postgresql\\pgpass.conf on Windows)\n"
            "The history of restore points each job keeps on this computer:\n"
            "  history [--serial N] [--json]   list the points, newest first; N matches the\n"
            "                      beginning of a serial, in any case (h15 finds H15T0R)\n"

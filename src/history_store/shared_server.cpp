@@ -44,7 +44,8 @@ SharedServerSetting ParseSharedServer(const QString& text) {
     if (!url.password().isEmpty()) {
         return Refused(QStringLiteral(
             "the history server's address holds a password, so it is not used: a password "
-            "belongs in ~/.pgpass (or the file PGPASSFILE names), never in the tool's settings "
+            "belongs in libpq's password file (~/.pgpass; %APPDATA%\\postgresql\\pgpass.conf on "
+            "Windows; or the file PGPASSFILE names), never in the tool's settings "
             "or command line"));
     }
     SharedServerAddress address;
@@ -58,7 +59,9 @@ SharedServerSetting ParseSharedServer(const QString& text) {
         if (key == QLatin1String("password")) {
             return Refused(QStringLiteral(
                 "the history server's address holds a password, so it is not used: a password "
-                "belongs in ~/.pgpass (or the file PGPASSFILE names)"));
+                "belongs in libpq's password file (~/.pgpass; %APPDATA%\\postgresql\\pgpass.conf "
+                "on "
+                "Windows; or the file PGPASSFILE names)"));
         }
         if (!IsPlainValue(value)) {
             return Refused(
