@@ -372,13 +372,25 @@ std::vector<RestorePoint> SqliteHistoryStore::unshared(int limit) {
     return found;
 }
 
-bool SqliteHistoryStore::markShared(const std::string& id, const std::string& utc) {
+bool SqliteHistoryStore::markShared(const std::vector<std::string>& ids, const std::string& utc) {
     QSqlDatabase db = QSqlDatabase::database(connection_, false);
-    QSqlQuery query(db);
-    query.prepare(QStringLiteral("UPDATE points SET shared_utc = ? WHERE id = ?"));
-    query.addBindValue(QString::fromStdString(utc));
-    query.addBindValue(QString::fromStdString(id));
-    return query.exec();
+    if (!db.transaction()) return false;
+    {
+        QSqlQuery query(db);
+        query.prepare(QStringLiteral("UPDATE points SET shared_utc = ? WHERE id = ?"));
+        for (const std::string& id : ids) {
+            query.addBindValue(QString::fromStdString(utc));
+            query.addBindValue(QString::fromStdString(id));
+            if (!query.exec()) {
+                query = QSqlQuery();
+                db.rollback();
+                return false;
+            }
+        }
+    }
+    if (db.commit()) return true;
+    db.rollback();
+    return false;
 }
 
 int SqliteHistoryStore::unsharedCount() {

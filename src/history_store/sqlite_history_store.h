@@ -37,10 +37,10 @@ class SqliteHistoryStore : public HistoryStore {
     std::optional<RestorePoint> point(const std::string& id) override;
 
     // For the sharing: points a shared server has not received, oldest first (never the
-    // demo runs'); marking them received; points received from the server, kept once and
-    // already marked.
+    // demo runs'); marking them received, a batch in one transaction; points received from
+    // the server, kept once and already marked.
     std::vector<RestorePoint> unshared(int limit);
-    bool markShared(const std::string& id, const std::string& utc);
+    bool markShared(const std::vector<std::string>& ids, const std::string& utc);
     StoreOutcome addShared(const RestorePoint& point);
     int unsharedCount();
     // A small value the sharing keeps between runs (the server's last point taken).
