@@ -69,7 +69,8 @@ bool UnchangedSinceChecked(const QString& file) {
     if (!mark.open(QIODevice::ReadOnly)) return false;
     const QStringList fields = QString::fromLatin1(mark.read(200)).split(QLatin1Char(' '));
     if (fields.size() != 4) return false;
-    const FileState marked{fields[0].toLongLong(), fields[1].toLongLong(), fields[2].toULongLong()};
+    const FileState marked{fields[0].toLongLong(), fields[1].toLongLong(),
+                           fields[2].toULongLong()};
     const qint64 markedAt = fields[3].toLongLong();
     const std::optional<FileState> now = StateOf(file);
     return now && *now == marked && LogHoldsNothing(file) &&
@@ -82,6 +83,7 @@ void MarkChecked(const QString& file, bool settle) {
         ForgetChecked(file);
         return;
     }
+    if (UnchangedSinceChecked(file)) return;  // marked so already
     const qint64 since = Now() - state->modifiedNs;
     if (settle && since >= 0 && since < kTick.count()) {
         std::this_thread::sleep_for(Nanoseconds(kTick.count() - since));
