@@ -81,7 +81,7 @@ for program in linux wine; do
       else
         [ $job = upload ] && rm -f "$dir/u.Rkx"
         ln -sfn "$(readlink -f "$dir/port")" "$WINEPREFIX/dosdevices/com5"
-        LD_PRELOAD="$dir/pty_modem_lines.so" "$rkx_wine" "$winbuild/rkx-cli.exe" --port COM5 \
+        LD_PRELOAD="$dir/pty_modem_lines.so" "$rkx_wine" "${RKX_WINDOWS_CLI:-$winbuild/rkx-cli.exe}" --port COM5 \
           "$job" "$dir/$([ $job = upload ] && echo u || echo a).Rkx" >/dev/null 2>&1
       fi
       code=$?

@@ -61,7 +61,7 @@ class Rig {
         engine = std::make_unique<Engine>(port, timers, dialogs, options);
         PortList list;
         for (int i = 1; i <= 10; ++i) list.push_back("COM" + std::to_string(i));
-        engine->ports().setList(list);
+        engine->ports().SetList(list);
         timers.onTick = [this](TimerId id) {
             Trace("%lld ms: Timer%d\n", static_cast<long long>(clock.now()),
                   static_cast<int>(id) + 1);

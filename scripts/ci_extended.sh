@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # The extended check: first the README's test command (it installs what the build needs),
-# then the Debian package made from that same build, then the plain C++ (engine, simulator, command-line library) and its tests built without
+# then the naming rule (clang-tidy), then the Debian package made from that same build, then the plain C++ (engine, simulator, command-line library) and its tests built without
 # Qt, then the whole suite again under AddressSanitizer and UndefinedBehaviorSanitizer, then a
 # short run of every fuzz harness (clang, libFuzzer), then the Windows build and its tests under
 # Wine (scripts/ci_windows.sh). About three times as long as the plain test run on two cores.
@@ -16,6 +16,11 @@ rkx_stamp "tests passed"
 # rkx-cli, rkx-sim and a PostgreSQL server through runs with random faults (docs/RELIABILITY.md).
 tests/history/history_torture.sh "${RKX_BUILD_DIR:-build}/rkx-sim" "${RKX_BUILD_DIR:-build}/rkx-cli" "${RKX_CI_TORTURE_RUNS:-200}" || [ $? = 77 ]
 rkx_stamp "history torture run passed"
+
+# A name that breaks the naming rule fails here unless it is one of those listed from before
+# the rule (scripts/naming_baseline.txt); read from the build just tested.
+scripts/check_naming.sh "${RKX_BUILD_DIR:-build}"
+rkx_stamp "naming checked"
 
 # The programs just tested, packaged from the same build folder rather than built again.
 RKX_PACKAGE_BUILD_DIR=${RKX_BUILD_DIR:-build} scripts/package.sh

@@ -8,7 +8,7 @@ packages=(
   build-essential cmake pkg-config ninja-build ccache dpkg-dev
   qt6-base-dev qt6-serialport-dev qt6-charts-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  clang libclang-rt-14-dev
+  clang libclang-rt-14-dev clang-tidy
   xvfb xauth xdotool
   poppler-utils
   libqt6sql6-sqlite libqt6sql6-psql sqlite3 postgresql

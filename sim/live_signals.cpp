@@ -29,12 +29,6 @@ int LowByte(std::uint16_t w) {
     return w & 0xFF;
 }
 
-void PutWord(Bytes& out, int value) {
-    const auto w = static_cast<std::uint16_t>(value);  // two's complement for negatives
-    out.push_back(static_cast<Byte>(w >> 8));
-    out.push_back(static_cast<Byte>(w & 0xFF));
-}
-
 }  // namespace
 
 void LiveSignals::advance(int ms, const SettingsWords& settings) {
@@ -94,13 +88,16 @@ LiveData LiveSignals::values(const SettingsWords& settings) const {
 }
 
 Bytes LiveDataReply(const LiveData& values) {
-    Bytes reply{cmd::kLiveData};
-    for (int field :
-         {values.input_voltage, values.pump_rpm, values.driver_temp, values.input_load,
-          values.pump_output, values.can_rpm, values.can_inj_time, values.status_word}) {
-        PutWord(reply, field);
-    }
-    reply.resize(29, 0);  // spare bytes the tool does not show
+    Bytes reply(29, 0);  // spare bytes after the status word the tool does not show
+    reply[0] = cmd::kLiveData;
+    const auto put = [&reply](std::size_t at, int value) {
+        const auto w = static_cast<std::uint16_t>(value);  // two's complement for negatives
+        reply[at] = static_cast<Byte>(w >> 8);
+        reply[at + 1] = static_cast<Byte>(w & 0xFF);
+    };
+    for (const LiveSignalInfo& signal : kLiveSignals)
+        put(signal.replyOffset, values.*(signal.field));
+    put(kStatusWordOffset, values.status_word);
     reply.push_back(FrameChecksum(reply));
     return reply;
 }

@@ -47,8 +47,8 @@ class LiveSignals {
     std::uint16_t status_ = 0x0003;  // enable pin active, pump on
 };
 
-// The 30-byte reply to "D": "D", seven values and the status word, each high byte first,
-// twelve spare bytes, checksum.
+// The 30-byte reply to "D": "D", each value of kLiveSignals and the status word at their
+// offsets, high byte first, spare bytes, checksum.
 Bytes LiveDataReply(const LiveData& values);
 
 }  // namespace rkx::sim

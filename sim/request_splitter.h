@@ -15,14 +15,8 @@ class RequestSplitter {
     // a partial request waits for the rest.
     std::vector<Bytes> feed(std::span<const Byte> bytes);
 
-    // Bytes of an unfinished request held back so far.
-    const Bytes& pending() const { return pending_; }
-    // Bytes dropped since construction because they started no request.
-    std::size_t droppedCount() const { return dropped_; }
-
   private:
     Bytes pending_;
-    std::size_t dropped_ = 0;
 };
 
 }  // namespace rkx::sim

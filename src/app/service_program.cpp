@@ -77,7 +77,7 @@ ServiceProgram::ServiceProgram(const CommandLine& line, const QString& appFolder
     engine_ =
         std::make_unique<Engine>(io_.port(), io_.timers(), dialogs_,
                                  MakeStartupOptions(line, appFolder, thisRun, std::move(naming)));
-    if (simulated) engine_->ports().setList({io_.simulatedPortName()});
+    if (simulated) engine_->ports().SetList({io_.simulatedPortName()});
 
     // Start-up order: the opening screen, which the window's creation waits for, the main
     // window, then the input-mode information, the shortcuts and the preset table windows.

@@ -38,7 +38,6 @@ class ServiceProgram final : public QObject {
     // Ends the run as closing the main window does, when it is still open.
     void close();
 
-    MainWindow& mainWindow() { return *main_; }
     Engine& engine() { return *engine_; }
     // Null until the window was first shown.
     ProgramHistory* history() { return history_.get(); }

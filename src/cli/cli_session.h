@@ -98,7 +98,7 @@ class Session {
             std::ostream& err, std::function<void(int)> finish);
 
     // The report command's writer and the local date and time printed on the report.
-    void setReportWriter(ReportWriter write, std::function<std::string()> now) {
+    void SetReportWriter(ReportWriter write, std::function<std::string()> now) {
         writeReport_ = std::move(write);
         now_ = std::move(now);
     }
@@ -106,13 +106,13 @@ class Session {
     // The workshop's name for the report (from the workshop setting).
     void setWorkshop(std::string name) { workshop_ = std::move(name); }
 
-    void start();
+    void Start();
     // Ctrl+C or a kill: ends the job at once as a communication failure, with whatever it
     // has written so far kept and flushed. `signalName` as "SIGINT".
-    void interrupt(const std::string& signalName);
+    void Interrupt(const std::string& signalName);
     // Regular check for progress, time-outs and the end of a monitor run; `elapsed` since
     // start.
-    void tick(std::chrono::milliseconds elapsed);
+    void Tick(std::chrono::milliseconds elapsed);
     bool finished() const { return done_; }
 
   private:

@@ -198,7 +198,7 @@ int main(int argc, char** argv) {
         exitCode = code;
         QCoreApplication::exit(code);
     });
-    session.setReportWriter(
+    session.SetReportWriter(
         [](const rkx::ServiceReport& report, const std::string& path) {
             return rkx::WriteServiceReportPdf(report, QString::fromStdString(path)).error;
         },
@@ -212,13 +212,13 @@ int main(int argc, char** argv) {
     }
     const QMetaObject::Connection interruptJob =
         QObject::connect(&interruption, &rkx::TerminationSignals::requested,
-                         [&](const QString& name) { session.interrupt(name.toStdString()); });
+                         [&](const QString& name) { session.Interrupt(name.toStdString()); });
     QElapsedTimer clock;
     clock.start();
     QTimer ticker;
     ticker.setTimerType(Qt::PreciseTimer);
     QObject::connect(&ticker, &QTimer::timeout,
-                     [&] { session.tick(std::chrono::milliseconds(clock.elapsed())); });
+                     [&] { session.Tick(std::chrono::milliseconds(clock.elapsed())); });
     ticker.start(50);
     // Each job's reads and writes become restore points, as the desktop tool's do; a history
     // that cannot be kept is said once and changes nothing about the job or its exit code.
@@ -245,7 +245,7 @@ int main(int argc, char** argv) {
         };
     }
     QTimer::singleShot(0, [&] {
-        session.start();
+        session.Start();
         recorder.attach();  // heard before the job's own listener
     });
     if (!session.finished()) app->exec();

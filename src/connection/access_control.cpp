@@ -80,6 +80,29 @@ void AccessControl::SendAccessLevel() {
     host_.SendAccessBits();
 }
 
+void AccessControl::SendRequest(Tag tag) {
+    if (tag == tag::kAccessWrite) {
+        host_.SendAccessBits();
+    } else if (tag == tag::kPasswordCheck) {
+        host_.SendPasswordCheck(PaddedEntry());
+    } else {
+        host_.SendNewPassword(PaddedEntry());
+    }
+}
+
+bool AccessControl::OnReply(Tag tag, const Bytes& reply) {
+    const Verdict verdict = ReplyVerdict(reply);
+    if (tag == tag::kAccessWrite) return OnAccessWriteAnswer(verdict);
+    if (!OnPasswordAnswer(tag, verdict)) return false;
+    if (tag == tag::kNewPassword && verdict == Verdict::Ok) host_.PasswordChanged();
+    return true;
+}
+
+void AccessControl::HidePanels() {
+    accessPanel_.visible = false;
+    passwordPanel_.visible = false;
+}
+
 void AccessControl::CloseAccessPanels() {
     const ChangedOnExit changed{host_};
     accessPanel_.visible = false;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "connection/dialogs.h"
+#include "connection/request_owner.h"
 #include "connection/screen_change.h"
 #include "connection/screen_model.h"
 #include "connection/steps.h"
@@ -32,7 +33,7 @@ class AccessCommands {
     ~AccessCommands() = default;
 };
 
-class AccessControl : public AccessCommands {
+class AccessControl : public AccessCommands, public RequestOwner {
   public:
     // What the dialogues need of the rest of the connection.
     // Its operator commands end by telling the host that the screen changed.
@@ -55,6 +56,8 @@ class AccessControl : public AccessCommands {
         virtual void ReturnToPolling() = 0;
         // The controller took the new level: the connection applies it.
         virtual void AccessGranted() = 0;
+        // The controller took the new password.
+        virtual void PasswordChanged() = 0;
     };
 
     // `access` is the level the boxes show and the gating reads.
@@ -76,9 +79,18 @@ class AccessControl : public AccessCommands {
     bool OnAccessWriteAnswer(Verdict verdict);
     bool OnPasswordAnswer(Tag tag, Verdict verdict);
 
+    // The access write and the password requests, as the request table routes them.
+    void SendRequest(Tag tag) override;
+    bool OnReply(Tag tag, const Bytes& reply) override;
+
     // The entry as it goes on the wire, for a resend.
     std::string PaddedEntry() const;
-    PasswordStep step() const { return step_; }
+
+    // The level the controller reported; the gating decides on it from now on.
+    void TakeControllerLevel(const AccessLevel& level) { access_ = level; }
+    const AccessLevel& level() const { return access_; }
+    // The panels go without a word to the controller: the dashboard's online switch.
+    void HidePanels();
 
   private:
     void Submit();

@@ -9,7 +9,7 @@ void Engine::StopLivePoll() {
 
 void Engine::ReturnToPolling() {
     link_.unmute();
-    SendLiveDataRequest();
+    live_.Send();
 }
 
 void Engine::AccessGranted() {

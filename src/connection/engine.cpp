@@ -21,7 +21,7 @@ Engine::Engine(SerialPort& port, TimerService& timers, Dialogs& dialogs, Startup
 void Engine::Start() {
     ports_.LoadPortSetting(options_.arguments, options_.portOverride, options_.portNaming);
     SetEditorVersion(SoftwareVersion());
-    SetValuesLive(false);
+    live_.SetValuesLive(false);
     settings_.Load_input = 0;
     settings_.Pump_activate_input = 0;
     settings_.Prime_puls = 0;

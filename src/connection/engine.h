@@ -1,7 +1,7 @@
-// The link and connection engine: senders, reply dispatcher, retry, link steps, live data,
-// transfers and recovery, driven by three kinds of events exactly as the main window's
-// message loop would deliver them: bytes received, timer ticks and operator commands.
-// Everything runs on one thread; the engine never blocks and never waits.
+// The connection's composition root: it owns the link, the screen model, the settings record
+// and the parts, routes each reply and resend through the request table, keeps the online
+// state and the one teardown of a lost link. Three kinds of event drive it: bytes received,
+// timer ticks and operator commands. One thread; it never blocks and never waits.
 #pragma once
 
 #include <functional>
@@ -16,6 +16,7 @@
 #include "connection/gating.h"
 #include "connection/handshake.h"
 #include "connection/link_steps.h"
+#include "connection/live_poll.h"
 #include "connection/messages.h"
 #include "connection/options_control.h"
 #include "connection/port_selection.h"
@@ -174,7 +175,8 @@ class Engine : private TransferCommands,
                private Handshake::Host,
                private OptionsControl::Host,
                private PortSelection::Host,
-               private LinkSteps::Host {
+               private LinkSteps::Host,
+               private LivePoll::Host {
   public:
     Engine(SerialPort& port, TimerService& timers, Dialogs& dialogs, StartupOptions options);
 
@@ -231,9 +233,6 @@ class Engine : private TransferCommands,
                       BoxButtons buttons = BoxButtons::Ok) override;
 
   private:
-    // The request table's rows send, answer and resend through the engine's parts.
-    friend struct RequestTable;
-
     // TransferCommands
     void OpenUpDownMenu() override;
     void CloseUpDownMenu() override;
@@ -286,23 +285,19 @@ class Engine : private TransferCommands,
     void InterfaceVersionRead(const std::string& version) override;
     void EndConnection(bool offline) override;
     const std::string& EditorVersion() const override { return identity_.version; }
-    void SetValuesLive(bool live);
     void CheckDisplayedVersion();
 
     // Senders.
-    void SendIdentifyInterface();
-    void SendIdentifyForUpload();
-    void SendIdentifyForDownload();
+    void SendIdentifyInterface() override;
+    void SendIdentifyForUpload() override;
+    void SendIdentifyForDownload() override;
     void SendSerialRequest() override;
     void SendInterfaceSetup(Byte command) override;
     void SendAccessQuery() override;
     void SendAccessQueryForDownload() override;
     void SendAccessBits() override;
-    void SendLiveDataRequest();
     void SendBlockRead(int start, int count) override;
     void SendWordWrite(const std::array<Byte, 4>& payload) override;
-    void SendTestWrite();
-    void SendLock();
     void SendDownloadEnd() override;
     void SendPasswordCheck(const std::string& padded) override;
     void SendNewPassword(const std::string& padded) override;
@@ -320,15 +315,14 @@ class Engine : private TransferCommands,
     void SendRequest(Tag tag) override;
     void StartDashboardPoll() override;
     void ProbeNextPort() override;
-    void ResendInterfaceSetup(Tag setup);
-    void ResendTestWrite();
-    void HandleAccessReply(int word, Tag tag);
-    void OnLiveDataReply();
-    void OnWordWriteAcknowledged();
-    void OnTestWriteAcknowledged();
-    void OnNewPasswordAnswer(const Bytes& reply);
-    void OnLocked();
-    void OnDownloadEndAcknowledged();
+    // What the parts that own the requests report.
+    void AccessLevelRead(int word, Tag tag) override;
+    void TestWriteNotSent() override;
+    void TestWriteAcknowledged() override;
+    void TestWriteResent() override;
+    void PasswordChanged() override;
+    void Locked() override;
+    void DownloadEnded() override;
 
     // Transfers.
     void BlockReadsDone() override;
@@ -337,9 +331,6 @@ class Engine : private TransferCommands,
     bool RefuseForeignSettings();
 
     // Live data and recovery.
-    void ShowLiveData();
-    void ShowStatusWord(int word);
-    void ClearLiveValues();
     void PollTick();
     void RetryFirstConnect();
     // What the pump test asks of the link.
@@ -389,6 +380,13 @@ class Engine : private TransferCommands,
     OptionsControl optionsControl_{*this, screen_.options, screen_.can, settings_,
                                    options_.appFolder};
     LinkSteps linkSteps_{*this, link_, timers_};
+    LivePoll live_{*this,
+                   link_,
+                   timers_,
+                   screen_.dashboard,
+                   screen_.powerNotice,
+                   options_.decimalSeparator,
+                   onLiveData};
     TransferSequence transfer_{*this, link_, timers_, settings_, screen_.progress};
     Handshake handshake_{*this, link_, transfer_};
     PortSelection ports_{*this,
@@ -405,6 +403,9 @@ class Engine : private TransferCommands,
     Comparison compare_{screen_.compare};
     MappingFileState mappingFile_;
     EngineEventListeners events_;
+    // The part that holds each conversation, in the order of Conversation.
+    std::array<RequestOwner*, kConversationCount> owners_{&handshake_, &transfer_, &access_,
+                                                          &ports_,     &live_,     &linkSteps_};
 };
 
 }  // namespace rkx

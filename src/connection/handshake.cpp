@@ -5,6 +5,68 @@
 
 namespace rkx {
 
+void Handshake::SendRequest(Tag tag) {
+    switch (tag) {
+        case tag::kIdentifyInterface:
+            host_.SendIdentifyInterface();
+            break;
+        case tag::kIdentifyForUpload:
+            host_.SendIdentifyForUpload();
+            break;
+        case tag::kIdentifyForDownload:
+            host_.SendIdentifyForDownload();
+            break;
+        case tag::kSerial:
+            host_.SendSerialRequest();
+            break;
+        case tag::kAccessQuery:
+            host_.SendAccessQuery();
+            break;
+        case tag::kAccessQueryForDownload:
+            host_.SendAccessQueryForDownload();
+            break;
+        default:  // the three set-ups
+            host_.SendInterfaceSetup(tag);
+            break;
+    }
+}
+
+bool Handshake::OnReply(Tag tag, const Bytes& reply) {
+    switch (tag) {
+        case tag::kIdentifyInterface:
+            OnInterfaceVersion(ReplyText(reply));
+            break;
+        case tag::kIdentifyForUpload:
+            OnControllerVersionForUpload(ReplyText(reply));
+            break;
+        case tag::kIdentifyForDownload:
+            OnControllerVersionForDownload(ReplyText(reply));
+            break;
+        case tag::kSerial:
+            OnSerialNumber(ReplyText(reply));
+            break;
+        case tag::kAccessQuery:
+        case tag::kAccessQueryForDownload:
+            host_.AccessLevelRead(ReadWord(reply, 1), tag);
+            break;
+        default:  // the three set-ups
+            OnSetupAcknowledged(tag);
+            break;
+    }
+    return true;
+}
+
+// The set-up commands are for the CAN interface, which answers only at SPACE. A stray byte
+// after the last acknowledgement (the line already at MARK) would otherwise resend it where
+// nobody answers until the link drops. The download's access query is resent like the
+// upload's rather than left to raise a box at every time-out.
+void Handshake::Resend(Tag tag) {
+    if (tag == tag::kSetup1 || tag == tag::kSetup2 || tag == tag::kSetup3) {
+        link_.setParity(Parity::Space);
+    }
+    SendRequest(tag);
+}
+
 void Handshake::Begin(Purpose purpose) {
     purpose_ = purpose;
     host_.ArmLinkStep(LinkStep::IdentifyInterface);

@@ -9,6 +9,7 @@
 
 #include "connection/dialogs.h"
 #include "connection/gating.h"
+#include "connection/request_owner.h"
 #include "connection/steps.h"
 #include "connection/transfer_sequence.h"
 #include "link/link.h"
@@ -16,7 +17,7 @@
 
 namespace rkx {
 
-class Handshake {
+class Handshake : public RequestOwner {
   public:
     enum class Purpose { Upload, Download };
 
@@ -24,9 +25,16 @@ class Handshake {
     class Host : public BoxSink, public FunctionButtonsGate {
       public:
         virtual void ArmLinkStep(LinkStep step) = 0;
+        // The senders, which open the port as each request needs it.
+        virtual void SendIdentifyInterface() = 0;
+        virtual void SendIdentifyForUpload() = 0;
+        virtual void SendIdentifyForDownload() = 0;
+        virtual void SendSerialRequest() = 0;
         virtual void SendInterfaceSetup(Byte command) = 0;
         virtual void SendAccessQuery() = 0;
         virtual void SendAccessQueryForDownload() = 0;
+        // The controller's access bits: what follows them is the engine's to decide.
+        virtual void AccessLevelRead(int word, Tag tag) = 0;
         // Into the editor, or into a comparison's record while one runs.
         virtual void ControllerVersionRead(const std::string& version) = 0;
         virtual void ControllerSerialRead(const std::string& serial) = 0;
@@ -55,6 +63,11 @@ class Handshake {
     // The very first connect after start gets one silent retry when no port opens.
     bool FirstConnectPending() const { return firstConnectPending_; }
     void FirstConnectRetried() { firstConnectPending_ = false; }
+
+    // The handshake's requests, as the request table routes them.
+    void SendRequest(Tag tag) override;
+    bool OnReply(Tag tag, const Bytes& reply) override;
+    void Resend(Tag tag) override;
 
     // The good replies of the handshake's requests.
     void OnInterfaceVersion(const std::string& version);

@@ -1,5 +1,5 @@
-// What follows the access level the controller holds, the gating of the window's commands
-// by the engine's state, and the key table that mirrors the buttons.
+// The gating of the window's commands by the engine's state, and the key table that mirrors
+// the buttons.
 #include "connection/engine.h"
 
 namespace rkx {
@@ -14,33 +14,6 @@ void Engine::SetOptionsButtons(bool visible) {
 
 void Engine::SetOptionsOkCaption() {
     gating_.SetOptionsOkCaption(online());
-}
-
-bool Engine::ApplyRestrictedAccess() {
-    const AccessLevel& a = screen_.access;
-    if (!a.restricted()) return false;
-    SetFunctionButtons(false);
-    screen_.functions.f4.enabled = true;
-    screen_.progress.visible = false;
-    if (a.no_access) {
-        // Nothing more is sent; only the options, help and port commands stay usable.
-        screen_.dashboard.visible = false;
-        return true;
-    }
-    CheckDisplayedVersion();
-    screen_.dashboard.visible = true;
-    ArmLinkStep(LinkStep::StartDashboardPoll);
-    return true;
-}
-
-void Engine::ApplyAccessLevel() {
-    if (ApplyRestrictedAccess()) return;
-    screen_.functions.f4.enabled = true;
-    StopPolling();
-    transfer_.Stop();
-    screen_.progress.progress = 0;
-    screen_.progress.visible = true;
-    handshake_.Restart();
 }
 
 ViewCommand Engine::HandleKey(Key key, bool alt) {

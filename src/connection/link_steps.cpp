@@ -77,4 +77,40 @@ bool LinkSteps::HoldSequence() const {
     return awaiting && IsSequenceRequest(link_.lastCommand());
 }
 
+void LinkSteps::SendRequest(Tag tag) {
+    if (tag == tag::kLock) {
+        if (!host_.online()) return;
+        // The link arms the time-out when the frame goes out; a refused send arms none.
+        link_.send(tag::kLock, LockFrame());
+        host_.RefreshCommErrors();
+        return;
+    }
+    if (!host_.OnlineWithPortOpen()) {
+        host_.TestWriteNotSent();
+        return;
+    }
+    link_.send(tag::kTestWrite, WordWriteFrame(vars_.testWrite));
+}
+
+bool LinkSteps::OnReply(Tag tag, const Bytes&) {
+    link_.clearErrors();
+    if (tag == tag::kLock) {
+        host_.Locked();
+        return true;
+    }
+    host_.TestWriteAcknowledged();
+    Arm(LinkStep::RequestLiveData);
+    return true;
+}
+
+// The test write re-arms its step, so that the output written is the latest.
+void LinkSteps::Resend(Tag tag) {
+    if (tag == tag::kLock) {
+        SendRequest(tag);
+        return;
+    }
+    Arm(LinkStep::WritePumpTest);
+    host_.TestWriteResent();
+}
+
 }  // namespace rkx

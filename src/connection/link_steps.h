@@ -5,6 +5,7 @@
 
 #include <array>
 
+#include "connection/request_owner.h"
 #include "connection/steps.h"
 #include "link/link.h"
 #include "link/protocol.h"
@@ -35,7 +36,7 @@ struct LinkStepRow {
 // The rows in the order of LinkStep, one each.
 const std::array<LinkStepRow, kLinkStepCount>& LinkStepTable();
 
-class LinkSteps {
+class LinkSteps : public RequestOwner {
   public:
     class Host {
       public:
@@ -43,6 +44,15 @@ class LinkSteps {
         virtual void SendRequest(Tag tag) = 0;
         virtual void StartDashboardPoll() = 0;
         virtual void ProbeNextPort() = 0;
+        virtual bool online() const = 0;
+        virtual bool OnlineWithPortOpen() const = 0;
+        virtual void RefreshCommErrors() = 0;
+        // The lock was acknowledged.
+        virtual void Locked() = 0;
+        // The pump test's write went nowhere (offline), was acknowledged, or is sent again.
+        virtual void TestWriteNotSent() = 0;
+        virtual void TestWriteAcknowledged() = 0;
+        virtual void TestWriteResent() = 0;
 
       protected:
         ~Host() = default;
@@ -64,6 +74,11 @@ class LinkSteps {
     // awaiting its reply or its retry.
     bool HoldSequence() const;
     const StepVars& vars() const { return vars_; }
+
+    // The lock and the pump test's write, as the request table routes them.
+    void SendRequest(Tag tag) override;
+    bool OnReply(Tag tag, const Bytes& reply) override;
+    void Resend(Tag tag) override;
 
   private:
     void Execute();

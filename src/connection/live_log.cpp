@@ -35,9 +35,9 @@ std::string Decimal(int value, int scale, int decimals) {
 
 const char* LiveDataLog::Header() {
     static const std::string header = [] {
-        std::string text = "time";
+        std::string text = kTimeColumn;
         for (const LiveSignalInfo& s : kLiveSignals) text += std::string(",") + s.logColumn;
-        text += ",status_word";
+        text += std::string(",") + kStatusWordColumn;
         for (const StatusBitInfo& b : kStatusBits) text += std::string(",") + b.logColumn;
         return text;
     }();

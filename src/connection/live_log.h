@@ -36,6 +36,9 @@ class LiveDataLog {
     // "rkx-live_20261216-081503_SN123456.csv": date, time and the controller's serial number.
     static std::string AutomaticFileName(Clock::time_point when, const std::string& serial);
 
+    // The columns besides the live values' and the status bits' (kLiveSignals, kStatusBits).
+    static constexpr const char* kTimeColumn = "time";
+    static constexpr const char* kStatusWordColumn = "status_word";
     static const char* Header();
     // One row without its line end; values in their units with "." as decimal point.
     static std::string Row(Clock::time_point when, const LiveData& data);

@@ -1,5 +1,7 @@
 #include "connection/live_log_reader.h"
 
+#include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <ctime>
@@ -14,7 +16,7 @@
 namespace rkx {
 namespace {
 
-constexpr std::size_t kColumns = 1 + kLiveSignalCount + 1 + kStatusBits.size();
+constexpr std::size_t kAbsent = static_cast<std::size_t>(-1);
 
 std::vector<std::string_view> Fields(std::string_view line) {
     std::vector<std::string_view> fields;
@@ -89,17 +91,52 @@ std::optional<std::int64_t> Stamp(std::string_view text, MinuteCache& cache) {
     return cache.ms + *second * 1000 + *ms;
 }
 
-std::optional<LoggedSample> Row(std::string_view line, MinuteCache& cache) {
+// Where each column the reader knows is in a log's header. A log written before a live value
+// was added lacks its column, and one from a later tool may have columns this one does not
+// know: the values are read by name, and only the stamp, the status word and its bits, which
+// every log has, are required.
+struct LogColumns {
+    std::size_t count = 0;
+    std::size_t time = kAbsent;
+    std::size_t statusWord = kAbsent;
+    std::array<std::size_t, kLiveSignalCount> signals{};
+    std::array<std::size_t, kStatusBits.size()> bits{};
+};
+
+std::optional<LogColumns> ReadHeader(std::string_view header) {
+    const auto names = Fields(header);
+    LogColumns columns;
+    columns.count = names.size();
+    const auto find = [&names](std::string_view name) {
+        const auto at = std::find(names.begin(), names.end(), name);
+        return at == names.end() ? kAbsent : static_cast<std::size_t>(at - names.begin());
+    };
+    columns.time = find(LiveDataLog::kTimeColumn);
+    columns.statusWord = find(LiveDataLog::kStatusWordColumn);
+    if (columns.time == kAbsent || columns.statusWord == kAbsent) return std::nullopt;
+    for (std::size_t i = 0; i < kStatusBits.size(); ++i) {
+        columns.bits[i] = find(kStatusBits[i].logColumn);
+        if (columns.bits[i] == kAbsent) return std::nullopt;
+    }
+    for (std::size_t i = 0; i < kLiveSignalCount; ++i) {
+        columns.signals[i] = find(kLiveSignals[i].logColumn);
+    }
+    return columns;
+}
+
+std::optional<LoggedSample> Row(std::string_view line, const LogColumns& columns,
+                                MinuteCache& cache) {
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     const auto f = Fields(line);
-    if (f.size() != kColumns) return std::nullopt;
+    if (f.size() != columns.count) return std::nullopt;
     LoggedSample s;
-    const auto ms = Stamp(f[0], cache);
+    const auto ms = Stamp(f[columns.time], cache);
     if (!ms) return std::nullopt;
     s.ms = *ms;
-    std::size_t column = 1;
-    for (const LiveSignalInfo& signal : kLiveSignals) {
-        const std::string_view text = f[column++];
+    for (std::size_t i = 0; i < kLiveSignalCount; ++i) {
+        if (columns.signals[i] == kAbsent) continue;
+        const LiveSignalInfo& signal = kLiveSignals[i];
+        const std::string_view text = f[columns.signals[i]];
         std::optional<long> value;
         if (signal.scale == 1) {
             value = Integer(text);
@@ -109,15 +146,16 @@ std::optional<LoggedSample> Row(std::string_view line, MinuteCache& cache) {
         if (!value) return std::nullopt;
         s.data.*(signal.field) = static_cast<int>(*value);
     }
-    const std::string_view word = f[column++];
+    const std::string_view word = f[columns.statusWord];
     if (word.size() != 6 || word.substr(0, 2) != "0x") return std::nullopt;
     const auto status = Integer(word.substr(2), 16);
     if (!status) return std::nullopt;
     s.data.status_word = static_cast<int>(*status);
     // The bit columns repeat the status word; a row where they disagree was not written
     // by the tool as it stands.
-    for (const StatusBitInfo& bit : kStatusBits) {
-        if (f[column++] != (IsSet(s.data.status_word, bit.bit) ? "1" : "0")) return std::nullopt;
+    for (std::size_t i = 0; i < kStatusBits.size(); ++i) {
+        const bool set = IsSet(s.data.status_word, kStatusBits[i].bit);
+        if (f[columns.bits[i]] != (set ? "1" : "0")) return std::nullopt;
     }
     return s;
 }
@@ -135,7 +173,11 @@ LiveLogReading ParseLiveLog(const std::string& text, const std::string& name) {
     const std::size_t headerEnd = all.find('\n');
     std::string_view header = all.substr(0, headerEnd);
     if (!header.empty() && header.back() == '\r') header.remove_suffix(1);
-    if (header != LiveDataLog::Header()) return fail("is not a live data log of this tool.");
+    const auto columns = ReadHeader(header);
+    if (!columns) return fail("is not a live data log of this tool.");
+    for (std::size_t i = 0; i < kLiveSignalCount; ++i) {
+        if (columns->signals[i] == kAbsent) reading.log.missing.push_back(kLiveSignals[i].signal);
+    }
 
     LiveLogContents& log = reading.log;
     MinuteCache cache;
@@ -151,7 +193,7 @@ LiveLogReading ParseLiveLog(const std::string& text, const std::string& name) {
             break;
         }
         if (line.empty() || line == "\r") continue;
-        const auto row = Row(line, cache);
+        const auto row = Row(line, *columns, cache);
         if (!row || (!log.samples.empty() && row->ms < log.samples.back().ms)) {
             ++log.skippedRows;
             continue;

@@ -13,7 +13,8 @@ namespace rkx {
 
 struct LoggedSample {
     std::int64_t ms = 0;  // local wall-clock time as written, milliseconds since the epoch
-    LiveData data;        // the seven values in reply counts and the status word
+    LiveData data;        // the values in reply counts (0 where the log has no column) and
+                          // the status word
 };
 
 // A stretch with no rows: from the last sample before it to the first one after it.
@@ -27,6 +28,8 @@ struct LiveLogContents {
     std::vector<LogGap> gaps;
     bool truncated = false;  // the last row was cut off (the tool ended while writing it)
     int skippedRows = 0;     // rows that could not be read, or that ran back in time
+    // Values the log has no column for: it was written before they were added.
+    std::vector<LiveSignal> missing;
 };
 
 struct LiveLogReading {

@@ -86,6 +86,8 @@ class OptionsControl : public OptionsCommands {
     // nor puts back the panel's edits. The access dialogue tells the view itself.
     void MakeRoomForAccessPanels();
     void CloseAfterAccessPanels();
+    // The panel goes, its edits kept in the record: the dashboard's online switch.
+    void Hide() { panel_.visible = false; }
 
     // Reads the preset table and applies its first row; a table that cannot be read is
     // reported and leaves the list empty.

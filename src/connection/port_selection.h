@@ -12,6 +12,7 @@
 #include "connection/dialogs.h"
 #include "connection/gating.h"
 #include "connection/messages.h"
+#include "connection/request_owner.h"
 #include "connection/screen_change.h"
 #include "connection/screen_model.h"
 #include "connection/steps.h"
@@ -89,7 +90,7 @@ std::string KernelPortName(const std::string& port);
 // to pass to PortSelection itself.
 class PortCommands {
   public:
-    virtual void setList(PortList ports) = 0;
+    virtual void SetList(PortList ports) = 0;
     virtual const PortList& list() const = 0;
 
     virtual void OpenDialog() = 0;
@@ -104,7 +105,7 @@ class PortCommands {
     ~PortCommands() = default;
 };
 
-class PortSelection : public PortCommands {
+class PortSelection : public PortCommands, public RequestOwner {
   public:
     // What the port dialog and the search need of the rest of the connection.
     // Its operator commands end by telling the host that the screen changed.
@@ -132,7 +133,7 @@ class PortSelection : public PortCommands {
           appFolder_(std::move(appFolder)),
           wording_(wording) {}
 
-    void setList(PortList ports) override { list_ = std::move(ports); }
+    void SetList(PortList ports) override { list_ = std::move(ports); }
     const PortList& list() const override { return list_; }
 
     // Start-up: the port in use and what the port button shows.
@@ -152,6 +153,12 @@ class PortSelection : public PortCommands {
     void ProbeStep();
     void Probe();
     void OnProbeReply();
+    // The probe, as the request table routes it.
+    void SendRequest(Tag) override { Probe(); }
+    bool OnReply(Tag, const Bytes&) override {
+        OnProbeReply();
+        return true;
+    }
     void OnProbeLost();
 
     // A port error box for the port the link last tried to open: `base` names it, the

@@ -16,7 +16,7 @@ void Engine::PollTick() {
     if (pumpTest_.WritesOnPoll()) {
         QueueTestWrite(pumpTest_.output());
     } else {
-        SendLiveDataRequest();
+        live_.Send();
     }
 }
 

@@ -41,7 +41,9 @@ void Engine::TakeLinkForPanel() {
 }
 
 void Engine::SendRequest(Tag tag) {
-    if (const RequestRow* row = RequestTable::Find(tag)) row->send(*this, tag);
+    if (const RequestRow* row = RequestTable::Find(tag)) {
+        owners_[static_cast<std::size_t>(row->owner)]->SendRequest(tag);
+    }
 }
 
 void Engine::ArmLinkStep(LinkStep step) {
@@ -120,14 +122,6 @@ void Engine::SendAccessBits() {
     RefreshCommErrors();
 }
 
-void Engine::SendLiveDataRequest() {
-    if (!OnlineWithPortOpen()) return;
-    // After a failed write the link is offline; polling must not start again behind it.
-    if (!link_.send(tag::kLiveData, LiveDataRequestFrame())) return;
-    timers_.setEnabled(TimerId::LivePoll, true);
-    RefreshCommErrors();
-}
-
 void Engine::SendBlockRead(int start, int count) {
     if (!OnlineWithPortOpen()) return;
     link_.purge();
@@ -141,23 +135,6 @@ void Engine::SendWordWrite(const std::array<Byte, 4>& payload) {
         return;
     }
     link_.send(tag::kPendingWrite, WordWriteFrame(payload));
-}
-
-void Engine::SendTestWrite() {
-    if (!OnlineWithPortOpen()) {
-        pumpTest_.TestWritesInterrupted();
-        transfer_.MarkStepDone();
-        return;
-    }
-    link_.send(tag::kTestWrite, WordWriteFrame(linkSteps_.vars().testWrite));
-}
-
-void Engine::SendLock() {
-    if (!online()) return;
-    link_.send(tag::kLock, LockFrame());
-    // The link already armed the time-out when the frame went out; arming it after a
-    // refused send would leave a time-out ticking with nothing to answer it.
-    RefreshCommErrors();
 }
 
 void Engine::SendDownloadEnd() {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "settings/controller_settings.h"
+#include "settings/live_data.h"
 #include "settings/settings_diff.h"
 
 namespace rkx {
@@ -17,19 +18,6 @@ namespace rkx {
 enum class LampLook { Inactive = 0, Off = 1, Green = 2, Red = 3 };
 enum class ValueLook { Live = 10, Stale = 11 };
 
-// Dashboard value displays, in the order of the live-data record; the eighth (inlet
-// temperature) is never shown but shares the looks.
-enum class Gauge {
-    InputVoltage,
-    PumpRpm,
-    DriverTemp,
-    InputLoad,
-    PumpOutput,
-    RpmCan,
-    InjCan,
-    InletTemp
-};
-inline constexpr int kGaugeCount = 8;
 enum class Lamp { EnablePin, FuelPump, Diagnostic };
 inline constexpr int kLampCount = 3;
 
@@ -47,7 +35,12 @@ struct DashboardModel {
     std::string caption;               // "Communication is offline" when offline
     bool elementsVisible = true;       // value panels, lamps and their labels
     bool offlineLabelVisible = false;  // "Press F10 for online"
-    std::array<std::string, kGaugeCount> values{"0", "0", "0", "0", "0", "0", "0", "0"};
+    // The dashboard's value texts, one per row of kLiveSignals.
+    std::array<std::string, kLiveSignalCount> values = [] {
+        std::array<std::string, kLiveSignalCount> zeros;
+        zeros.fill("0");
+        return zeros;
+    }();
     ValueLook valueLook = ValueLook::Stale;
     bool voltageEnabled = false;
     std::array<LampLook, kLampCount> lamps{LampLook::Inactive, LampLook::Inactive,
@@ -70,7 +63,6 @@ struct UpDownMenuModel {
     bool visible = false;
     bool stayOfflineVisible = false;
     bool cancelVisible = true;
-    bool lockRowVisible = false;  // the lock label and button are never shown
     bool operator==(const UpDownMenuModel&) const = default;
 };
 

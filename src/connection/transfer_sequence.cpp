@@ -182,4 +182,37 @@ void TransferSequence::Stop() {
     readTarget_ = nullptr;
 }
 
+// The sequencer sends the block or word it is at; a resend asks for the same one.
+void TransferSequence::SendRequest(Tag tag) {
+    if (tag == tag::kBlockRead) {
+        ResendBlockRead();
+    } else if (tag == tag::kPendingWrite) {
+        ResendWrite();
+    } else {
+        host_.SendDownloadEnd();
+    }
+}
+
+bool TransferSequence::OnReply(Tag tag, const Bytes& reply) {
+    if (tag == tag::kBlockRead) {
+        OnBlockReply(reply);
+    } else if (tag == tag::kPendingWrite) {
+        link_.clearErrors();
+        OnWordAcknowledged();
+    } else {
+        OnEndAcknowledged();
+        host_.DownloadEnded();
+    }
+    return true;
+}
+
+// "R" makes the controller restart: the very same frame goes again.
+void TransferSequence::Resend(Tag tag) {
+    if (tag == tag::kDownloadEnd) {
+        link_.resend();
+        return;
+    }
+    SendRequest(tag);
+}
+
 }  // namespace rkx

@@ -7,6 +7,7 @@
 #include <array>
 #include <vector>
 
+#include "connection/request_owner.h"
 #include "connection/screen_model.h"
 #include "connection/steps.h"
 #include "link/link.h"
@@ -17,7 +18,7 @@
 
 namespace rkx {
 
-class TransferSequence {
+class TransferSequence : public RequestOwner {
   public:
     // The requests the sequencer sends, and the end of the block reads.
     class Host {
@@ -30,6 +31,8 @@ class TransferSequence {
         virtual void BlockReadsDone() = 0;
         // A download stopped before the controller acknowledged its end.
         virtual void WritesAbandoned() = 0;
+        // The controller acknowledged "R": the download is done.
+        virtual void DownloadEnded() = 0;
 
       protected:
         ~Host() = default;
@@ -69,6 +72,11 @@ class TransferSequence {
     void ResendWrite();
     void OnEndAcknowledged() { step_ = TransferStep::Idle; }
 
+    // The block reads, the word writes and "R", as the request table routes them.
+    void SendRequest(Tag tag) override;
+    bool OnReply(Tag tag, const Bytes& reply) override;
+    void Resend(Tag tag) override;
+
     // Stops the sequencer; left running, its next stepDone, from any later sequence,
     // would resume the old steps in the middle of a new handshake.
     void Stop();
@@ -79,7 +87,6 @@ class TransferSequence {
     bool StepPending() const { return Active() && step_ != TransferStep::EndSent; }
     bool ReadingBlocks() const { return blockStep_ != BlockStep::Idle; }
     TransferStep step() const { return step_; }
-    BlockStep blockStep() const { return blockStep_; }
     bool stepDone() const { return stepDone_; }
     // Word writes the controller acknowledged since the download began.
     int wordsAcknowledged() const { return wordsAcknowledged_; }

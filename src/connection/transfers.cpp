@@ -35,10 +35,10 @@ void Engine::StartUpload(bool compare) {
 // What every connect that reads settings starts from: the poll stopped, a fresh error count,
 // the notices gone and the gauge at zero under `caption`.
 void Engine::BeginConnect(const char* caption) {
-    SetValuesLive(false);
+    live_.SetValuesLive(false);
     StopPolling();
     link_.clearErrors();
-    screen_.powerNotice.visible = false;
+    live_.HidePowerNotice();
     screen_.upDownMenu.visible = false;
     screen_.progress.caption = caption;
     screen_.progress.progress = 0;
@@ -49,11 +49,11 @@ void Engine::BeginConnect(const char* caption) {
 void Engine::Download() {
     Await(EngineEvent::DownloadDone);
     compare_.Cancel();
-    SetValuesLive(false);
+    live_.SetValuesLive(false);
     StopPolling();
     transfer_.Stop();
     link_.clearErrors();
-    screen_.powerNotice.visible = false;
+    live_.HidePowerNotice();
     screen_.upDownMenu.visible = false;
     screen_.progress.caption = "Down_loading";
 
@@ -90,46 +90,6 @@ void Engine::Lock() {
     AbandonTransfer();
     ArmLinkStep(LinkStep::Lock);
     Changed();
-}
-
-void Engine::HandleAccessReply(int word, Tag tag) {
-    screen_.access = DecodeAccessBits(word);
-    if (ApplyRestrictedAccess()) {
-        compare_.Cancel();
-        return;
-    }
-    if (compare_.active()) {
-        // The editor's version is not the controller's here: judge the controller's own.
-        if (!IsControllerVersion(compare_.version())) {
-            compare_.Cancel();
-            StopPolling();
-            screen_.progress.visible = false;
-            SetFunctionButtons(true);
-            ShowBox(BoxKind::Warning,
-                    Message{MessageId::VersionNotSupported,
-                            std::string(msg::kVersionPrefix) + compare_.version() +
-                                std::string(msg::kNotSupportedTail)});
-            EndAwaited(Outcome::Refused(MessageId::VersionNotSupported));
-            return;
-        }
-        transfer_.UseBounds(kRkxRegionBounds);
-        transfer_.ReadBlocksInto(compare_.ReadTarget(settings_));
-        return;
-    }
-    if (tag == tag::kAccessQueryForDownload) {
-        link_.clearReply();
-        transfer_.StartWrites();
-        return;
-    }
-    CheckDisplayedVersion();
-    if (IsDeviceNewer(identity_.version)) {
-        // Only a box closed from its title bar lets the upload go on.
-        if (ShowBox(BoxKind::Information, msg::kEcuNewer) != BoxAnswer::ClosedFromTitleBar) {
-            EndAwaited(Outcome::Refused(MessageId::ControllerNewer));
-            return;
-        }
-    }
-    transfer_.ReadBlocksInto(settings_);
 }
 
 void Engine::BlockReadsDone() {

@@ -24,9 +24,22 @@ std::string SystemUtcNow() {
     return text;
 }
 
-HistoryRecorder::HistoryRecorder(Engine& engine, HistoryStore& store, PointOrigin origin,
+HistoryRecorder::HistoryRecorder(EngineMilestones& engine, HistoryStore& store, PointOrigin origin,
                                  UtcClock clock)
     : engine_(engine), store_(store), origin_(std::move(origin)), clock_(std::move(clock)) {}
+
+HistoryRecorder::HistoryRecorder(Engine& engine, HistoryStore& store, PointOrigin origin,
+                                 UtcClock clock)
+    : HistoryRecorder(std::make_unique<EngineMilestonesOf>(engine), store, std::move(origin),
+                      std::move(clock)) {}
+
+HistoryRecorder::HistoryRecorder(std::unique_ptr<EngineMilestones> engine, HistoryStore& store,
+                                 PointOrigin origin, UtcClock clock)
+    : ownMilestones_(std::move(engine)),
+      engine_(*ownMilestones_),
+      store_(store),
+      origin_(std::move(origin)),
+      clock_(std::move(clock)) {}
 
 void HistoryRecorder::attach() {
     subscription_ = engine_.events().subscribeFirst(
@@ -54,7 +67,7 @@ std::optional<RestorePoint> HistoryRecorder::PointFor(EngineEvent event) const {
     };
     // The editor's record as F3 would save it: what a download wrote.
     const auto withEditorRecord = [&](RestorePoint point) {
-        point.record = EncodeMappingFile(engine_.settings(), engine_.screen().versionInfo);
+        point.record = EncodeMappingFile(engine_.settings(), engine_.editorVersion());
         return point;
     };
     switch (event) {
@@ -73,9 +86,9 @@ std::optional<RestorePoint> HistoryRecorder::PointFor(EngineEvent event) const {
             // editor's, the rest what it last confirmed; without an earlier record, the
             // editor's as a whole.
             RestorePoint point = withEditorRecord(ofController(PointKind::WriteFailed));
-            const int acknowledged = engine_.transfer().wordsAcknowledged();
+            const int acknowledged = engine_.wordsAcknowledged();
             point.wordsWritten = acknowledged;
-            const std::vector<int>& sent = engine_.transfer().addressesWritten();
+            const std::vector<int>& sent = engine_.addressesWritten();
             const std::vector<int> done(
                 sent.begin(),
                 sent.begin() +
@@ -83,8 +96,8 @@ std::optional<RestorePoint> HistoryRecorder::PointFor(EngineEvent event) const {
             if (const auto before = LastConfirmedSettings(who.serial)) {
                 point.record =
                     EncodeMappingFile(HeldAfterPartialWrite(*before, engine_.settings(), done,
-                                                            engine_.transfer().bounds()),
-                                      engine_.screen().versionInfo);
+                                                            engine_.regionBounds()),
+                                      engine_.editorVersion());
             }
             return point;
         }
@@ -92,7 +105,7 @@ std::optional<RestorePoint> HistoryRecorder::PointFor(EngineEvent event) const {
             return ofController(PointKind::Locked);
         case EngineEvent::AccessLevelSent: {
             RestorePoint point = ofController(PointKind::AccessLevelSent);
-            point.accessBits = EncodeAccessBits(engine_.screen().access);
+            point.accessBits = EncodeAccessBits(engine_.access());
             return point;
         }
         case EngineEvent::PasswordChanged:
@@ -165,7 +178,7 @@ void HistoryRecorder::TakeTestsOfController(const std::string& serial) {
     ServiceRecords records;
     if (const auto pump = latest(PointKind::PumpTest)) records.lastPumpTest = pump->pumpTest;
     if (const auto flow = latest(PointKind::FlowTest)) records.lastFlowTest = flow->flowTest;
-    engine_.editor().UseServiceRecords(records);
+    engine_.UseServiceRecords(records);
 }
 
 }  // namespace rkx

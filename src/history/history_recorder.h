@@ -5,7 +5,9 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "connection/engine.h"
 #include "history/history_store.h"
@@ -27,8 +29,57 @@ inline constexpr const char* kSimulatorSerial = "123456";
 using UtcClock = std::function<std::string()>;
 std::string SystemUtcNow();
 
+// What the recorder reads of a connection, and the one thing it hands back: the milestones,
+// the const views a point is made from, and the earlier tests of the controller just read.
+// EngineMilestonesOf is the engine's; the recorder's own tests give theirs.
+class EngineMilestones {
+  public:
+    virtual ~EngineMilestones() = default;
+    virtual EngineEventListeners& events() = 0;
+    virtual const ControllerIdentity& identity() const = 0;
+    // The editor's settings and their version, as F3 would save them.
+    virtual const ControllerSettings& settings() const = 0;
+    virtual const std::string& editorVersion() const = 0;
+    virtual const AccessLevel& access() const = 0;
+    // What a comparison read of the controller.
+    virtual const Comparison& comparison() const = 0;
+    // How far a download got, and where the regions lie.
+    virtual int wordsAcknowledged() const = 0;
+    virtual const std::vector<int>& addressesWritten() const = 0;
+    virtual const RegionBounds& regionBounds() const = 0;
+    virtual const ServiceRecords& records() const = 0;
+    // The controller's tests from earlier runs, for the report that follows.
+    virtual void UseServiceRecords(const ServiceRecords& records) = 0;
+};
+
+class EngineMilestonesOf final : public EngineMilestones {
+  public:
+    explicit EngineMilestonesOf(Engine& engine) : engine_(engine) {}
+    EngineEventListeners& events() override { return engine_.events(); }
+    const ControllerIdentity& identity() const override { return engine_.identity(); }
+    const ControllerSettings& settings() const override { return engine_.settings(); }
+    const std::string& editorVersion() const override { return engine_.screen().versionInfo; }
+    const AccessLevel& access() const override { return engine_.screen().access; }
+    const Comparison& comparison() const override { return engine_.comparison(); }
+    int wordsAcknowledged() const override { return engine_.transfer().wordsAcknowledged(); }
+    const std::vector<int>& addressesWritten() const override {
+        return engine_.transfer().addressesWritten();
+    }
+    const RegionBounds& regionBounds() const override { return engine_.transfer().bounds(); }
+    const ServiceRecords& records() const override { return engine_.records(); }
+    void UseServiceRecords(const ServiceRecords& records) override {
+        engine_.editor().UseServiceRecords(records);
+    }
+
+  private:
+    Engine& engine_;
+};
+
 class HistoryRecorder {
   public:
+    HistoryRecorder(EngineMilestones& engine, HistoryStore& store, PointOrigin origin,
+                    UtcClock clock = SystemUtcNow);
+    // The engine itself, read through EngineMilestonesOf.
     HistoryRecorder(Engine& engine, HistoryStore& store, PointOrigin origin,
                     UtcClock clock = SystemUtcNow);
 
@@ -47,6 +98,8 @@ class HistoryRecorder {
     void Record(EngineEvent event, const Outcome& outcome = Outcome::Done());
 
   private:
+    HistoryRecorder(std::unique_ptr<EngineMilestones> engine, HistoryStore& store,
+                    PointOrigin origin, UtcClock clock);
     RestorePoint Stamped(PointKind kind, const std::string& serial,
                          const std::string& controllerVersion) const;
     // After a read names the controller: its tests from earlier runs, for the report.
@@ -54,7 +107,8 @@ class HistoryRecorder {
     // The settings the controller last confirmed (its latest read or complete write).
     std::optional<ControllerSettings> LastConfirmedSettings(const std::string& serial) const;
 
-    Engine& engine_;
+    std::unique_ptr<EngineMilestones> ownMilestones_;  // when given the engine itself
+    EngineMilestones& engine_;
     HistoryStore& store_;
     PointOrigin origin_;
     UtcClock clock_;

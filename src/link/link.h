@@ -88,7 +88,6 @@ class Link {
     const Bytes& reply() const { return rxBuffer_; }
     int replyCount() const { return rxCount_; }
     Tag lastCommand() const { return lastCommand_; }
-    const Bytes& frameInFlight() const { return frame_; }
     int errorCount() const { return commErrorCount_; }
     void clearErrors() { commErrorCount_ = 0; }
     // The length of the block read in flight, in words; its reply is 2 x length + 2 bytes.

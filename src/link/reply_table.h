@@ -12,7 +12,7 @@ namespace rkx {
 enum class Completion {
     FirstByte,   // decided on the first byte alone; no count, no checksum
     AtLeast,     // complete once `length` bytes have arrived; checksum on the last byte
-    ExactBlock,  // complete at exactly 2 x BlockLength + 2 bytes; more never completes
+    ExactBlock,  // complete at exactly 2 bytes per word read + 2; more never completes
 };
 
 struct ReplyRule {

@@ -13,13 +13,6 @@ namespace rkx {
 
 namespace {
 
-// The panels' names, in the order of the live values whose captions and units they show.
-static_assert(static_cast<std::size_t>(DashboardPanel::kShownGauges) == kLiveSignalCount);
-constexpr const char* kGaugeObjects[DashboardPanel::kShownGauges] = {
-    "Panel_InputVoltage",  "Panel_PumpRPM", "Panel_DriverTemp", "Panel_InputPin_load",
-    "Panel_InputPin_Freq", "Panel_RpmCan",  "Panel_InjCan",
-};
-
 struct LampText {
     const char* object;
     const char* line1;
@@ -35,10 +28,12 @@ constexpr LampText kLamps[kLampCount] = {
 
 constexpr int kGaugeLeft = 10;
 constexpr int kGaugeTop = 12;
-constexpr int kGaugeWidth = 84;
 constexpr int kGaugeHeight = 132;
-constexpr int kGaugeStep = 91;
 constexpr int kLampLeft = 658;
+// The value displays share the room left of the lamps; seven take their design places.
+constexpr int kGaugeStep =
+    std::min(91, (kLampLeft - kGaugeLeft - 8) / DashboardPanel::kShownGauges);
+constexpr int kGaugeWidth = std::min(84, kGaugeStep - 7);
 constexpr int kLampTop = 20;
 constexpr int kLampStep = 44;
 constexpr int kLampSize = 26;
@@ -247,7 +242,7 @@ DashboardPanel::DashboardPanel(QWidget* parent) : QWidget(parent) {
         const LiveSignalInfo& signal = kLiveSignals[static_cast<std::size_t>(i)];
         auto* gauge = new GaugePanel(QString::fromUtf8(signal.caption),
                                      QString::fromUtf8(signal.dashboardUnit), this);
-        gauge->setObjectName(QString::fromLatin1(kGaugeObjects[i]));
+        gauge->setObjectName(QString::fromLatin1(signal.gaugeName));
         gauge->setGeometry(kGaugeLeft + i * kGaugeStep, kGaugeTop, kGaugeWidth, kGaugeHeight);
         connect(gauge, &GaugePanel::clicked, this, &DashboardPanel::clicked);
         gauges_[i] = gauge;
@@ -301,7 +296,7 @@ void DashboardPanel::refresh(const DashboardModel& model) {
     for (int i = 0; i < kShownGauges; ++i) {
         if (!looks && model.values[i] == model_.values[i]) continue;
         const bool enabled =
-            i == static_cast<int>(Gauge::InputVoltage) ? model.voltageEnabled : true;
+            i == static_cast<int>(LiveSignal::InputVoltage) ? model.voltageEnabled : true;
         gauges_[i]->setValue(QString::fromStdString(model.values[i]), model.valueLook, enabled);
     }
     for (int i = 0; i < kLampCount; ++i) lamps_[i]->setLook(model.lamps[i]);

@@ -94,7 +94,8 @@ class DashboardPanel final : public QWidget {
   public:
     static constexpr int kWidth = 756;
     static constexpr int kHeight = 157;
-    static constexpr int kShownGauges = 7;
+    // One value display per row of the table of live values.
+    static constexpr int kShownGauges = static_cast<int>(kLiveSignalCount);
 
     explicit DashboardPanel(QWidget* parent = nullptr);
 
@@ -105,7 +106,7 @@ class DashboardPanel final : public QWidget {
     void setCaptionDensity(int percent);
     int captionDensity() const { return captionDensity_; }
 
-    GaugePanel& gauge(Gauge which) { return *gauges_[static_cast<int>(which)]; }
+    GaugePanel& gauge(LiveSignal which) { return *gauges_[static_cast<int>(which)]; }
     LampWidget& lamp(Lamp which) { return *lamps_[static_cast<int>(which)]; }
     ClickableLabel& offlineLabel() { return *offlineLabel_; }
     const PanelFill& fill() const { return model_.online ? kOnlineFill : kOfflineFill; }

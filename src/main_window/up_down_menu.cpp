@@ -14,9 +14,7 @@ namespace rkx {
 
 namespace {
 
-// The bottom row sits under the lock row only while that row shows.
 constexpr int kBottomRow = 176;
-constexpr int kBottomRowUnderLock = 206;
 constexpr int kBottomButtonWidth = 120;
 // The report row comes last, so the rows above keep their places.
 constexpr int kReportRowBelowBottom = 42;
@@ -57,13 +55,6 @@ UpDownMenu::UpDownMenu(Engine& engine, QWidget* parent)
         QStringLiteral("Show where the controller's settings differ from the editor's"));
     compare_->setGeometry(120, 126, 160, 38);
 
-    lockLabel_ = new QLabel(QStringLiteral("Lock Program in System:"), this);
-    lockLabel_->setObjectName(QStringLiteral("Label_program_is_text"));
-    lockLabel_->setGeometry(20, 172, 160, 24);
-    lock_ = new QPushButton(QStringLiteral("&Lock"), this);
-    lock_->setObjectName(QStringLiteral("SpeedButton_lock_unlock"));
-    lock_->setGeometry(190, 170, 90, 28);
-
     stayOffline_ = new QPushButton(QStringLiteral("Stay &Offline"), this);
     stayOffline_->setObjectName(QStringLiteral("Button_stay_offline"));
     cancel_ = new QPushButton(QStringLiteral("&Cancel"), this);
@@ -78,7 +69,6 @@ UpDownMenu::UpDownMenu(Engine& engine, QWidget* parent)
     connect(download_, &QPushButton::clicked, this, [this] { engine_.transfers().Download(); });
     connect(compare_, &QPushButton::clicked, this,
             [this] { engine_.transfers().CompareWithController(); });
-    connect(lock_, &QPushButton::clicked, this, [this] { engine_.transfers().Lock(); });
     connect(stayOffline_, &QPushButton::clicked, this,
             [this] { engine_.transfers().StayOffline(); });
     connect(cancel_, &QPushButton::clicked, this,
@@ -89,8 +79,6 @@ UpDownMenu::UpDownMenu(Engine& engine, QWidget* parent)
 void UpDownMenu::refresh(const ScreenModel& screen) {
     const UpDownMenuModel& model = screen.upDownMenu;
     setVisible(model.visible);
-    lockLabel_->setVisible(model.lockRowVisible);
-    lock_->setVisible(model.lockRowVisible);
     stayOffline_->setVisible(model.stayOfflineVisible);
     cancel_->setVisible(model.cancelVisible);
     placeBottomButtons();
@@ -102,7 +90,7 @@ void UpDownMenu::placeBottomButtons() {
     for (QPushButton* b : {stayOffline_, cancel_}) {
         if (!b->isHidden()) shown << b;
     }
-    const int row = lock_->isHidden() ? kBottomRow : kBottomRowUnderLock;
+    const int row = kBottomRow;
     const int reportRow = row + kReportRowBelowBottom;
     reportLabel_->setGeometry(20, reportRow + 2, 90, 30);
     report_->setGeometry(120, reportRow, 160, 34);

@@ -9,8 +9,8 @@
 #include <optional>
 
 #include "connection/engine.h"
-#include "platform/file_chooser.h"
 #include "main_window/report_details_dialog.h"
+#include "platform/file_chooser.h"
 
 class QLabel;
 class QPushButton;
@@ -43,7 +43,6 @@ class UpDownMenu final : public QGroupBox {
                                                                     const ReportDetails& last)>;
     void setReportDetailsAsker(DetailsAsker ask) { askDetails_ = std::move(ask); }
 
-
   signals:
     // The report went to `path`.
     void reportWritten(const QString& path);
@@ -56,8 +55,6 @@ class UpDownMenu final : public QGroupBox {
     QPushButton* upload_;
     QPushButton* download_;
     QPushButton* compare_;
-    QLabel* lockLabel_;
-    QPushButton* lock_;
     QPushButton* stayOffline_;
     QPushButton* cancel_;
     QLabel* reportLabel_;

@@ -1,4 +1,4 @@
-// The tool's own small binary files in AppFolder: com.ini (port name), sc.ini (pixel
+// The tool's own small binary files in its data folder: com.ini (port name), sc.ini (pixel
 // density), Language.ini (help language). Writes go through WriteFileAtomically, so a
 // failed write keeps the old file.
 #pragma once
@@ -65,7 +65,7 @@ struct PortNaming {
     std::string forSwitch(int digit) const;
 };
 
-// LoadPortSetting without its display: ComPortName starts as the default ("COM1"), takes
+// LoadPortSetting without its display: the port name starts as the default ("COM1"), takes
 // the file's record 1 when it was read (also when record 2 is missing or the file holds
 // meaningless bytes after it), and, when the read failed (record 1 or 2 missing), a
 // command-line switch "-1".."-9" found in argument 1 or 2 overrides it, the highest digit
@@ -99,7 +99,7 @@ struct ScIniRead {
 };
 ScIniRead ReadScIni(const std::filesystem::path& file);
 
-// False: the caller shows sc_ini::kWriteError and keeps SavedPPI.
+// False: the caller shows sc_ini::kWriteError and keeps the density it had.
 bool WriteScIni(const std::filesystem::path& file, int ppi);
 
 // ---- Language.ini and the help file ---------------------------------------------------------
@@ -121,7 +121,7 @@ std::optional<std::int32_t> ReadLanguageCode(const std::filesystem::path& file);
 std::string_view HelpFileForLanguage(std::int32_t code);
 
 struct HelpFileChoice {
-    std::string fileName;       // HelpFileName
+    std::string fileName;       // the help document to open
     bool languageFound = true;  // false: show language_ini::kCantFind first (English chosen)
 };
 // ChooseHelpFile: reads `languageIni` afresh.

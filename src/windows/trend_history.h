@@ -25,10 +25,8 @@ struct TrendSample {
     bool startsLine = false;   // the link dropped before this sample
     double value(TrendSignal s) const { return values[static_cast<std::size_t>(s)]; }
     bool isSet(StatusBit bit) const { return IsSet(status, bit); }
-    bool powerInterrupted() const { return isSet(StatusBit::PowerInterrupted); }
     bool error() const { return isSet(StatusBit::Error); }
     bool fuelPumpOn() const { return isSet(StatusBit::FuelPumpOn); }
-    bool enablePinActive() const { return isSet(StatusBit::EnablePin); }
 };
 
 TrendSample MakeTrendSample(std::int64_t ms, const LiveData& data, bool startsLine = false);

@@ -30,34 +30,45 @@ namespace rkx {
 
 namespace {
 
-// One line of a chart: the signal as the table of live values names it, in its colour.
-TrendSeriesSpec Series(LiveSignal signal, QColor colour) {
-    const LiveSignalInfo& info = InfoOf(signal);
-    return {signal, QString::fromUtf8(info.trendName), QString::fromUtf8(info.unit), colour,
-            info.decimals};
-}
+// Each chart's value axis; the lines on it are the rows of the table of live values that
+// name the chart, in the table's order, so that lines on one chart read against one scale.
+struct ChartAxis {
+    TrendChartId chart;
+    AxisRule rule;
+    const char* labelFormat;
+};
+constexpr ChartAxis kChartAxes[] = {
+    {TrendChartId::Voltage, {2.0, false}, "%.1f"},
+    {TrendChartId::Rpm, {500.0, true}, "%.0f"},
+    {TrendChartId::Temperature, {10.0, false}, "%.0f"},
+    {TrendChartId::Percent, {100.0, true}, "%.0f"},
+    {TrendChartId::InjectionTime, {1.0, true}, "%.1f"},
+};
 
-// Grouped by unit, so that lines on one chart can be read against one scale.
+static_assert(
+    [] {
+        for (const LiveSignalInfo& info : kLiveSignals) {
+            bool drawn = false;
+            for (const ChartAxis& axis : kChartAxes) drawn = drawn || axis.chart == info.chart;
+            if (!drawn) return false;
+        }
+        return true;
+    }(),
+    "every live value's chart has its axis");
+
 std::vector<TrendChartSpec> ChartSpecs() {
-    return {
-        {{Series(LiveSignal::InputVoltage, QColor(0xFF, 0xD5, 0x4F))},
-         {2.0, false},
-         QStringLiteral("%.1f")},
-        {{Series(LiveSignal::PumpRpm, QColor(0x66, 0xBB, 0x6A)),
-          Series(LiveSignal::CanRpm, QColor(0x4F, 0xC3, 0xF7))},
-         {500.0, true},
-         QStringLiteral("%.0f")},
-        {{Series(LiveSignal::DriverTemp, QColor(0xFF, 0x8A, 0x65))},
-         {10.0, false},
-         QStringLiteral("%.0f")},
-        {{Series(LiveSignal::InputLoad, QColor(0xCE, 0x93, 0xD8)),
-          Series(LiveSignal::PumpOutput, QColor(0x4D, 0xD0, 0xC0))},
-         {100.0, true},
-         QStringLiteral("%.0f")},
-        {{Series(LiveSignal::InjTime, QColor(0x90, 0xCA, 0xF9))},
-         {1.0, true},
-         QStringLiteral("%.1f")},
-    };
+    std::vector<TrendChartSpec> specs;
+    for (const ChartAxis& axis : kChartAxes) {
+        TrendChartSpec spec{{}, axis.rule, QString::fromLatin1(axis.labelFormat)};
+        for (const LiveSignalInfo& info : kLiveSignals) {
+            if (info.chart != axis.chart) continue;
+            spec.series.push_back({info.signal, QString::fromUtf8(info.trendName),
+                                   QString::fromUtf8(info.unit), QColor::fromRgb(info.colour),
+                                   info.decimals});
+        }
+        specs.push_back(std::move(spec));
+    }
+    return specs;
 }
 
 QString ClockText(std::int64_t ms, bool tenths) {
@@ -75,15 +86,6 @@ QString StatusBitsText(const TrendSample& s) {
                      QLatin1Char(s.isSet(b->bit) ? '1' : '0');
     }
     return parts.join(QStringLiteral("   "));
-}
-
-constexpr char kLiveTitle[] = "R-KX live trend";
-
-// A dropped file, when it is one local file.
-QString DroppedFile(const QMimeData* mime) {
-    if (mime == nullptr || !mime->hasUrls() || mime->urls().size() != 1) return {};
-    const QUrl url = mime->urls().front();
-    return url.isLocalFile() ? url.toLocalFile() : QString();
 }
 
 QString StatusStyle(const char* colour) {
@@ -502,145 +504,6 @@ void TrendWindow::changeEvent(QEvent* event) {
         if (dirty_ && !paused_) redraw();
         repaint_.start();
     }
-}
-
-}  // namespace rkx
-
-namespace rkx {
-
-const QString& TrendWindow::reviewedLog() const {
-    static const QString none;
-    return review_ ? review_->path : none;
-}
-
-bool TrendWindow::openLog(const QString& path) {
-    const LiveLogReading reading = ReadLiveLog(std::filesystem::path(path.toStdU16String()));
-    if (!reading.ok) {
-        files_->tellFailure(this, QStringLiteral("Open log"),
-                            QString::fromStdString(reading.error));
-        return false;
-    }
-    Review review;
-    review.path = path;
-    review.samples = TrendSamplesOfLog(reading.log.samples);
-    review.gaps = static_cast<int>(reading.log.gaps.size());
-    review.truncated = reading.log.truncated;
-    review.skippedRows = reading.log.skippedRows;
-    review_ = std::move(review);
-    cursor_.reset();
-    // The live spans say nothing of a log: the status names its time and the axis reads it.
-    span_->setEnabled(false);
-    span_->setVisible(false);
-    spanLabel_->setVisible(false);
-    pause_->setEnabled(false);
-    live_->setVisible(true);
-    viewport_.showLog(review_->samples.front().ms, review_->samples.back().ms);
-    updateTitle();
-    redraw();
-    return true;
-}
-
-void TrendWindow::chooseAndOpenLog() {
-    FileQuestion question;
-    question.kind = FileQuestion::Kind::Open;
-    question.title = QStringLiteral("Open log");
-    question.folder = review_ ? QFileInfo(review_->path).absolutePath()
-                              : QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    question.filter = QStringLiteral("Live data log (*.csv)");
-    const QString path = files_->choose(this, question);
-    if (!path.isEmpty()) openLog(path);
-}
-
-void TrendWindow::showLive() {
-    if (!review_) return;
-    review_.reset();
-    cursor_.reset();
-    span_->setEnabled(true);
-    span_->setVisible(true);
-    spanLabel_->setVisible(true);
-    pause_->setEnabled(true);
-    live_->setVisible(false);
-    viewport_.leaveLog();
-    // Paused before the log was opened, the view comes back where it was held.
-    if (paused_) shown_ = history_.between(viewFrom(), viewEnd());
-    updateTitle();
-    redraw();
-}
-
-void TrendWindow::updateTitle() {
-    setWindowTitle(review_ ? QStringLiteral("R-KX log review \u2013 ") +
-                                 QFileInfo(review_->path).fileName()
-                           : QString::fromLatin1(kLiveTitle));
-}
-
-void TrendWindow::showWholeLog() {
-    if (!review_) return;
-    viewport_.showWholeLog();
-    redraw();
-}
-
-void TrendWindow::zoomLog(double factor, std::int64_t around) {
-    if (!review_ || factor <= 0) return;
-    viewport_.zoom(factor, around);
-    redraw();
-}
-
-void TrendWindow::panLog(std::int64_t ms) {
-    if (!review_) return;
-    viewport_.pan(ms);
-    redraw();
-}
-
-bool TrendWindow::handleLogKey(int key) {
-    if (!review_) return false;
-    const std::int64_t span = viewport_.span();
-    const std::int64_t middle = viewEnd() - span / 2;
-    switch (key) {
-        case Qt::Key_Plus:
-        case Qt::Key_Equal:
-            zoomLog(0.5, middle);
-            return true;
-        case Qt::Key_Minus:
-            zoomLog(2.0, middle);
-            return true;
-        case Qt::Key_Left:
-            panLog(-span / 4);
-            return true;
-        case Qt::Key_Right:
-            panLog(span / 4);
-            return true;
-        case Qt::Key_Home:
-            showWholeLog();
-            return true;
-        default:
-            return false;
-    }
-}
-
-void TrendWindow::keyPressEvent(QKeyEvent* event) {
-    if (!handleLogKey(event->key())) {
-        QWidget::keyPressEvent(event);
-        return;
-    }
-    event->accept();
-}
-
-bool TrendWindow::eventFilter(QObject* watched, QEvent* event) {
-    if (event->type() == QEvent::KeyPress && handleLogKey(static_cast<QKeyEvent*>(event)->key())) {
-        return true;
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-void TrendWindow::dragEnterEvent(QDragEnterEvent* event) {
-    if (!DroppedFile(event->mimeData()).isEmpty()) event->acceptProposedAction();
-}
-
-void TrendWindow::dropEvent(QDropEvent* event) {
-    const QString path = DroppedFile(event->mimeData());
-    if (path.isEmpty()) return;
-    event->acceptProposedAction();
-    openLog(path);
 }
 
 }  // namespace rkx

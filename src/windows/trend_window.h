@@ -136,6 +136,8 @@ class TrendWindow final : public QWidget {
     bool drawable() const;
     void updateTitle();
 
+    static constexpr char kLiveTitle[] = "R-KX live trend";
+
     struct Review {
         QString path;
         std::vector<TrendSample> samples;

@@ -25,7 +25,10 @@ class CliJob : public ::testing::Test {
         std::string error;
         args.insert(args.begin(), {"--port", "COM3"});
         const auto options = cli::ParseArguments(args, error);
-        EXPECT_TRUE(options) << error;
+        if (!options) {
+            ADD_FAILURE() << "the arguments did not parse: " << error;
+            return -1;
+        }
         dialogs = std::make_unique<cli::CliDialogs>(err, options->force);
         HarnessOptions o;
         o.autoConnect = false;
@@ -40,19 +43,29 @@ class CliJob : public ::testing::Test {
         if (prepare) prepare(*h);
         int code = -1;
         cli::Session session(*h->engine, *dialogs, *options, out, err, [&](int c) { code = c; });
-        if (writeReport) session.setReportWriter(writeReport, [] { return "2026-12-17 08:00"; });
-        session.start();
+        if (writeReport) session.SetReportWriter(writeReport, [] { return "2026-12-17 08:00"; });
+        session.Start();
         for (int ms = 0; ms < 120000 && !session.finished(); ms += 50) {
-            if (ms == interruptAfterMs) session.interrupt("SIGINT");
+            if (ms == interruptAfterMs) session.Interrupt("SIGINT");
             h->run(50);
-            session.tick(std::chrono::milliseconds(ms + 50));
+            session.Tick(std::chrono::milliseconds(ms + 50));
         }
         return code;
     }
     std::string file(const char* name) const { return (dir / name).string(); }
 
+    // One folder per case, gone with it: no case reads another's files.
+    void TearDown() override {
+        h.reset();
+        std::error_code ignored;
+        std::filesystem::remove_all(dir, ignored);
+    }
+
     std::filesystem::path dir = [] {
-        auto d = std::filesystem::temp_directory_path() / ("rkx-cli-" + std::to_string(::getpid()));
+        static int counter = 0;
+        auto d = std::filesystem::temp_directory_path() /
+                 ("rkx-cli-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        std::filesystem::remove_all(d);
         std::filesystem::create_directories(d);
         return d;
     }();

@@ -28,6 +28,7 @@ class FakeAccessHost : public AccessControl::Host {
     void ResumePolling() override { said("resume poll"); }
     void ReturnToPolling() override { said("return to poll"); }
     void AccessGranted() override { said("granted"); }
+    void PasswordChanged() override { said("password changed"); }
     BoxAnswer ShowBox(BoxKind, const Message& message, BoxButtons) override {
         boxes.push_back(message.id);
         return BoxAnswer::Ok;
@@ -85,6 +86,7 @@ TEST_F(AccessControlTest, OpeningShowsThePasswordOnlineAndTheBoxesOffline) {
     } cases[] = {{true, true, false, true}, {false, false, true, false}};
     for (const auto& c : cases) {
         host.online = c.online;
+        host.asked.clear();
         boxes = AccessPanelModel{};
         password = PasswordPanelModel{};
         access.OpenAccessLevels();

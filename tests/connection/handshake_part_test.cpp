@@ -100,6 +100,13 @@ class HandshakeRig : public Handshake::Host, public TransferSequence::Host, publ
     void SendDownloadEnd() override { said.push_back("download end"); }
     void BlockReadsDone() override {}
     void WritesAbandoned() override {}
+    void DownloadEnded() override {}
+    // The senders the request table reaches through the handshake; the steps that arm them
+    // are what these cases follow.
+    void SendIdentifyInterface() override { said.push_back("identify interface"); }
+    void SendIdentifyForUpload() override { said.push_back("identify for upload"); }
+    void SendIdentifyForDownload() override { said.push_back("identify for download"); }
+    void AccessLevelRead(int, Tag) override { said.push_back("access level read"); }
 
     // LinkListener: the handshake itself hears no bytes.
     void onReply(Tag) override {}

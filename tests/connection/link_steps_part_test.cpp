@@ -34,6 +34,13 @@ class StepRig : public LinkSteps::Host, public LinkListener {
     void SendRequest(Tag tag) override { said.push_back(std::string("send ") + char(tag)); }
     void StartDashboardPoll() override { said.push_back("dashboard poll"); }
     void ProbeNextPort() override { said.push_back("probe next port"); }
+    bool online() const override { return true; }
+    bool OnlineWithPortOpen() const override { return link.isOpen(); }
+    void RefreshCommErrors() override {}
+    void Locked() override { said.push_back("locked"); }
+    void TestWriteNotSent() override { said.push_back("test write not sent"); }
+    void TestWriteAcknowledged() override { said.push_back("test write acknowledged"); }
+    void TestWriteResent() override { said.push_back("test write resent"); }
 
     // LinkListener: only what a step can set off is recorded.
     void onReply(Tag tag) override { replies.push_back(tag); }
@@ -43,7 +50,10 @@ class StepRig : public LinkSteps::Host, public LinkListener {
     void onErrorCounted(int count) override {
         said.push_back("error counted " + std::to_string(count));
     }
-    void onResend(Tag) override { said.push_back("resend"); }
+    void onResend(Tag tag) override {
+        said.push_back("resend");
+        resent.push_back(tag);
+    }
     void onLinkLost(Tag) override { said.push_back("link lost"); }
 
     VirtualClock clock;
@@ -53,6 +63,7 @@ class StepRig : public LinkSteps::Host, public LinkListener {
     Link link{port, timers};
     std::vector<std::string> said;
     std::vector<Tag> replies;
+    std::vector<Tag> resent;
     LinkSteps steps{*this, link, timers};
 };
 
@@ -90,6 +101,7 @@ TEST(LinkStepsPart, EachStepRunsItsRowOnceAtTheLinkStepTick) {
         rig.OpenPort(nullptr);
         rig.link.mute();
         rig.steps.Arm(want.step);
+        EXPECT_TRUE(rig.steps.armed());
         EXPECT_EQ(rig.steps.HoldSequence(), want.sequence) << "armed, it holds if a sequence's";
         rig.clock.advance(kTickMs - 1);
         EXPECT_TRUE(rig.said.empty());
@@ -196,6 +208,58 @@ TEST(LinkStepsPart, ASequenceRequestHoldsTheLinkUntilItsReplyComes) {
         rig.clock.advance(IntervalMs(TimerId::ReplyTimeout) - 1);
         ASSERT_EQ(rig.replies, std::vector<Tag>{c.tag});
         EXPECT_FALSE(rig.steps.HoldSequence()) << "answered";
+    }
+}
+
+TEST(LinkStepsPart, RetryCountsAnErrorWhichResendsTheRequestInFlight) {
+    StepRig rig;
+    rig.OpenPort(nullptr);
+    rig.link.send(tag::kLock, LockFrame());
+    rig.steps.Arm(LinkStep::Retry);
+    rig.clock.advance(kTickMs);
+    EXPECT_EQ(rig.link.errorCount(), 1);
+    EXPECT_EQ(rig.resent, std::vector<Tag>{tag::kLock});
+    EXPECT_EQ(rig.said, (Said{"error counted 1", "resend"}))
+        << "the resend is the request table's, not the step's";
+}
+
+TEST(LinkStepsPart, PumpTestWriteIsQueuedForTheNextStep) {
+    StepRig rig;
+    rig.steps.QueueTestWrite(37);
+    EXPECT_TRUE(rig.steps.armed());
+    EXPECT_EQ(rig.steps.vars().linkStep, LinkStep::WritePumpTest);
+    EXPECT_EQ(rig.steps.vars().testWrite, WordWritePayload(kPumpTestAddress, 37));
+}
+
+TEST(LinkStepsPart, OnlySequenceStepsAndRetriesOfSequenceRequestsHoldTheLink) {
+    struct Case {
+        LinkStep step;
+        bool armed;
+        Tag inFlight;
+        bool replyAwaited;
+        bool holds;
+    };
+    const Case cases[] = {
+        {LinkStep::Lock, true, tag::kNone, false, true},
+        {LinkStep::IdentifyForUpload, true, tag::kLiveData, false, true},
+        {LinkStep::WritePumpTest, true, tag::kNone, false, false},
+        {LinkStep::RequestLiveData, true, tag::kTestWrite, true, false},
+        {LinkStep::Retry, true, tag::kBlockRead, false, true},
+        {LinkStep::Retry, true, tag::kLiveData, false, false},
+        {LinkStep::Retry, false, tag::kBlockRead, false, false},
+        {LinkStep::RequestLiveData, false, tag::kPendingWrite, true, true},
+        {LinkStep::RequestLiveData, false, tag::kAccessWrite, true, false},
+    };
+    StepRig rig;
+    for (const Case& c : cases) {
+        rig.link.halt();
+        rig.timers.setEnabled(TimerId::LinkStep, false);
+        // The tag is taken even when the closed port lets nothing out.
+        if (c.inFlight != tag::kNone) rig.link.send(c.inFlight, {});
+        rig.timers.setEnabled(TimerId::ReplyTimeout, c.replyAwaited);
+        rig.steps.SetNext(c.step);
+        if (c.armed) rig.steps.Arm(c.step);
+        EXPECT_EQ(rig.steps.HoldSequence(), c.holds) << int(c.step) << " " << int(c.inFlight);
     }
 }
 

@@ -3,8 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <sstream>
+#include <vector>
 
 #include "connection/live_log.h"
 
@@ -158,6 +162,92 @@ TEST(ReadLiveLog, GivesBackEveryValueAndStatusBitAsRecorded) {
         EXPECT_EQ(got.data.can_rpm, want.can_rpm);
         EXPECT_EQ(got.data.can_inj_time, want.can_inj_time);
         EXPECT_EQ(got.data.status_word, want.status_word);
+    }
+}
+
+// Every line of `text` as the caller edits its fields; `column` is where the header has
+// `name`.
+std::string EachLine(
+    const std::string& text, const std::string& name,
+    const std::function<void(std::vector<std::string>&, std::size_t column, bool header)>& change) {
+    std::istringstream in(text);
+    std::string out;
+    std::size_t column = 0;
+    bool header = true;
+    for (std::string line; std::getline(in, line);) {
+        std::vector<std::string> fields;
+        std::stringstream cells(line);
+        for (std::string cell; std::getline(cells, cell, ',');) fields.push_back(cell);
+        if (header) {
+            const auto at = std::find(fields.begin(), fields.end(), name);
+            EXPECT_NE(at, fields.end()) << name;
+            column = static_cast<std::size_t>(at - fields.begin());
+        }
+        change(fields, column, header);
+        for (std::size_t i = 0; i < fields.size(); ++i) out += (i ? "," : "") + fields[i];
+        out += "\n";
+        header = false;
+    }
+    return out;
+}
+
+std::string WithoutColumn(const std::string& text, const std::string& name) {
+    return EachLine(text, name, [](std::vector<std::string>& f, std::size_t column, bool) {
+        f.erase(f.begin() + static_cast<std::ptrdiff_t>(column));
+    });
+}
+
+// A column `added` after `after`, holding `value` in every row.
+std::string WithColumnAfter(const std::string& text, const std::string& after,
+                            const std::string& added, const std::string& value) {
+    return EachLine(text, after, [&](std::vector<std::string>& f, std::size_t column, bool header) {
+        f.insert(f.begin() + static_cast<std::ptrdiff_t>(column) + 1, header ? added : value);
+    });
+}
+
+TEST(ReadLiveLog, ReadsValuesByColumnNameSoOlderAndNewerLogsOpen) {
+    const std::string written = Log({0, 100, 200});
+    const struct {
+        const char* name;
+        std::string text;
+        std::vector<LiveSignal> missing;
+    } cases[] = {
+        {"as written", written, {}},
+        {"written before the pump output was logged",
+         WithoutColumn(written, InfoOf(LiveSignal::PumpOutput).logColumn),
+         {LiveSignal::PumpOutput}},
+        {"written by a tool that logs a value this one does not know",
+         WithColumnAfter(written, InfoOf(LiveSignal::CanRpm).logColumn, "inlet_temp_C", "21"),
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto r = ParseLiveLog(c.text, "trip.csv");
+        ASSERT_TRUE(r.ok) << r.error;
+        ASSERT_EQ(r.log.samples.size(), 3u);
+        EXPECT_EQ(r.log.skippedRows, 0);
+        EXPECT_EQ(r.log.missing, c.missing);
+        for (int i = 0; i < 3; ++i) {
+            const LiveData want = Sample(i);
+            const LiveData& got = r.log.samples[std::size_t(i)].data;
+            for (const LiveSignalInfo& signal : kLiveSignals) {
+                const bool absent =
+                    std::find(c.missing.begin(), c.missing.end(), signal.signal) != c.missing.end();
+                EXPECT_EQ(got.*(signal.field), absent ? 0 : want.*(signal.field))
+                    << signal.logColumn;
+            }
+            EXPECT_EQ(got.status_word, want.status_word);
+        }
+    }
+}
+
+TEST(ReadLiveLog, RefusesALogWithoutTheStampOrTheStatusColumns) {
+    const std::string written = Log({0, 100});
+    for (const char* column : {"time", "status_word", "error", "enable_pin_active"}) {
+        SCOPED_TRACE(column);
+        const auto r = ParseLiveLog(WithoutColumn(written, column), "trip.csv");
+        EXPECT_FALSE(r.ok);
+        EXPECT_NE(r.error.find("not a live data log"), std::string::npos) << r.error;
     }
 }
 

@@ -226,7 +226,7 @@ TEST(PortSelectionPart, SearchTakesTheFirstPortWhereTheInterfaceAnswersOrNamesWh
             list.push_back("COM" + std::to_string(i + 1));
             Place(rig, list.back(), c.behind[i]);
         }
-        rig.ports.setList(list);
+        rig.ports.SetList(list);
         rig.link.setPortName("COM9");
         rig.ports.OpenDialog();
         rig.ports.StartSearch();
@@ -255,10 +255,10 @@ TEST(PortSelectionPart, SearchTakesTheFirstPortWhereTheInterfaceAnswersOrNamesWh
 
 TEST(PortSelectionPart, ASecondSearchReportsOnlyItsOwnPorts) {
     PortRig rig;
-    rig.ports.setList({"COM1"});
+    rig.ports.SetList({"COM1"});
     rig.ports.StartSearch();
     rig.clock.advance(5000);
-    rig.ports.setList({"COM2"});
+    rig.ports.SetList({"COM2"});
     rig.ports.StartSearch();
     rig.clock.advance(5000);
     ASSERT_EQ(rig.boxes.size(), 2u);

@@ -79,7 +79,7 @@ TEST(PortSearch, ExhaustedWarningNamesEachPortAndWhyItWasPassedOver) {
     HarnessOptions o;
     o.autoConnect = false;
     EngineHarness h(o);
-    h.engine->ports().setList({"COM1", "COM2", "COM3", "COM4"});
+    h.engine->ports().SetList({"COM1", "COM2", "COM3", "COM4"});
     h.port.refuseOpen("COM1", OpenFailure::PermissionDenied);
     h.port.attach("COM2", nullptr);
     h.port.refuseOpen("COM3", OpenFailure::Busy);
@@ -101,7 +101,7 @@ TEST(PortSearch, NoPortsAtAllEndsAtOnceAndSaysSo) {
     HarnessOptions o;
     o.autoConnect = false;
     EngineHarness h(o);
-    h.engine->ports().setList({});
+    h.engine->ports().SetList({});
     h.start();
     h.engine->ports().StartSearch();
     h.run(80);

@@ -47,6 +47,7 @@ class SequenceRig : public TransferSequence::Host {
     void SendDownloadEnd() override { ++ends; }
     void BlockReadsDone() override { ++blockReadsDone; }
     void WritesAbandoned() override { ++abandoned; }
+    void DownloadEnded() override {}
 
     VirtualClock clock;
     VirtualTimers timers{clock};

@@ -24,7 +24,10 @@
 namespace rkx::test {
 namespace {
 
+// Off screen unless the caller chose a platform, as every other window test runs: a plain
+// ctest needs no display.
 QApplication& App() {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     return TestApplication<QApplication>("history_window_test");
 }
 

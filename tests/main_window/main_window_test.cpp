@@ -162,22 +162,22 @@ TEST_F(MainWindowTest, CommErrorCountShowsWholeOverTheOptionsPanel) {
 TEST_F(MainWindowTest, EachPartOfTheModelChangedAloneReachesItsWidget) {
     rig.start(kConnectMs);
     ASSERT_TRUE(rig.engine->online());
-    const auto gauge = [this](Gauge g) -> GaugePanel& { return w().dashboard().gauge(g); };
+    const auto gauge = [this](LiveSignal g) -> GaugePanel& { return w().dashboard().gauge(g); };
     const struct {
         const char* part;
         std::function<void(ScreenModel&)> change;
         std::function<bool()> shown;
     } cases[] = {
         {"one value", [](ScreenModel& s) { s.dashboard.values[1] = "4321"; },
-         [&] { return gauge(Gauge::PumpRpm).value() == "4321"; }},
+         [&] { return gauge(LiveSignal::PumpRpm).value() == "4321"; }},
         {"the last shown value", [](ScreenModel& s) { s.dashboard.values[6] = "9.876"; },
-         [&] { return gauge(Gauge::InjCan).value() == "9.876"; }},
+         [&] { return gauge(LiveSignal::InjTime).value() == "9.876"; }},
         {"the values' look", [](ScreenModel& s) { s.dashboard.valueLook = ValueLook::Stale; },
-         [&] { return gauge(Gauge::DriverTemp).look() == ValueLook::Stale; }},
+         [&] { return gauge(LiveSignal::DriverTemp).look() == ValueLook::Stale; }},
         {"one lamp", [](ScreenModel& s) { s.dashboard.lamps[2] = LampLook::Red; },
          [&] { return w().dashboard().lamp(Lamp::Diagnostic).look() == LampLook::Red; }},
         {"the elements' visibility", [](ScreenModel& s) { s.dashboard.elementsVisible = false; },
-         [&] { return gauge(Gauge::InputLoad).isHidden(); }},
+         [&] { return gauge(LiveSignal::InputLoad).isHidden(); }},
         {"the offline notice", [](ScreenModel& s) { s.dashboard.offlineLabelVisible = true; },
          [&] { return !w().dashboard().offlineLabel().isHidden(); }},
         {"the dashboard caption",
@@ -239,7 +239,7 @@ TEST_F(MainWindowTest, PanelsBuiltBeforeTheWindowShowsShowTheModelLastDrawn) {
 TEST_F(MainWindowTest, ConnectsByItselfAndShowsTheLiveDashboard) {
     rig.start();
     // Start-up: values stale, commands taken, the progress group up.
-    EXPECT_EQ(w().dashboard().gauge(Gauge::PumpRpm).look(), ValueLook::Stale);
+    EXPECT_EQ(w().dashboard().gauge(LiveSignal::PumpRpm).look(), ValueLook::Stale);
     EXPECT_EQ(f2ToF7Enabled(), kAllDisabled);
     EXPECT_TRUE(w().progressGroup().isVisible());
     EXPECT_EQ(w().progressGroup().title(), "Up_loading");
@@ -249,16 +249,16 @@ TEST_F(MainWindowTest, ConnectsByItselfAndShowsTheLiveDashboard) {
     EXPECT_EQ(w().dashboard().fill().color, 0x5D5D5Du);
     EXPECT_FALSE(w().progressGroup().isVisible());
     EXPECT_EQ(f2ToF7Enabled(), kAllEnabled);
-    EXPECT_EQ(w().dashboard().gauge(Gauge::PumpRpm).look(), ValueLook::Live);
-    EXPECT_EQ(w().dashboard().gauge(Gauge::InputVoltage).caption(), "Input voltage");
-    EXPECT_EQ(w().dashboard().gauge(Gauge::InjCan).unit(), "ms");
+    EXPECT_EQ(w().dashboard().gauge(LiveSignal::PumpRpm).look(), ValueLook::Live);
+    EXPECT_EQ(w().dashboard().gauge(LiveSignal::InputVoltage).caption(), "Input voltage");
+    EXPECT_EQ(w().dashboard().gauge(LiveSignal::InjTime).unit(), "ms");
     // The device reports enable pin and pump on, no error.
     EXPECT_EQ(w().dashboard().lamp(Lamp::EnablePin).look(), LampLook::Green);
     EXPECT_EQ(w().dashboard().lamp(Lamp::FuelPump).look(), LampLook::Green);
     EXPECT_EQ(w().dashboard().lamp(Lamp::Diagnostic).look(), LampLook::Off);
     EXPECT_EQ(w().commErrorsLabel().text(), "Comm errors: 0");
     for (int g = 0; g < DashboardPanel::kShownGauges; ++g) {
-        EXPECT_EQ(w().dashboard().gauge(static_cast<Gauge>(g)).value().toStdString(),
+        EXPECT_EQ(w().dashboard().gauge(static_cast<LiveSignal>(g)).value().toStdString(),
                   rig.screen().dashboard.values[g]);
     }
 }
@@ -340,7 +340,7 @@ TEST_F(MainWindowTest, F10TakesTheLinkOfflineAndBack) {
     EXPECT_EQ(dash.fill().color, 0x3E2EFCu);
     EXPECT_EQ(dash.caption(), "Communication is offline");
     EXPECT_TRUE(w().dashboard().offlineLabel().isVisible());
-    EXPECT_FALSE(w().dashboard().gauge(Gauge::InputVoltage).isVisible());
+    EXPECT_FALSE(w().dashboard().gauge(LiveSignal::InputVoltage).isVisible());
     EXPECT_FALSE(w().dashboard().lamp(Lamp::FuelPump).isVisible());
     EXPECT_FALSE(w().functionButton(FunctionSlot::F7).isVisible());
     EXPECT_FALSE(rig.port.isOpen());
@@ -349,7 +349,7 @@ TEST_F(MainWindowTest, F10TakesTheLinkOfflineAndBack) {
     EXPECT_TRUE(rig.engine->online());
     EXPECT_TRUE(dash.caption().isEmpty());
     EXPECT_FALSE(w().dashboard().offlineLabel().isVisible());
-    EXPECT_TRUE(w().dashboard().gauge(Gauge::InputVoltage).isVisible());
+    EXPECT_TRUE(w().dashboard().gauge(LiveSignal::InputVoltage).isVisible());
     EXPECT_TRUE(w().upDownMenu().isVisible());
     EXPECT_TRUE(w().upDownMenu().stayOfflineButton().isVisible());
     EXPECT_FALSE(w().upDownMenu().cancelButton().isVisible());
@@ -371,7 +371,7 @@ TEST_F(MainWindowTest, AKeyPassedUpFromAFocusedControlActsOnce) {
 
 TEST_F(MainWindowTest, EveryDashboardElementTogglesTheLink) {
     rig.start(kConnectMs);
-    rkx::test::PressMouse(&w().dashboard().gauge(Gauge::DriverTemp), Qt::LeftButton);
+    rkx::test::PressMouse(&w().dashboard().gauge(LiveSignal::DriverTemp), Qt::LeftButton);
     EXPECT_FALSE(rig.engine->online());
     rkx::test::PressMouse(&w().dashboard().offlineLabel(), Qt::LeftButton);
     EXPECT_TRUE(rig.engine->online());

@@ -34,7 +34,7 @@ EngineHarness::EngineHarness(HarnessOptions options)
                                       startup);
     PortList list;
     for (int i = 1; i <= 10; ++i) list.push_back("COM" + std::to_string(i));
-    engine->ports().setList(list);
+    engine->ports().SetList(list);
     timers.onTick = [this](TimerId id) { engine->portAndTimers().OnTimer(id); };
     port.onBytesReceived = [this](std::size_t n) { engine->portAndTimers().OnBytesReceived(n); };
 }

@@ -82,15 +82,25 @@ for row in "${runs[@]}"; do
     echo "== $script with $name.exe on COM5: no display, not run"
     continue
   fi
-  start=$(date +%s)
-  if "$repo/$script" "$sim" "$work/bin/$name" >"$work/out" 2>&1; then
-    echo "== $script with $name.exe on COM5: passed ($(($(date +%s) - start)) s)"
-    grep -v '^1 passed' "$work/out"
-  else
-    echo "== $script with $name.exe on COM5: FAILED ($(($(date +%s) - start)) s)"
+  # A run that fails is run once more, and its first failure is shown either way: the
+  # patched Wine now and then fails a port reopened within one job ("writing to the port
+  # failed") or crashes as the simulator vanishes (README, "Flaky under Wine"). A fault of
+  # the program's own, such as a parity switch left out, fails both runs.
+  for attempt in 1 2; do
+    start=$(date +%s)
+    if "$repo/$script" "$sim" "$work/bin/$name" >"$work/out" 2>&1; then
+      result=passed
+    else
+      result=FAILED
+    fi
+    echo "== $script with $name.exe on COM5: $result ($(($(date +%s) - start)) s, run $attempt)"
+    if [ $result = passed ]; then
+      grep -v '^1 passed' "$work/out"
+      break
+    fi
     cat "$work/out"
-    failures=$((failures + 1))
-  fi
+    [ $attempt = 2 ] && failures=$((failures + 1))
+  done
 done
 # What Wine cannot play. The rest of the Linux pseudo-terminal tests end the programs with
 # SIGINT and SIGTERM (tests/cli/cli_interrupt_over_pty.sh, tests/app/service_signals_over_pty.sh):

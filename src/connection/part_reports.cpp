@@ -1,56 +1,45 @@
-// What a good reply does, by the tag of the request it answers. The link has already
-// checked its first byte, its length and its checksum.
+// Good replies routed to the part that owns their request, and what the parts report back
+// to the engine: the controller's identity, the end of a connect, a lock, a download's end.
 #include "connection/engine.h"
 #include "connection/messages.h"
 
 namespace rkx {
 
 void Engine::onReply(Tag tag) {
-    if (const RequestRow* row = RequestTable::Find(tag)) row->reply(*this, tag, link_.reply());
+    const RequestRow* row = RequestTable::Find(tag);
+    if (row == nullptr) return;
+    if (!owners_[static_cast<std::size_t>(row->owner)]->OnReply(tag, link_.reply())) onBadReply();
 }
 
-void Engine::OnLiveDataReply() {
-    timers_.setEnabled(TimerId::LivePoll, false);
-    timers_.setEnabled(TimerId::LivePoll, true);
-    ShowLiveData();
-    link_.clearErrors();
-    link_.clearReply();
+void Engine::TestWriteNotSent() {
+    pumpTest_.TestWritesInterrupted();
+    transfer_.MarkStepDone();
 }
 
-void Engine::OnWordWriteAcknowledged() {
-    link_.clearErrors();
-    transfer_.OnWordAcknowledged();
-}
-
-void Engine::OnTestWriteAcknowledged() {
-    link_.clearErrors();
+void Engine::TestWriteAcknowledged() {
     transfer_.MarkStepDone();
     pumpTest_.TestWriteAcknowledged();
-    ArmLinkStep(LinkStep::RequestLiveData);
 }
 
-void Engine::OnLocked() {
-    link_.clearErrors();
+void Engine::TestWriteResent() {
+    if (transfer_.StepPending()) timers_.setEnabled(TimerId::WritePacing, true);
+}
+
+void Engine::Locked() {
     screen_.upDownMenu.visible = false;
     SetFunctionButtons(true);
     timers_.setEnabled(TimerId::LivePoll, true);
     Emit(EngineEvent::Locked);
 }
 
-void Engine::OnDownloadEndAcknowledged() {
+void Engine::DownloadEnded() {
     SetFunctionButtons(true);
-    transfer_.OnEndAcknowledged();
-    SendLiveDataRequest();
+    live_.Send();
     Emit(EngineEvent::DownloadDone);
 }
 
-void Engine::OnNewPasswordAnswer(const Bytes& reply) {
-    const Verdict verdict = ReplyVerdict(reply);
-    if (!access_.OnPasswordAnswer(tag::kNewPassword, verdict)) {
-        onBadReply();
-    } else if (verdict == Verdict::Ok) {
-        Emit(EngineEvent::PasswordChanged);
-    }
+void Engine::PasswordChanged() {
+    Emit(EngineEvent::PasswordChanged);
 }
 
 void Engine::ControllerVersionRead(const std::string& version) {

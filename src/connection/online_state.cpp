@@ -1,4 +1,5 @@
-// Live data on the dashboard, and the link's online state that the dashboard shows.
+// The link going online and offline: the dashboard's look of it, the one teardown of a
+// lost link (GoOffline), and the operator's switch between the two.
 #include "connection/engine.h"
 #include "connection/messages.h"
 #include "settings/live_data.h"
@@ -18,58 +19,18 @@ void Engine::SetOnline(bool on) {
     const bool wasOnline = online();
     pumpTest_.TestWritesInterrupted();
     link_.close();
-    ClearLiveValues();
+    live_.ClearValues();
     online_ = d.online = false;
     d.caption = std::string(msg::kOffline);
     screen_.progress.visible = false;
     if (wasOnline) Emit(EngineEvent::WentOffline);
 }
 
-void Engine::SetValuesLive(bool live) {
-    auto& d = screen_.dashboard;
-    d.valueLook = live ? ValueLook::Live : ValueLook::Stale;
-    d.lamps.fill(live ? LampLook::Off : LampLook::Inactive);
-    d.voltageEnabled = live;
-}
-
-void Engine::ClearLiveValues() {
-    screen_.dashboard.values.fill("0");
-}
-
-void Engine::ShowLiveData() {
-    SetValuesLive(true);
-    const LiveData data = DecodeLiveData(link_.reply());
-    const auto texts = LiveValueTexts(data, options_.decimalSeparator);
-    std::copy(texts.begin(), texts.end(), screen_.dashboard.values.begin());
-    ShowStatusWord(data.status_word);
-    if (onLiveData) onLiveData(data);
-}
-
-void Engine::ShowStatusWord(int word) {
-    auto& notice = screen_.powerNotice;
-    if (IsSet(word, StatusBit::PowerInterrupted)) {
-        notice.line1 = "Power to the System";
-        notice.line2 = "was interruped !!!";
-        notice.seeManualVisible = true;
-        notice.visible = true;
-    } else {
-        notice.visible = false;
-    }
-    auto& lamps = screen_.dashboard.lamps;
-    lamps[static_cast<int>(Lamp::Diagnostic)] =
-        IsSet(word, StatusBit::Error) ? LampLook::Red : LampLook::Off;
-    lamps[static_cast<int>(Lamp::FuelPump)] =
-        IsSet(word, StatusBit::FuelPumpOn) ? LampLook::Green : LampLook::Off;
-    lamps[static_cast<int>(Lamp::EnablePin)] =
-        IsSet(word, StatusBit::EnablePin) ? LampLook::Green : LampLook::Off;
-}
-
 void Engine::ToggleOnlineFromDashboard() {
     if (screen_.access.no_access) return;
     if (!online()) {
-        screen_.options.visible = false;
-        screen_.accessPanel.visible = false;
-        screen_.passwordPanel.visible = false;
+        optionsControl_.Hide();
+        access_.HidePanels();
     }
     ToggleOnline();
     Changed();
@@ -89,14 +50,13 @@ void Engine::ToggleOnline() {
     SetOnline(true);
     // Until a connection brings live values, the dashboard's values and lamps say they are
     // not live, as during any handshake.
-    SetValuesLive(false);
+    live_.SetValuesLive(false);
     StopPolling();
     SetFunctionButtons(false);
     // The operator now chooses Up-load, Down-load or to stay offline; the port opens with
     // that choice.
     auto& menu = screen_.upDownMenu;
     menu.visible = true;
-    menu.lockRowVisible = false;
     menu.cancelVisible = false;
     menu.stayOfflineVisible = true;
 }

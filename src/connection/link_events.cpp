@@ -1,5 +1,6 @@
-// Missing and bad replies: the link counts them; here is what a resend of each request
-// takes and what a lost link leaves behind.
+// What the link and the port report besides a good reply: bad replies and the errors
+// counted, the resends (routed to the request's owner), a lost link, line faults, the port
+// gone; and the poll handed back when a panel or a transfer lets go of the link.
 #include "connection/engine.h"
 #include "connection/messages.h"
 #include "connection/password.h"
@@ -31,7 +32,7 @@ bool Engine::LinkSequenceRunning() const {
 void Engine::ResumePolling() {
     if (LinkSequenceRunning()) return;
     link_.unmute();
-    SendLiveDataRequest();
+    live_.Send();
 }
 
 void Engine::onBadReply() {
@@ -62,24 +63,11 @@ void Engine::onBlockBytes(std::size_t count) {
 
 void Engine::onResend(Tag tag) {
     if (const RequestRow* row = RequestTable::Find(tag)) {
-        row->resend(*this, tag);
+        owners_[static_cast<std::size_t>(row->owner)]->Resend(tag);
         return;
     }
     ShowBox(BoxKind::Error, msg::kCommErrorTest2);
     EndAwaited(Outcome::Failed(MessageId::UnknownRequest));
-}
-
-// The set-up commands are for the CAN interface, which answers only at SPACE. A stray byte
-// after the last acknowledgement (the line already at MARK) would otherwise resend it where
-// nobody answers until the link drops.
-void Engine::ResendInterfaceSetup(Tag setup) {
-    link_.setParity(Parity::Space);
-    SendInterfaceSetup(setup);
-}
-
-void Engine::ResendTestWrite() {
-    ArmLinkStep(LinkStep::WritePumpTest);
-    if (transfer_.StepPending()) timers_.setEnabled(TimerId::WritePacing, true);
 }
 
 void Engine::OnLineBreak() {
