@@ -69,8 +69,7 @@ bool UnchangedSinceChecked(const QString& file) {
     if (!mark.open(QIODevice::ReadOnly)) return false;
     const QStringList fields = QString::fromLatin1(mark.read(200)).split(QLatin1Char(' '));
     if (fields.size() != 4) return false;
-    const FileState marked{fields[0].toLongLong(), fields[1].toLongLong(),
-                           fields[2].toULongLong()};
+    const FileState marked{fields[0].toLongLong(), fields[1].toLongLong(), fields[2].toULongLong()};
     const qint64 markedAt = fields[3].toLongLong();
     const std::optional<FileState> now = StateOf(file);
     return now && *now == marked && LogHoldsNothing(file) &&
