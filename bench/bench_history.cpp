@@ -213,16 +213,33 @@ BENCHMARK(BM_WindowOnWorkshop)
     ->UseRealTime();
 
 // The store opened on the workshop's file, as each program start and each rkx-cli run
-// opens it.
+// opens it: the file as the last program left it (changed:0), or changed since by something
+// else (changed:1, its time moved on), which has the whole file read for damage.
 void BM_OpenStoreOnWorkshop(benchmark::State& state) {
     const QString file = Workshop::Get().folder().file();
+    const std::filesystem::path path = file.toStdString();
+    { SqliteHistoryStore first(file); }  // as the last program left it
+    int wholeChecks = 0;
     for (auto _ : state) {
+        if (state.range(0) == 1) {
+            state.PauseTiming();
+            std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now());
+            state.ResumeTiming();
+        }
         SqliteHistoryStore store(file);
         benchmark::DoNotOptimize(store.usable());
+        wholeChecks += store.wholeChecks();
     }
     state.counters["file_mb"] = static_cast<double>(Workshop::Get().folder().bytes()) / 1e6;
+    state.counters["read_whole"] =
+        benchmark::Counter(wholeChecks, benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_OpenStoreOnWorkshop)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OpenStoreOnWorkshop)
+    ->ArgName("changed")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // A bench that was offline for a week: 10 000 points wait in its file when the server
 // (RKX_BENCH_SERVER, a postgresql:// address; bench/history_outbox.sh starts one) is back.

@@ -192,7 +192,16 @@ std::optional<HistoryRun> HistoryRunOf(const std::vector<std::string>& args) {
         }
     }
     if (i == args.size()) return std::nullopt;
-    run.args.assign(args.begin() + static_cast<std::ptrdiff_t>(i) + 1, args.end());
+    // The server may follow the command too, among its own options.
+    for (++i; i < args.size(); ++i) {
+        if (args[i].starts_with("--history=")) {
+            run.server = args[i].substr(10);
+        } else if (args[i] == "--history" && i + 1 < args.size()) {
+            run.server = args[++i];
+        } else {
+            run.args.push_back(args[i]);
+        }
+    }
     return run;
 }
 

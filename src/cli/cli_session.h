@@ -54,7 +54,8 @@ StartupOptions StartupFor(const Options& options, const std::string& dataFolder)
 std::optional<Options> ParseArguments(const std::vector<std::string>& args, std::string& error);
 
 // `rkx-cli [--history URL] history ...`: the history command's own arguments, and the
-// server given for this run; nullopt when the arguments name another command.
+// server given for this run, before the command or among its options; nullopt when the
+// arguments name another command.
 struct HistoryRun {
     std::string server;
     std::vector<std::string> args;

@@ -146,7 +146,7 @@ int Export(HistoryStore& store, const std::string& wanted, const std::string& fi
 }  // namespace
 
 std::string HistoryUsageText() {
-    return "usage: rkx-cli history [--serial N] [--json]\n"
+    return "usage: rkx-cli history [--serial N] [--json] [--history URL]\n"
            "       rkx-cli history export POINT FILE.Rkx\n";
 }
 

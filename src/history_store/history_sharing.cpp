@@ -74,28 +74,41 @@ bool SharingWorker::sendWaiting(QString& problem) {
     SqliteHistoryStore local(localPath_, nullptr, StoreRole::Helper);
     if (!local.usable()) return true;  // nothing can wait in a store that cannot be read
     QSqlDatabase db = QSqlDatabase::database(serverConnection_, false);
+    const auto failed = [&](const QSqlError& error) {
+        problem = error.text().trimmed();
+        // A server gone mid-batch has dropped the batch itself; one still there is told to.
+        db.rollback();
+        return false;
+    };
     for (;;) {
         const std::vector<RestorePoint> waiting = local.unshared(kSendBatch);
         if (waiting.empty()) return true;
-        for (const RestorePoint& point : waiting) {
-            QSqlQuery insert(db);
-            // A prepare that fails (a lock's time-out) must be told as itself: executing
-            // the unprepared statement would only add a syntax error.
-            if (!insert.prepare(
-                    QStringLiteral(
-                        "INSERT INTO points (%1) VALUES (%2) ON CONFLICT (id) DO NOTHING")
-                        .arg(PointColumns(), PointPlaceholders()))) {
-                problem = insert.lastError().text().trimmed();
-                return false;
-            }
-            BindPoint(insert, point);
-            if (!insert.exec()) {
-                problem = insert.lastError().text().trimmed();
-                return false;
-            }
-            // Lost here, the point goes again next time and the server ignores it.
-            if (!local.markShared(point.id, UtcNow())) return true;
+        // A batch is one transaction on the server: its commit, a flush of the server's log,
+        // is what a point costs, so a week's outbox goes in seconds, not minutes. A failure
+        // anywhere in it leaves the server without any of the batch, which goes again later.
+        if (!db.transaction()) {
+            problem = db.lastError().text().trimmed();
+            return false;
         }
+        QSqlQuery insert(db);
+        // A prepare that fails (a lock's time-out) must be told as itself: executing the
+        // unprepared statement would only add a syntax error.
+        if (!insert.prepare(
+                QStringLiteral("INSERT INTO points (%1) VALUES (%2) ON CONFLICT (id) DO NOTHING")
+                    .arg(PointColumns(), PointPlaceholders()))) {
+            return failed(insert.lastError());
+        }
+        for (const RestorePoint& point : waiting) {
+            BindPoint(insert, point);
+            if (!insert.exec()) return failed(insert.lastError());
+        }
+        insert = QSqlQuery();
+        if (!db.commit()) return failed(db.lastError());
+        // Lost here, the batch goes again next time and the server ignores what it holds.
+        std::vector<std::string> ids;
+        ids.reserve(waiting.size());
+        for (const RestorePoint& point : waiting) ids.push_back(point.id);
+        if (!local.markShared(ids, UtcNow())) return true;
     }
 }
 

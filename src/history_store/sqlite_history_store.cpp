@@ -8,6 +8,7 @@
 #include <QSqlQuery>
 #include <atomic>
 
+#include "history_store/checked_file_mark.h"
 #include "history_store/point_rows.h"
 #include "history_store/sql_schema.h"
 
@@ -126,6 +127,9 @@ SqliteHistoryStore::SqliteHistoryStore(const QString& path, QString* notice, Sto
 
 SqliteHistoryStore::~SqliteHistoryStore() {
     closeFile();
+    // Closed cleanly, the file is whole as this program leaves it: the next start need not
+    // read it all again, unless something else changes it meanwhile.
+    if (role_ == StoreRole::Owner && usable() && checked_) MarkChecked(path_, true);
 }
 
 void SqliteHistoryStore::closeFile() {
@@ -152,6 +156,9 @@ SqliteHistoryStore::FileState SqliteHistoryStore::openFile() {
         problem_ = PlainFileProblem(error, path_);
         return IsDamaged(error) ? FileState::Damaged : FileState::Unusable;
     };
+    // Taken before SQLite opens the file, which may start a log beside it.
+    const bool unchanged = role_ == StoreRole::Owner && UnchangedSinceChecked(path_);
+    checked_ = unchanged;
     if (!db.open()) return failed(db.lastError());
     QSqlQuery pragma(db);
     // A file set read-only keeps its old journal mode; reading it still works.
@@ -163,17 +170,14 @@ SqliteHistoryStore::FileState SqliteHistoryStore::openFile() {
         !pragma.exec(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"))) {
         return failed(pragma.lastError());
     }
-    if (role_ == StoreRole::Owner) {
+    if (role_ == StoreRole::Owner && !unchanged) {
         // A damaged page shows only when a statement reads it, which may be weeks later and
-        // in the middle of keeping a point: the whole file is looked at once, now.
-        if (!pragma.exec(QStringLiteral("PRAGMA quick_check(1)")))
-            return failed(pragma.lastError());
-        const QString verdict = pragma.next() ? pragma.value(0).toString() : QString();
-        if (pragma.lastError().isValid()) return failed(pragma.lastError());
-        if (verdict != QLatin1String("ok")) {
-            problem_ = QStringLiteral("%1 is damaged (%2)").arg(path_, verdict);
-            return FileState::Damaged;
-        }
+        // in the middle of keeping a point: a file that may have changed since it was last
+        // known whole is looked at once, now.
+        const FileState whole = checkWhole(pragma);
+        if (whole != FileState::Ready) return whole;
+        checked_ = true;
+        MarkChecked(path_, false);
     }
     pragma = QSqlQuery();
     const QString why = MigrateHistorySchema(db);
@@ -181,8 +185,29 @@ SqliteHistoryStore::FileState SqliteHistoryStore::openFile() {
     demoColumn_ =
         HasColumn(db, QStringLiteral("demo")) ? QStringLiteral("demo") : QStringLiteral("0");
     if (!why.isEmpty()) {
+        // Damage in a file that was not read whole shows here first.
+        if (unchanged) {
+            QSqlQuery check(db);
+            if (checkWhole(check) == FileState::Damaged) return FileState::Damaged;
+        }
         problem_ = why;
         return FileState::Unusable;
+    }
+    return FileState::Ready;
+}
+
+SqliteHistoryStore::FileState SqliteHistoryStore::checkWhole(QSqlQuery& pragma) {
+    ++wholeChecks_;
+    const auto failed = [&](const QSqlError& error) {
+        problem_ = PlainFileProblem(error, path_);
+        return IsDamaged(error) ? FileState::Damaged : FileState::Unusable;
+    };
+    if (!pragma.exec(QStringLiteral("PRAGMA quick_check(1)"))) return failed(pragma.lastError());
+    const QString verdict = pragma.next() ? pragma.value(0).toString() : QString();
+    if (pragma.lastError().isValid()) return failed(pragma.lastError());
+    if (verdict != QLatin1String("ok")) {
+        problem_ = QStringLiteral("%1 is damaged (%2)").arg(path_, verdict);
+        return FileState::Damaged;
     }
     return FileState::Ready;
 }
@@ -266,6 +291,7 @@ QString SqliteHistoryStore::setAside() {
         aside = path_ + QStringLiteral(".damaged-") + stamp + QStringLiteral("-%1").arg(n);
     }
     if (!QFile::rename(path_, aside)) return {};
+    ForgetChecked(path_);
     for (const char* tail : {"-wal", "-shm"}) {
         const QString extra = path_ + QLatin1String(tail);
         if (QFile::exists(extra)) QFile::rename(extra, aside + QLatin1String(tail));
@@ -372,13 +398,25 @@ std::vector<RestorePoint> SqliteHistoryStore::unshared(int limit) {
     return found;
 }
 
-bool SqliteHistoryStore::markShared(const std::string& id, const std::string& utc) {
+bool SqliteHistoryStore::markShared(const std::vector<std::string>& ids, const std::string& utc) {
     QSqlDatabase db = QSqlDatabase::database(connection_, false);
-    QSqlQuery query(db);
-    query.prepare(QStringLiteral("UPDATE points SET shared_utc = ? WHERE id = ?"));
-    query.addBindValue(QString::fromStdString(utc));
-    query.addBindValue(QString::fromStdString(id));
-    return query.exec();
+    if (!db.transaction()) return false;
+    {
+        QSqlQuery query(db);
+        query.prepare(QStringLiteral("UPDATE points SET shared_utc = ? WHERE id = ?"));
+        for (const std::string& id : ids) {
+            query.addBindValue(QString::fromStdString(utc));
+            query.addBindValue(QString::fromStdString(id));
+            if (!query.exec()) {
+                query = QSqlQuery();
+                db.rollback();
+                return false;
+            }
+        }
+    }
+    if (db.commit()) return true;
+    db.rollback();
+    return false;
 }
 
 int SqliteHistoryStore::unsharedCount() {

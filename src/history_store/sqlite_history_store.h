@@ -7,6 +7,7 @@
 
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QSqlQuery>
 #include <QString>
 #include <functional>
 #include <memory>
@@ -37,10 +38,10 @@ class SqliteHistoryStore : public HistoryStore {
     std::optional<RestorePoint> point(const std::string& id) override;
 
     // For the sharing: points a shared server has not received, oldest first (never the
-    // demo runs'); marking them received; points received from the server, kept once and
-    // already marked.
+    // demo runs'); marking them received, a batch in one transaction; points received from
+    // the server, kept once and already marked.
     std::vector<RestorePoint> unshared(int limit);
-    bool markShared(const std::string& id, const std::string& utc);
+    bool markShared(const std::vector<std::string>& ids, const std::string& utc);
     StoreOutcome addShared(const RestorePoint& point);
     int unsharedCount();
     // A small value the sharing keeps between runs (the server's last point taken).
@@ -48,6 +49,9 @@ class SqliteHistoryStore : public HistoryStore {
     bool setSharingValue(const QString& name, const QString& value);
 
     const QString& path() const { return path_; }
+    // How many times this store read the whole file looking for damage (for tests: a file
+    // unchanged since it was last known whole is not read again).
+    int wholeChecks() const { return wholeChecks_; }
     bool usable() const { return problem_.isEmpty(); }
 
     // Told when damage shows only after the file was opened (a statement finds a damaged
@@ -57,6 +61,7 @@ class SqliteHistoryStore : public HistoryStore {
   private:
     enum class FileState { Ready, Damaged, Unusable };
     FileState openFile();
+    FileState checkWhole(QSqlQuery& pragma);
     void closeFile();
     // Sets the damaged file aside, starts a new one and carries over the points the old one
     // still reads; what the operator is told, empty when no new file could be started.
@@ -75,7 +80,9 @@ class SqliteHistoryStore : public HistoryStore {
     QString connection_;
     StoreRole role_;
     QString demoColumn_ = QStringLiteral("demo");  // "0" in a file too old to have it
-    QString problem_;  // why nothing can be kept, when the file could not be opened
+    QString problem_;       // why nothing can be kept, when the file could not be opened
+    bool checked_ = false;  // the file open is known whole (checked, or unchanged since)
+    int wholeChecks_ = 0;
 };
 
 // What went wrong with the file, in plain words naming the file: a read-only file or

@@ -507,8 +507,9 @@ TEST(CliArguments, TheSharedHistoryForThisRunIsKeptInTheOptions) {
     }
 }
 
-// The history command with the server for this run named before it; anything else before
-// it makes the arguments another command's (which their parser then judges).
+// The history command with the server for this run named before it or among its own
+// options; anything else before it makes the arguments another command's (which their
+// parser then judges). A --history without its address is left to the command to refuse.
 TEST(CliArguments, TheHistoryCommandTakesTheServerForThisRun) {
     struct Case {
         std::vector<std::string> args;
@@ -526,6 +527,15 @@ TEST(CliArguments, TheHistoryCommandTakesTheServerForThisRun) {
          true,
          "postgresql://srv/rkx",
          {"export", "3f2a9c1e", "r.Rkx"}},
+        {{"history", "--serial", "h15", "--history", "postgresql://srv/rkx", "--json"},
+         true,
+         "postgresql://srv/rkx",
+         {"--serial", "h15", "--json"}},
+        {{"history", "export", "3f2a9c1e", "r.Rkx", "--history=postgresql://srv/rkx"},
+         true,
+         "postgresql://srv/rkx",
+         {"export", "3f2a9c1e", "r.Rkx"}},
+        {{"history", "--history"}, true, "", {"--history"}},
         {{"--port", "P", "history"}, false, "", {}},
         {{"--history", "postgresql://srv/rkx", "lock"}, false, "", {}},
         {{"--history"}, false, "", {}},

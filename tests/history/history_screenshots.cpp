@@ -72,7 +72,7 @@ int main(int argc, char** argv) {
     for (std::size_t i = 0; i < points.size(); ++i) {
         points[i].shared = false;
         store.add(points[i]);
-        if (i < 6) store.markShared(points[i].id, points[i].utc);
+        if (i < 6) store.markShared({points[i].id}, points[i].utc);
     }
     rkx::HistoryWindow window(store);
     window.sharing = true;

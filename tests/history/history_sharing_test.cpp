@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
 #include <csignal>
@@ -219,6 +220,69 @@ TEST_F(SharedServer, ABlockedServerNeverHoldsTheExitAndThePointGoesLater) {
         later.exchange();
         EXPECT_EQ(bench.unsharedCount(), 0);
         EXPECT_TRUE(serverIds().contains(QString::fromStdString(point.id)));
+    }
+}
+
+// The outbox goes in batches, each one transaction on the server. A batch that fails part
+// way (the server's session ends, or a statement is refused) leaves none of its points on
+// the server and all of them waiting; the next exchange sends each point once, in order.
+TEST_F(SharedServer, ABatchThatFailsPartWayGoesAgainWhole) {
+    const struct {
+        const char* what;
+        const char* action;
+    } cases[] = {
+        {"the server's session ends", "PERFORM pg_terminate_backend(pg_backend_pid());"},
+        {"a statement is refused", "RAISE EXCEPTION 'refused';"},
+    };
+    constexpr int kPoints = 450;  // two whole batches and a part
+    constexpr int kFailAt = 300;  // in the second batch
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QSqlQuery(server).exec(
+            QStringLiteral("DROP TABLE IF EXISTS points, schema_version, sharing_state"));
+        const QString file = local(c.action[0] == 'P' ? "ended.sqlite" : "refused.sqlite");
+        SqliteHistoryStore bench(file);
+        SharingWorker sharing(file, address);
+        SharingStatus last;
+        QObject::connect(&sharing, &SharingWorker::statusChanged,
+                         [&](const SharingStatus& s) { last = s; });
+        sharing.exchange();  // the server's tables
+        ASSERT_TRUE(last.reachable) << last.problem.toStdString();
+        QStringList order;
+        QString failing;
+        for (int n = 0; n < kPoints; ++n) {
+            const RestorePoint p = SamplePoint("123456",
+                                               QStringLiteral("2026-03-14T%1:%2:00.000Z")
+                                                   .arg(10 + n / 60, 2, 10, QLatin1Char('0'))
+                                                   .arg(n % 60, 2, 10, QLatin1Char('0'))
+                                                   .toStdString(),
+                                               PointKind::Read, 50 + n % 100);
+            ASSERT_TRUE(bench.add(p).kept);
+            order << QString::fromStdString(p.id);
+            if (n == kFailAt) failing = order.back();
+        }
+        QSqlQuery trap(server);
+        ASSERT_TRUE(trap.exec(QStringLiteral("CREATE OR REPLACE FUNCTION rkx_fail() RETURNS "
+                                             "trigger AS $$ BEGIN %1 RETURN NEW; END $$ "
+                                             "LANGUAGE plpgsql")
+                                  .arg(QLatin1String(c.action))))
+            << trap.lastError().text().toStdString();
+        ASSERT_TRUE(trap.exec(QStringLiteral("CREATE TRIGGER rkx_fail BEFORE INSERT ON points "
+                                             "FOR EACH ROW WHEN (NEW.id = '%1') EXECUTE "
+                                             "FUNCTION rkx_fail()")
+                                  .arg(failing)))
+            << trap.lastError().text().toStdString();
+
+        sharing.exchange();
+        EXPECT_FALSE(last.reachable);
+        EXPECT_EQ(last.waiting, kPoints - 200) << "the first batch went, the second did not";
+        EXPECT_EQ(serverIds(), order.mid(0, 200));
+
+        ASSERT_TRUE(QSqlQuery(server).exec(QStringLiteral("DROP TRIGGER rkx_fail ON points")));
+        sharing.exchange();
+        EXPECT_TRUE(last.reachable) << last.problem.toStdString();
+        EXPECT_EQ(last.waiting, 0);
+        EXPECT_EQ(serverIds(), order);
     }
 }
 

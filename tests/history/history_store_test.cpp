@@ -278,6 +278,70 @@ TEST_F(StoreTest, DamageMetByAStatementSetsTheFileAsideAndKeepsThePoint) {
     EXPECT_TRUE(std::any_of(names.begin(), names.end(), IsAside));
 }
 
+// A file closed cleanly and unchanged since is not read whole at the next start (damage
+// that keeps its size, time and inode shows only when a statement meets it, and is then
+// set aside as ever); any change since (a write from outside, a copy put in its place, a
+// log left by a program that was killed) has it read whole and set aside at once.
+TEST_F(StoreTest, OnlyAFileThatMayHaveChangedSinceItsCleanCloseIsReadWholeAtOpen) {
+    enum class Change { None, Time, Copy, LogLeft };
+    const struct {
+        const char* what;
+        Change change;
+        bool foundAtOpen;
+    } cases[] = {
+        {"unchanged size, time and inode", Change::None, false},
+        {"written from outside", Change::Time, true},
+        {"a copy put in its place", Change::Copy, true},
+        {"a log left beside it", Change::LogLeft, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir folder;
+        const fs::path path = folder / "history.sqlite";
+        const QString file = QString::fromStdString(path.string());
+        {
+            SqliteHistoryStore store(file);
+            for (int n = 0; n < 300; ++n) {
+                ASSERT_TRUE(
+                    store.add(SomePoint("123456", "2026-03-14T09:00:00.000Z", PointKind::Read))
+                        .kept);
+            }
+        }
+        {
+            SqliteHistoryStore reopened(file);
+            EXPECT_EQ(reopened.wholeChecks(), 0) << "closed cleanly and unchanged since";
+        }
+        const auto time = fs::last_write_time(path);
+        // Past the schema and the tables' roots: rows are lost, the file still opens.
+        for (int page = 10; page <= static_cast<int>(fs::file_size(path) / 4096); ++page) {
+            Damage(path, page, 13);
+        }
+        if (c.change != Change::Time) fs::last_write_time(path, time);
+        if (c.change == Change::Copy) {
+            const fs::path copy = folder / "copy";
+            fs::copy_file(path, copy);
+            fs::last_write_time(copy, time);
+            fs::rename(copy, path);
+        }
+        if (c.change == Change::LogLeft) std::ofstream(folder / "history.sqlite-wal") << "log";
+
+        QString notice;
+        SqliteHistoryStore store(file, &notice);
+        std::vector<QString> told;
+        store.onNotice = [&](const QString& later) { told.push_back(later); };
+        ASSERT_TRUE(store.usable()) << notice.toStdString();
+        EXPECT_EQ(notice.indexOf(QStringLiteral("was damaged")) != -1, c.foundAtOpen)
+            << notice.toStdString();
+        const RestorePoint now = SomePoint("123456", "2026-03-15T09:00:00.000Z", PointKind::Read);
+        store.points({});
+        EXPECT_TRUE(store.add(now).kept);
+        EXPECT_EQ(told.size(), c.foundAtOpen ? 0u : 1u) << "found by the statement that met it";
+        EXPECT_EQ(store.point(now.id), now);
+        const auto names = folder.Entries();
+        EXPECT_TRUE(std::any_of(names.begin(), names.end(), IsAside));
+    }
+}
+
 // Whether a file marked read-only can still be written here: root can, whatever the marks.
 bool WritesReadOnlyFiles(const fs::path& folder) {
     const fs::path probe = folder / "read-only-probe";
