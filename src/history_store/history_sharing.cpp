@@ -6,6 +6,7 @@
 #include <QSqlQuery>
 #include <QTimer>
 #include <atomic>
+#include <vector>
 
 #include "history_store/point_rows.h"
 #include "history_store/sql_schema.h"
@@ -24,7 +25,15 @@ QString NewServerConnectionName() {
     return QStringLiteral("rkx-history-server-%1").arg(++count);
 }
 
-std::atomic<bool> threadLeftRunning{false};
+// Sharing threads blocked on a server that does not answer. A running QThread can be neither
+// waited for nor deleted, so each is kept here until the process ends, which the programs
+// do at once after leaving one. Its worker (and timer) still go with the thread's own
+// deferred deletes if the server answers after all. Touched by the owning thread only.
+std::vector<QThread*>& ThreadsLeftRunning() {
+    // Never destroyed: the threads stay reachable to the very end, after static destructors.
+    static auto* threads = new std::vector<QThread*>;
+    return *threads;
+}
 
 std::string UtcNow() {
     return QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs).toStdString();
@@ -196,12 +205,11 @@ HistorySharing::~HistorySharing() {
         return;
     }
     // Blocked on a server that does not answer: left as it is, the program ends without it.
-    disconnect(thread_, nullptr, nullptr, nullptr);
-    threadLeftRunning = true;
+    ThreadsLeftRunning().push_back(thread_);
 }
 
 bool HistorySharing::leftRunning() {
-    return threadLeftRunning;
+    return !ThreadsLeftRunning().empty();
 }
 
 FinalSharing::FinalSharing(const QString& localPath, const SharedServerAddress& address)
@@ -225,8 +233,7 @@ FinalSharing::~FinalSharing() {
         delete thread_;
         return;
     }
-    disconnect(thread_, nullptr, nullptr, nullptr);
-    threadLeftRunning = true;
+    ThreadsLeftRunning().push_back(thread_);
 }
 
 bool FinalSharing::run(int waitMs) {
