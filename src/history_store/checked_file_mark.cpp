@@ -35,7 +35,8 @@ qint64 CountOf(fs::file_time_type time) {
 }
 
 std::optional<FileState> StateOf(const QString& file) {
-    const fs::path path = QFile::encodeName(file).toStdString();
+    // From UTF-16, so that a folder such as C:\Users\Jörg is the same folder on Windows.
+    const fs::path path(file.toStdU16String());
     std::error_code error;
     FileState state;
     state.size = static_cast<qint64>(fs::file_size(path, error));
@@ -43,12 +44,14 @@ std::optional<FileState> StateOf(const QString& file) {
     state.modifiedNs = CountOf(fs::last_write_time(path, error));
     if (error) return std::nullopt;
     struct stat info {};
-    if (::stat(path.string().c_str(), &info) == 0) state.inode = static_cast<quint64>(info.st_ino);
+    if (::stat(QFile::encodeName(file).constData(), &info) == 0) {
+        state.inode = static_cast<quint64>(info.st_ino);
+    }
     return state;
 }
 
 bool LogHoldsNothing(const QString& file) {
-    const fs::path log = QFile::encodeName(file + QStringLiteral("-wal")).toStdString();
+    const fs::path log((file + QStringLiteral("-wal")).toStdU16String());
     std::error_code error;
     const auto size = fs::file_size(log, error);
     return error ? !fs::exists(log, error) : size == 0;

@@ -282,6 +282,20 @@ TEST_F(StoreTest, DamageMetByAStatementSetsTheFileAsideAndKeepsThePoint) {
 // that keeps its size, time and inode shows only when a statement meets it, and is then
 // set aside as ever); any change since (a write from outside, a copy put in its place, a
 // log left by a program that was killed) has it read whole and set aside at once.
+// Where file times come in whole seconds (the Windows build's standard library), no mark
+// can be trusted and every open reads the file whole, as before marks existed.
+bool FileTimesHaveSubSeconds(const fs::path& probe) {
+    for (int n = 0; n < 3; ++n) {
+        std::ofstream(probe) << n;
+        const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
+                            fs::last_write_time(probe).time_since_epoch())
+                            .count();
+        fs::remove(probe);
+        if (ns % 1'000'000'000 != 0) return true;
+    }
+    return false;
+}
+
 TEST_F(StoreTest, OnlyAFileThatMayHaveChangedSinceItsCleanCloseIsReadWholeAtOpen) {
     enum class Change { None, Time, Copy, LogLeft };
     const struct {
@@ -297,6 +311,8 @@ TEST_F(StoreTest, OnlyAFileThatMayHaveChangedSinceItsCleanCloseIsReadWholeAtOpen
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         TempDir folder;
+        const bool marksTrusted = FileTimesHaveSubSeconds(folder / "probe");
+        const bool foundAtOpen = c.foundAtOpen || !marksTrusted;
         const fs::path path = folder / "history.sqlite";
         const QString file = QString::fromStdString(path.string());
         {
@@ -309,7 +325,8 @@ TEST_F(StoreTest, OnlyAFileThatMayHaveChangedSinceItsCleanCloseIsReadWholeAtOpen
         }
         {
             SqliteHistoryStore reopened(file);
-            EXPECT_EQ(reopened.wholeChecks(), 0) << "closed cleanly and unchanged since";
+            EXPECT_EQ(reopened.wholeChecks(), marksTrusted ? 0 : 1)
+                << "closed cleanly and unchanged since";
         }
         const auto time = fs::last_write_time(path);
         // Past the schema and the tables' roots: rows are lost, the file still opens.
@@ -330,12 +347,12 @@ TEST_F(StoreTest, OnlyAFileThatMayHaveChangedSinceItsCleanCloseIsReadWholeAtOpen
         std::vector<QString> told;
         store.onNotice = [&](const QString& later) { told.push_back(later); };
         ASSERT_TRUE(store.usable()) << notice.toStdString();
-        EXPECT_EQ(notice.indexOf(QStringLiteral("was damaged")) != -1, c.foundAtOpen)
+        EXPECT_EQ(notice.indexOf(QStringLiteral("was damaged")) != -1, foundAtOpen)
             << notice.toStdString();
         const RestorePoint now = SomePoint("123456", "2026-03-15T09:00:00.000Z", PointKind::Read);
         store.points({});
         EXPECT_TRUE(store.add(now).kept);
-        EXPECT_EQ(told.size(), c.foundAtOpen ? 0u : 1u) << "found by the statement that met it";
+        EXPECT_EQ(told.size(), foundAtOpen ? 0u : 1u) << "found by the statement that met it";
         EXPECT_EQ(store.point(now.id), now);
         const auto names = folder.Entries();
         EXPECT_TRUE(std::any_of(names.begin(), names.end(), IsAside));
