@@ -77,17 +77,24 @@ void AccessControl::SendAccessLevel() {
         return;
     }
     if (a.dashboard_only) a.readonly = true;
-    host_.SendAccessBits();
+    SendRequest(tag::kAccessWrite);
 }
 
 void AccessControl::SendRequest(Tag tag) {
     if (tag == tag::kAccessWrite) {
-        host_.SendAccessBits();
+        Send(tag, AccessWriteFrame(EncodeAccessBits(access_)));
     } else if (tag == tag::kPasswordCheck) {
-        host_.SendPasswordCheck(PaddedEntry());
+        Send(tag, PasswordCheckFrame(PaddedEntry()));
     } else {
-        host_.SendNewPassword(PaddedEntry());
+        Send(tag, NewPasswordFrame(PaddedEntry()));
     }
+}
+
+void AccessControl::Send(Tag tag, const Bytes& frame) {
+    if (!host_.OpenPortOrReport()) return;
+    host_.TakeLinkForPanel();
+    link_.send(tag, frame);
+    host_.RefreshCommErrors();
 }
 
 bool AccessControl::OnReply(Tag tag, const Bytes& reply) {
@@ -139,14 +146,14 @@ void AccessControl::Submit() {
         return;
     }
     if (!accessPanel_.visible || step_ == PasswordStep::EnterOld) {
-        host_.SendPasswordCheck(PadPassword(entry_));
+        SendRequest(tag::kPasswordCheck);
     } else if (step_ == PasswordStep::EnterNew) {
         newEntry_ = entry_;
         ClearEntry();
         AskFor(PasswordStep::ReenterNew);
     } else if (step_ == PasswordStep::ReenterNew) {
         if (entry_ == newEntry_) {
-            host_.SendNewPassword(PadPassword(entry_));
+            SendRequest(tag::kNewPassword);
         } else {
             host_.ShowBox(BoxKind::Warning, msg::kNewPasswordMismatch);
             ClearEntry();

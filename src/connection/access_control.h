@@ -6,6 +6,7 @@
 #include <string>
 
 #include "connection/dialogs.h"
+#include "connection/request_gate.h"
 #include "connection/request_owner.h"
 #include "connection/screen_change.h"
 #include "connection/screen_model.h"
@@ -37,19 +38,14 @@ class AccessControl : public AccessCommands, public RequestOwner {
   public:
     // What the dialogues need of the rest of the connection.
     // Its operator commands end by telling the host that the screen changed.
-    class Host : public ScreenChangeSink, public BoxSink {
+    class Host : public ScreenChangeSink, public BoxSink, public RequestGate {
       public:
         virtual ~Host() = default;
-        virtual bool OnlineWithPortOpen() const = 0;
         // The panels open over the options panel: its buttons and pump settings make room.
         virtual void MakeRoomForAccessPanels() = 0;
         // The dialogue is over: the options panel it opened from closes with it, and the
         // window's commands come back.
         virtual void CloseOptionsPanel() = 0;
-        // The requests; each takes the link from the poll and from a running download.
-        virtual void SendAccessBits() = 0;
-        virtual void SendPasswordCheck(const std::string& padded) = 0;
-        virtual void SendNewPassword(const std::string& padded) = 0;
         // The poll stops while a refusal is on screen, and comes back when the panels close.
         virtual void StopLivePoll() = 0;
         virtual void ResumePolling() = 0;
@@ -61,9 +57,13 @@ class AccessControl : public AccessCommands, public RequestOwner {
     };
 
     // `access` is the level the boxes show and the gating reads.
-    AccessControl(Host& host, AccessLevel& access, AccessPanelModel& accessPanel,
+    AccessControl(Host& host, Link& link, AccessLevel& access, AccessPanelModel& accessPanel,
                   PasswordPanelModel& passwordPanel)
-        : host_(host), access_(access), accessPanel_(accessPanel), passwordPanel_(passwordPanel) {}
+        : host_(host),
+          link_(link),
+          access_(access),
+          accessPanel_(accessPanel),
+          passwordPanel_(passwordPanel) {}
 
     void OpenAccessLevels() override;
     void SetAccessBox(bool AccessLevel::*box, bool ticked) override;
@@ -93,6 +93,9 @@ class AccessControl : public AccessCommands, public RequestOwner {
     void HidePanels();
 
   private:
+    // Each request opens the port where it is closed and takes the link from the poll and
+    // from a running download.
+    void Send(Tag tag, const Bytes& frame);
     void Submit();
     void AskFor(PasswordStep step);
     void ClearEntry();
@@ -100,6 +103,7 @@ class AccessControl : public AccessCommands, public RequestOwner {
     void KeepDashboardOnlyReadOnly();
 
     Host& host_;
+    Link& link_;
     AccessLevel& access_;
     AccessPanelModel& accessPanel_;
     PasswordPanelModel& passwordPanel_;

@@ -268,7 +268,7 @@ class Engine : private TransferCommands,
     void ArmLinkStep(LinkStep step) override;
     void StopPolling();
     void AbandonTransfer();
-    void TakeLinkForPanel();
+    void TakeLinkForPanel() override;
     void HaltLink();
     // Every way the link is lost ends here: everything on it stops, the dashboard shows
     // offline and the port is closed; `why`, when given, is shown in an error box.
@@ -286,21 +286,6 @@ class Engine : private TransferCommands,
     void EndConnection(bool offline) override;
     const std::string& EditorVersion() const override { return identity_.version; }
     void CheckDisplayedVersion();
-
-    // Senders.
-    void SendIdentifyInterface() override;
-    void SendIdentifyForUpload() override;
-    void SendIdentifyForDownload() override;
-    void SendSerialRequest() override;
-    void SendInterfaceSetup(Byte command) override;
-    void SendAccessQuery() override;
-    void SendAccessQueryForDownload() override;
-    void SendAccessBits() override;
-    void SendBlockRead(int start, int count) override;
-    void SendWordWrite(const std::array<Byte, 4>& payload) override;
-    void SendDownloadEnd() override;
-    void SendPasswordCheck(const std::string& padded) override;
-    void SendNewPassword(const std::string& padded) override;
 
     // What the link reports.
     void onReply(Tag tag) override;
@@ -341,7 +326,8 @@ class Engine : private TransferCommands,
     // The branches of a dashboard-only or no-access level; false at full access.
     bool ApplyRestrictedAccess();
     bool OpenPort() override;
-    bool OpenPortOrReport();
+    bool OpenPortOrReport() override;
+    bool ReopenPort(const Message& ifNot, bool retryQuietly) override;
     bool OnlineWithPortOpen() const override { return online() && link_.isOpen(); }
     // What the access controller asks of the link.
     void StopLivePoll() override;
@@ -375,7 +361,7 @@ class Engine : private TransferCommands,
                              options_.appFolder, options_.decimalSeparator,
                              options_.localTime, [this] { return identity_.serial; }};
     PumpTest pumpTest_{*this, timers_, screen_.pumpTest, testResults_};
-    AccessControl access_{*this, screen_.access, screen_.accessPanel, screen_.passwordPanel};
+    AccessControl access_{*this, link_, screen_.access, screen_.accessPanel, screen_.passwordPanel};
     ControllerSettings settings_;
     OptionsControl optionsControl_{*this, screen_.options, screen_.can, settings_,
                                    options_.appFolder};

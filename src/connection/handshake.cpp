@@ -5,30 +5,49 @@
 
 namespace rkx {
 
+// Each request opens the port as its place in the connect needs: the interface's version
+// starts the connect on a fresh line at SPACE; the upload's identification reopens a port
+// that another command closed; the download's and the serial number's report a port that
+// will not open.
 void Handshake::SendRequest(Tag tag) {
     switch (tag) {
         case tag::kIdentifyInterface:
-            host_.SendIdentifyInterface();
+            if (!host_.ReopenPort(msg::kPortNotAvailable, firstConnectPending_)) return;
+            link_.resetLine(Parity::Space);
+            link_.send(tag, IdentifyFrame());
             break;
         case tag::kIdentifyForUpload:
-            host_.SendIdentifyForUpload();
+            if (!link_.isOpen() && !host_.ReopenPort(msg::kPortNotAvailableUpload)) return;
+            link_.purge();
+            link_.send(tag, IdentifyFrame());
             break;
         case tag::kIdentifyForDownload:
-            host_.SendIdentifyForDownload();
+            if (!host_.OpenPortOrReport()) return;
+            link_.send(tag, IdentifyFrame());
             break;
         case tag::kSerial:
-            host_.SendSerialRequest();
+            if (!host_.OpenPortOrReport()) return;
+            link_.send(tag, SerialRequestFrame());
             break;
         case tag::kAccessQuery:
-            host_.SendAccessQuery();
-            break;
         case tag::kAccessQueryForDownload:
-            host_.SendAccessQueryForDownload();
+            SendAccessQuery(tag);
             break;
         default:  // the three set-ups
-            host_.SendInterfaceSetup(tag);
+            SendSetup(tag);
             break;
     }
+}
+
+void Handshake::SendSetup(Byte command) {
+    link_.send(command, InterfaceSetupFrame(command));
+    host_.RefreshCommErrors();
+}
+
+void Handshake::SendAccessQuery(Tag tag) {
+    if (!host_.OnlineWithPortOpen()) return;
+    link_.send(tag, AccessQueryFrame());
+    host_.RefreshCommErrors();
 }
 
 bool Handshake::OnReply(Tag tag, const Bytes& reply) {
@@ -76,7 +95,7 @@ void Handshake::OnInterfaceVersion(const std::string& version) {
     if (IsCanInterfaceVersion(version)) {
         host_.InterfaceVersionRead(version);
         link_.clearReply();
-        host_.SendInterfaceSetup(tag::kSetup1);
+        SendSetup(tag::kSetup1);
         return;
     }
     host_.EndConnection(true);
@@ -89,7 +108,7 @@ void Handshake::OnInterfaceVersion(const std::string& version) {
 void Handshake::OnSetupAcknowledged(Tag setup) {
     link_.clearErrors();
     if (setup != tag::kSetup3) {
-        host_.SendInterfaceSetup(static_cast<Byte>(setup + 1));
+        SendSetup(static_cast<Byte>(setup + 1));
         return;
     }
     // The interface is set up; from here on the controller answers, at MARK.
@@ -109,7 +128,7 @@ void Handshake::OnControllerVersionForUpload(const std::string& version) {
 void Handshake::OnSerialNumber(const std::string& serial) {
     host_.ControllerSerialRead(serial);
     host_.SetOnline(true);
-    host_.SendAccessQuery();
+    SendAccessQuery(tag::kAccessQuery);
 }
 
 void Handshake::OnControllerVersionForDownload(const std::string& system) {
@@ -137,7 +156,7 @@ void Handshake::OnControllerVersionForDownload(const std::string& system) {
     link_.clearReply();
     transfer_.MarkStepDone();
     host_.SetOnline(true);
-    host_.SendAccessQueryForDownload();
+    SendAccessQuery(tag::kAccessQueryForDownload);
 }
 
 void Handshake::RefuseController(const std::string& version) {

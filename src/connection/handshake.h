@@ -9,6 +9,7 @@
 
 #include "connection/dialogs.h"
 #include "connection/gating.h"
+#include "connection/request_gate.h"
 #include "connection/request_owner.h"
 #include "connection/steps.h"
 #include "connection/transfer_sequence.h"
@@ -21,18 +22,11 @@ class Handshake : public RequestOwner {
   public:
     enum class Purpose { Upload, Download };
 
-    // The requests the handshake sends, what it learns, and how it ends when refused.
-    class Host : public BoxSink, public FunctionButtonsGate {
+    // What the handshake learns, what its requests need of the port, and how it ends when
+    // refused.
+    class Host : public BoxSink, public FunctionButtonsGate, public RequestGate {
       public:
         virtual void ArmLinkStep(LinkStep step) = 0;
-        // The senders, which open the port as each request needs it.
-        virtual void SendIdentifyInterface() = 0;
-        virtual void SendIdentifyForUpload() = 0;
-        virtual void SendIdentifyForDownload() = 0;
-        virtual void SendSerialRequest() = 0;
-        virtual void SendInterfaceSetup(Byte command) = 0;
-        virtual void SendAccessQuery() = 0;
-        virtual void SendAccessQueryForDownload() = 0;
         // The controller's access bits: what follows them is the engine's to decide.
         virtual void AccessLevelRead(int word, Tag tag) = 0;
         // Into the editor, or into a comparison's record while one runs.
@@ -78,6 +72,8 @@ class Handshake : public RequestOwner {
 
   private:
     void RefuseController(const std::string& version);
+    void SendSetup(Byte command);
+    void SendAccessQuery(Tag tag);
 
     Host& host_;
     Link& link_;

@@ -1,5 +1,5 @@
-// The senders of every request: each decides whether it may send and how the port is
-// prepared for it; the link sends and times the reply.
+// How requests reach the link: the port opened as a request needs it, the link taken from a
+// running download for a panel's request, each request routed to the part that owns it.
 #include "connection/engine.h"
 #include "connection/messages.h"
 
@@ -18,6 +18,18 @@ bool Engine::OpenPort() {
     if (!link_.open()) return false;
     portVanishedHandled_ = false;
     return true;
+}
+
+bool Engine::ReopenPort(const Message& ifNot, bool retryQuietly) {
+    link_.aimPortAtPortInUse();
+    if (OpenPort()) return true;
+    if (retryQuietly) {
+        HaltLink();
+        timers_.setEnabled(TimerId::ConnectRetry, true);
+        return false;
+    }
+    GoOffline(ports_.OpenFailureMessage(ifNot));
+    return false;
 }
 
 bool Engine::OpenPortOrReport() {
@@ -59,100 +71,6 @@ void Engine::StartDashboardPoll() {
 
 void Engine::ProbeNextPort() {
     ports_.ProbeStep();
-}
-
-void Engine::SendIdentifyInterface() {
-    link_.aimPortAtPortInUse();
-    if (!OpenPort()) {
-        if (handshake_.FirstConnectPending()) {
-            HaltLink();
-            timers_.setEnabled(TimerId::ConnectRetry, true);
-            return;
-        }
-        GoOffline(ports_.OpenFailureMessage(msg::kPortNotAvailable));
-        return;
-    }
-    link_.resetLine(Parity::Space);
-    link_.send(tag::kIdentifyInterface, IdentifyFrame());
-}
-
-void Engine::SendIdentifyForUpload() {
-    if (!link_.isOpen()) {
-        link_.aimPortAtPortInUse();
-        if (!OpenPort()) {
-            GoOffline(ports_.OpenFailureMessage(msg::kPortNotAvailableUpload));
-            return;
-        }
-    }
-    link_.purge();
-    link_.send(tag::kIdentifyForUpload, IdentifyFrame());
-}
-
-void Engine::SendIdentifyForDownload() {
-    if (!OpenPortOrReport()) return;
-    link_.send(tag::kIdentifyForDownload, IdentifyFrame());
-}
-
-void Engine::SendSerialRequest() {
-    if (!OpenPortOrReport()) return;
-    link_.send(tag::kSerial, SerialRequestFrame());
-}
-
-void Engine::SendInterfaceSetup(Byte command) {
-    link_.send(command, InterfaceSetupFrame(command));
-    RefreshCommErrors();
-}
-
-void Engine::SendAccessQuery() {
-    if (!OnlineWithPortOpen()) return;
-    link_.send(tag::kAccessQuery, AccessQueryFrame());
-    RefreshCommErrors();
-}
-
-void Engine::SendAccessQueryForDownload() {
-    if (!OnlineWithPortOpen()) return;
-    link_.send(tag::kAccessQueryForDownload, AccessQueryFrame());
-    RefreshCommErrors();
-}
-
-void Engine::SendAccessBits() {
-    if (!OpenPortOrReport()) return;
-    TakeLinkForPanel();
-    link_.send(tag::kAccessWrite, AccessWriteFrame(EncodeAccessBits(screen_.access)));
-    RefreshCommErrors();
-}
-
-void Engine::SendBlockRead(int start, int count) {
-    if (!OnlineWithPortOpen()) return;
-    link_.purge();
-    link_.expectBlock(count);
-    link_.send(tag::kBlockRead, BlockReadFrame(start, count));
-}
-
-void Engine::SendWordWrite(const std::array<Byte, 4>& payload) {
-    if (!OnlineWithPortOpen()) {
-        transfer_.MarkStepDone();
-        return;
-    }
-    link_.send(tag::kPendingWrite, WordWriteFrame(payload));
-}
-
-void Engine::SendDownloadEnd() {
-    link_.send(tag::kDownloadEnd, DownloadEndFrame());
-}
-
-void Engine::SendPasswordCheck(const std::string& padded) {
-    if (!OpenPortOrReport()) return;
-    TakeLinkForPanel();
-    link_.send(tag::kPasswordCheck, PasswordCheckFrame(padded));
-    RefreshCommErrors();
-}
-
-void Engine::SendNewPassword(const std::string& padded) {
-    if (!OpenPortOrReport()) return;
-    TakeLinkForPanel();
-    link_.send(tag::kNewPassword, NewPasswordFrame(padded));
-    RefreshCommErrors();
 }
 
 }  // namespace rkx

@@ -76,7 +76,24 @@ void TransferSequence::RequestNextBlock() {
     const int k = read->boundIndex;
     blockStart_ = bounds_[k];
     blockLength_ = bounds_[k + 1] - bounds_[k];
-    host_.SendBlockRead(blockStart_, blockLength_);
+    SendBlockRead();
+}
+
+void TransferSequence::SendBlockRead() {
+    if (!host_.OnlineWithPortOpen()) return;
+    link_.purge();
+    link_.expectBlock(blockLength_);
+    link_.send(tag::kBlockRead, BlockReadFrame(blockStart_, blockLength_));
+}
+
+// A write the closed port will never answer counts as done, or the sequencer would wait
+// for it for ever.
+void TransferSequence::SendWordWrite() {
+    if (!host_.OnlineWithPortOpen()) {
+        MarkStepDone();
+        return;
+    }
+    link_.send(tag::kPendingWrite, WordWriteFrame(pendingWrite_));
 }
 
 void TransferSequence::OnBlockReply(const Bytes& reply) {
@@ -97,7 +114,7 @@ void TransferSequence::FinishBlockReads() {
 }
 
 void TransferSequence::ResendBlockRead() {
-    host_.SendBlockRead(blockStart_, blockLength_);
+    SendBlockRead();
 }
 
 void TransferSequence::PrepareWrites() {
@@ -122,7 +139,7 @@ void TransferSequence::OnPacingTick() {
         case TransferStep::RequestSerial:
             step_ = TransferStep::Idle;
             stepDone_ = true;
-            host_.SendSerialRequest();
+            host_.SendRequest(tag::kSerial);
             return;
         case TransferStep::PauseBeforeEnd:
             link_.cancelTimeout();
@@ -132,7 +149,7 @@ void TransferSequence::OnPacingTick() {
             return;
         case TransferStep::SendEnd:
             step_ = TransferStep::EndSent;
-            host_.SendDownloadEnd();
+            link_.send(tag::kDownloadEnd, DownloadEndFrame());
             return;
         default:
             break;
@@ -163,12 +180,12 @@ void TransferSequence::WriteGroupStep(Region region, int groupSize, int base,
     addressesWritten_.push_back(base + i);
     // Armed before the write: a write the port refuses stops the sequencer for good.
     timers_.setEnabled(TimerId::WritePacing, true);
-    host_.SendWordWrite(pendingWrite_);
+    SendWordWrite();
     progress_.progress += 2;
 }
 
 void TransferSequence::ResendWrite() {
-    host_.SendWordWrite(pendingWrite_);
+    SendWordWrite();
     if (StepPending()) timers_.setEnabled(TimerId::WritePacing, true);
 }
 
@@ -189,7 +206,7 @@ void TransferSequence::SendRequest(Tag tag) {
     } else if (tag == tag::kPendingWrite) {
         ResendWrite();
     } else {
-        host_.SendDownloadEnd();
+        link_.send(tag::kDownloadEnd, DownloadEndFrame());
     }
 }
 

@@ -7,6 +7,7 @@
 #include <array>
 #include <vector>
 
+#include "connection/request_gate.h"
 #include "connection/request_owner.h"
 #include "connection/screen_model.h"
 #include "connection/steps.h"
@@ -20,13 +21,10 @@ namespace rkx {
 
 class TransferSequence : public RequestOwner {
   public:
-    // The requests the sequencer sends, and the end of the block reads.
-    class Host {
+    // What its requests need of the link (the serial number's request is the handshake's, sent
+    // through the request table), and the ends of the reads and writes.
+    class Host : public RequestGate, public RequestSender {
       public:
-        virtual void SendBlockRead(int start, int count) = 0;
-        virtual void SendWordWrite(const std::array<Byte, 4>& payload) = 0;
-        virtual void SendSerialRequest() = 0;
-        virtual void SendDownloadEnd() = 0;
         // The last region was read into the record the reads were aimed at.
         virtual void BlockReadsDone() = 0;
         // A download stopped before the controller acknowledged its end.
@@ -95,6 +93,8 @@ class TransferSequence : public RequestOwner {
     const std::vector<int>& addressesWritten() const { return addressesWritten_; }
 
   private:
+    void SendBlockRead();
+    void SendWordWrite();
     void RequestNextBlock();
     void FinishBlockReads();
     void WriteGroupStep(Region region, int groupSize, int base, TransferStep nextStep);

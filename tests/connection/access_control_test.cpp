@@ -1,6 +1,6 @@
 // The access boxes and the password dialogues alone, over panel models of their own and a host
-// that records what they ask of the link; the whole-engine tests beside it run the same
-// dialogues against the simulated controller.
+// that records what they ask of it, on a line nobody answers; the whole-engine tests beside it run
+// the same dialogues against the simulated controller.
 #include "connection/access_control.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +12,8 @@
 
 #include "connection/messages.h"
 #include "connection/password.h"
+#include "support/sim_port.h"
+#include "support/virtual_clock.h"
 
 namespace rkx::test {
 namespace {
@@ -21,9 +23,10 @@ class FakeAccessHost : public AccessControl::Host {
     bool OnlineWithPortOpen() const override { return online; }
     void MakeRoomForAccessPanels() override { said("make room"); }
     void CloseOptionsPanel() override { said("close options"); }
-    void SendAccessBits() override { said("send access bits"); }
-    void SendPasswordCheck(const std::string& padded) override { said("check " + padded); }
-    void SendNewPassword(const std::string& padded) override { said("new " + padded); }
+    bool OpenPortOrReport() override { return true; }
+    bool ReopenPort(const Message&, bool) override { return true; }
+    void TakeLinkForPanel() override {}
+    void RefreshCommErrors() override {}
     void StopLivePoll() override { said("stop poll"); }
     void ResumePolling() override { said("resume poll"); }
     void ReturnToPolling() override { said("return to poll"); }
@@ -43,15 +46,66 @@ class FakeAccessHost : public AccessControl::Host {
     int changes = 0;
 };
 
+// The line the requests go out on: open, nobody answers.
+struct QuietLine : LinkListener {
+    QuietLine() {
+        link.setListener(this);
+        port.attach("COM3", nullptr);
+        link.aimPortAt("COM3");
+        EXPECT_TRUE(link.open());
+    }
+    void onReply(Tag) override {}
+    void onBlockBytes(std::size_t) override {}
+    void onBadReply() override {}
+    void onSendFailed(SendFailure) override {}
+    void onErrorCounted(int) override {}
+    void onResend(Tag) override {}
+    void onLinkLost(Tag) override {}
+
+    // Each request on the line: "send access bits", "check <entry>", "new <entry>".
+    std::vector<std::string> sent() const {
+        std::vector<std::string> out;
+        for (const auto& f : port.written) {
+            const std::string entry(
+                f.bytes.begin() + 1,
+                f.bytes.begin() +
+                    std::min<std::ptrdiff_t>(11, static_cast<std::ptrdiff_t>(f.bytes.size())));
+            switch (f.bytes.front()) {
+                case cmd::kAccessWrite:
+                    out.push_back("send access bits");
+                    break;
+                case cmd::kPasswordCheck:
+                    out.push_back("check " + entry);
+                    break;
+                case cmd::kNewPassword:
+                    out.push_back("new " + entry);
+                    break;
+                default:
+                    out.push_back("another request");
+            }
+        }
+        return out;
+    }
+
+    VirtualClock clock;
+    VirtualTimers timers{clock};
+    SimPort port{clock};
+    Link link{port, timers};
+};
+
 struct AccessControlTest : ::testing::Test {
     FakeAccessHost host;
+    QuietLine line;
     AccessLevel level;
     AccessPanelModel boxes;
     PasswordPanelModel password;
-    AccessControl access{host, level, boxes, password};
+    AccessControl access{host, line.link, level, boxes, password};
 
+    // What the dialogue asked of its host or sent to the controller.
     bool asked(const std::string& what) const {
-        return std::find(host.asked.begin(), host.asked.end(), what) != host.asked.end();
+        const auto sent = line.sent();
+        return std::ranges::find(host.asked, what) != host.asked.end() ||
+               std::ranges::find(sent, what) != sent.end();
     }
 };
 

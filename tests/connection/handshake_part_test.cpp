@@ -62,51 +62,71 @@ class HandshakeRig : public Handshake::Host, public TransferSequence::Host, publ
     // Handshake::Host
     BoxAnswer ShowBox(BoxKind kind, const Message& message, BoxButtons buttons) override {
         boxes.push_back({kind, message, buttons});
-        said.push_back("box");
+        Note("box");
         return buttons == BoxButtons::CancelIgnore ? answer : BoxAnswer::Ok;
     }
     void SetFunctionButtons(bool enable) override {
-        said.push_back(enable ? "function buttons on" : "function buttons off");
+        Note(enable ? "function buttons on" : "function buttons off");
     }
-    void ArmLinkStep(LinkStep step) override { said.push_back("arm " + StepName(step)); }
-    void SendInterfaceSetup(Byte command) override {
-        said.push_back("setup " + ToHex(std::vector<Byte>{command}));
-    }
-    void SendAccessQuery() override { said.push_back("access query"); }
-    void SendAccessQueryForDownload() override { said.push_back("access query for download"); }
+    void ArmLinkStep(LinkStep step) override { Note("arm " + StepName(step)); }
     void ControllerVersionRead(const std::string& version) override {
-        said.push_back("controller version " + version);
+        Note("controller version " + version);
     }
-    void ControllerSerialRead(const std::string& serial) override {
-        said.push_back("serial " + serial);
-    }
+    void ControllerSerialRead(const std::string& serial) override { Note("serial " + serial); }
     void InterfaceVersionRead(const std::string& version) override {
-        said.push_back("interface version " + version);
+        Note("interface version " + version);
     }
-    void SetOnline(bool on) override { said.push_back(on ? "online" : "offline"); }
-    void EndConnection(bool offline) override {
-        said.push_back(offline ? "end, offline look" : "end");
-    }
+    void SetOnline(bool on) override { Note(on ? "online" : "offline"); }
+    void EndConnection(bool offline) override { Note(offline ? "end, offline look" : "end"); }
     void Refused(MessageId why) override {
-        said.push_back("refused");
+        Note("refused");
         refusals.push_back(why);
     }
     const std::string& EditorVersion() const override { return editorVersion; }
 
-    // TransferSequence::Host
-    void SendBlockRead(int, int) override { said.push_back("block read"); }
-    void SendWordWrite(const std::array<Byte, 4>&) override { said.push_back("word write"); }
-    void SendSerialRequest() override { said.push_back("serial request"); }
-    void SendDownloadEnd() override { said.push_back("download end"); }
+    // RequestGate: the port is open and stays open.
+    bool OnlineWithPortOpen() const override { return link.isOpen(); }
+    bool OpenPortOrReport() override { return true; }
+    bool ReopenPort(const Message&, bool) override { return true; }
+    void TakeLinkForPanel() override {}
+    void RefreshCommErrors() override {}
+
+    // TransferSequence::Host: the serial number's request goes through the request table.
+    void SendRequest(Tag tag) override {
+        Note(tag == tag::kSerial ? "serial request" : "another request");
+    }
     void BlockReadsDone() override {}
     void WritesAbandoned() override {}
     void DownloadEnded() override {}
-    // The senders the request table reaches through the handshake; the steps that arm them
-    // are what these cases follow.
-    void SendIdentifyInterface() override { said.push_back("identify interface"); }
-    void SendIdentifyForUpload() override { said.push_back("identify for upload"); }
-    void SendIdentifyForDownload() override { said.push_back("identify for download"); }
-    void AccessLevelRead(int, Tag) override { said.push_back("access level read"); }
+    void AccessLevelRead(int, Tag) override { Note("access level read"); }
+
+    // What the handshake said and sent, in order: each frame on the line since the last
+    // entry comes before the entry.
+    Said& Told() {
+        NoteFrames();
+        return said;
+    }
+    void Note(std::string what) {
+        NoteFrames();
+        said.push_back(std::move(what));
+    }
+    void NoteFrames() {
+        for (; framesNoted < port.written.size(); ++framesNoted) {
+            said.push_back(FrameName(port.written[framesNoted].bytes));
+        }
+    }
+    std::string FrameName(const Bytes& frame) const {
+        for (Byte setup : {tag::kSetup1, tag::kSetup2, tag::kSetup3}) {
+            if (frame == InterfaceSetupFrame(setup)) {
+                return "setup " + ToHex(std::vector<Byte>{setup});
+            }
+        }
+        if (frame == AccessQueryFrame()) {
+            return link.lastCommand() == tag::kAccessQueryForDownload ? "access query for download"
+                                                                      : "access query";
+        }
+        return "frame " + ToHex(frame);
+    }
 
     // LinkListener: the handshake itself hears no bytes.
     void onReply(Tag) override {}
@@ -129,6 +149,7 @@ class HandshakeRig : public Handshake::Host, public TransferSequence::Host, publ
     std::string editorVersion = "RKXAAC001";
     BoxAnswer answer = BoxAnswer::Ok;  // to the Cancel/Ignore question
     Said said;
+    std::size_t framesNoted = 0;
     std::vector<Box> boxes;
     std::vector<MessageId> refusals;
 };
@@ -136,36 +157,36 @@ class HandshakeRig : public Handshake::Host, public TransferSequence::Host, publ
 TEST(HandshakePart, AnUploadSetsUpTheInterfaceThenReadsVersionAndSerialAtMark) {
     HandshakeRig rig;
     rig.handshake.Begin(Handshake::Purpose::Upload);
-    EXPECT_EQ(rig.said, Said{"arm identify interface"});
+    EXPECT_EQ(rig.Told(), Said{"arm identify interface"});
 
-    rig.said.clear();
+    rig.Told().clear();
     rig.handshake.OnInterfaceVersion("C01AAA001");
-    EXPECT_EQ(rig.said, (Said{"interface version C01AAA001", "setup 82"}));
+    EXPECT_EQ(rig.Told(), (Said{"interface version C01AAA001", "setup 82"}));
 
     // A set-up command answered after a resend leaves no errors towards losing the link.
     rig.link.countError();
     rig.link.countError();
-    rig.said.clear();
+    rig.Told().clear();
     rig.handshake.OnSetupAcknowledged(tag::kSetup1);
     EXPECT_EQ(rig.link.errorCount(), 0);
     rig.handshake.OnSetupAcknowledged(tag::kSetup2);
     EXPECT_EQ(rig.port.parity(), Parity::Space) << "the interface is still being set up";
     rig.handshake.OnSetupAcknowledged(tag::kSetup3);
-    EXPECT_EQ(rig.said, (Said{"setup 83", "setup 84", "arm identify for upload"}));
+    EXPECT_EQ(rig.Told(), (Said{"setup 83", "setup 84", "arm identify for upload"}));
     EXPECT_EQ(rig.port.parity(), Parity::Mark) << "the controller answers at MARK";
 
-    rig.said.clear();
+    rig.Told().clear();
     rig.handshake.OnControllerVersionForUpload("RKXAAC001");
-    EXPECT_EQ(rig.said, Said{"controller version RKXAAC001"});
+    EXPECT_EQ(rig.Told(), Said{"controller version RKXAAC001"});
     rig.clock.advance(IntervalMs(TimerId::WritePacing));
-    EXPECT_EQ(rig.said, (Said{"controller version RKXAAC001", "serial request"}))
+    EXPECT_EQ(rig.Told(), (Said{"controller version RKXAAC001", "serial request"}))
         << "the serial number is asked at the next pacing tick";
     rig.clock.advance(10 * IntervalMs(TimerId::WritePacing));
-    EXPECT_EQ(rig.said.size(), 2u) << "and only once";
+    EXPECT_EQ(rig.Told().size(), 2u) << "and only once";
 
-    rig.said.clear();
+    rig.Told().clear();
     rig.handshake.OnSerialNumber("000123456");
-    EXPECT_EQ(rig.said, (Said{"serial 000123456", "online", "access query"}));
+    EXPECT_EQ(rig.Told(), (Said{"serial 000123456", "online", "access query"}));
     EXPECT_TRUE(rig.boxes.empty());
     EXPECT_TRUE(rig.refusals.empty());
 }
@@ -187,11 +208,11 @@ TEST(HandshakePart, OnlyACanInterfaceOfFamilyC01OrC02IsSetUp) {
         HandshakeRig rig;
         rig.handshake.OnInterfaceVersion(c.version);
         if (c.accepted) {
-            EXPECT_EQ(rig.said, (Said{"interface version " + c.version, "setup 82"}));
+            EXPECT_EQ(rig.Told(), (Said{"interface version " + c.version, "setup 82"}));
             EXPECT_TRUE(rig.boxes.empty());
             continue;
         }
-        EXPECT_EQ(rig.said, (Said{"end, offline look", "box", "refused"}));
+        EXPECT_EQ(rig.Told(), (Said{"end, offline look", "box", "refused"}));
         ASSERT_EQ(rig.boxes.size(), 1u);
         EXPECT_EQ(rig.boxes[0].kind, BoxKind::Warning);
         EXPECT_EQ(rig.boxes[0].message.id, MessageId::InterfaceNotSupported);
@@ -289,7 +310,7 @@ TEST(HandshakePart, ADownloadGoesOnOnlyToAControllerOfTheEditorsRevisionOrWhenIg
         rig.answer = c.answer;
         rig.InterfaceReady(Handshake::Purpose::Download);
         rig.handshake.OnControllerVersionForDownload(c.controller);
-        EXPECT_EQ(rig.said, c.said);
+        EXPECT_EQ(rig.Told(), c.said);
         std::vector<MessageId> boxes;
         for (const Box& box : rig.boxes) {
             EXPECT_EQ(box.kind, BoxKind::Warning);
@@ -312,17 +333,17 @@ TEST(HandshakePart, ARestartRunsTheHandshakeAgainForThePurposeItHad) {
     rig.handshake.Begin(Handshake::Purpose::Download);
     rig.handshake.FirstConnectRetried();
     rig.handshake.Restart();
-    EXPECT_EQ(rig.said, (Said{"arm identify interface", "arm identify interface"}));
+    EXPECT_EQ(rig.Told(), (Said{"arm identify interface", "arm identify interface"}));
     EXPECT_FALSE(rig.handshake.FirstConnectPending()) << "the silent retry is had once";
     rig.handshake.OnInterfaceVersion("C01AAA001");
     for (Tag setup : {tag::kSetup1, tag::kSetup2, tag::kSetup3}) {
         rig.handshake.OnSetupAcknowledged(setup);
     }
-    EXPECT_EQ(rig.said.back(), "arm identify for download");
+    EXPECT_EQ(rig.Told().back(), "arm identify for download");
 
     rig.InterfaceReady(Handshake::Purpose::Upload);
     rig.handshake.Restart();
-    EXPECT_EQ(rig.said, Said{"arm identify interface"});
+    EXPECT_EQ(rig.Told(), Said{"arm identify interface"});
     EXPECT_EQ(rig.handshake.purpose(), Handshake::Purpose::Upload);
 }
 

@@ -3,6 +3,7 @@
 // given by hand, so each test says exactly when the controller answered.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -17,9 +18,13 @@ namespace {
 
 constexpr int kPacingMs = 30;
 
-class SequenceRig : public TransferSequence::Host {
+class SequenceRig : public TransferSequence::Host, public LinkListener {
   public:
     SequenceRig() {
+        link.setListener(this);
+        port.attach("COM3", nullptr);
+        link.aimPortAt("COM3");
+        EXPECT_TRUE(link.open());
         timers.onTick = [this](TimerId id) {
             if (id == TimerId::WritePacing) sequence.OnPacingTick();
         };
@@ -29,25 +34,63 @@ class SequenceRig : public TransferSequence::Host {
     // Runs pacing ticks; each word written is acknowledged at once when `acknowledge`.
     void runTicks(int ticks, bool acknowledge) {
         for (int i = 0; i < ticks; ++i) {
-            const std::size_t before = writes.size();
+            const std::size_t before = writes().size();
             clock.advance(kPacingMs);
-            if (acknowledge && writes.size() > before) sequence.OnWordAcknowledged();
+            if (acknowledge && writes().size() > before) sequence.OnWordAcknowledged();
         }
     }
     std::vector<int> addresses() const {
         std::vector<int> out;
-        for (const auto& w : writes) out.push_back(w[0] << 8 | w[1]);
+        for (const auto& w : writes()) out.push_back(w[0] << 8 | w[1]);
         return out;
     }
 
+    // The requests as they went out on the line: the block reads (start, count), the words
+    // written, and the "R"s.
+    std::vector<std::pair<int, int>> blockReads() const {
+        std::vector<std::pair<int, int>> out;
+        for (const auto& f : port.written) {
+            if (f.bytes.front() == cmd::kBlockRead) {
+                out.emplace_back(ReadWord(f.bytes, 1), ReadWord(f.bytes, 3));
+            }
+        }
+        return out;
+    }
+    std::vector<std::array<Byte, 4>> writes() const {
+        std::vector<std::array<Byte, 4>> out;
+        for (const auto& f : port.written) {
+            if (f.bytes.front() == cmd::kWordWrite) {
+                out.push_back({f.bytes[1], f.bytes[2], f.bytes[3], f.bytes[4]});
+            }
+        }
+        return out;
+    }
+    int ends() const {
+        return static_cast<int>(
+            std::ranges::count(port.written, DownloadEndFrame(), &WrittenFrame::bytes));
+    }
+
     // TransferSequence::Host
-    void SendBlockRead(int start, int count) override { blockReads.push_back({start, count}); }
-    void SendWordWrite(const std::array<Byte, 4>& payload) override { writes.push_back(payload); }
-    void SendSerialRequest() override { ++serialRequests; }
-    void SendDownloadEnd() override { ++ends; }
+    bool OnlineWithPortOpen() const override { return link.isOpen(); }
+    bool OpenPortOrReport() override { return true; }
+    bool ReopenPort(const Message&, bool) override { return true; }
+    void TakeLinkForPanel() override {}
+    void RefreshCommErrors() override {}
+    void SendRequest(Tag tag) override {
+        if (tag == tag::kSerial) ++serialRequests;
+    }
     void BlockReadsDone() override { ++blockReadsDone; }
     void WritesAbandoned() override { ++abandoned; }
     void DownloadEnded() override {}
+
+    // LinkListener: the replies are given by hand.
+    void onReply(Tag) override {}
+    void onBlockBytes(std::size_t) override {}
+    void onBadReply() override {}
+    void onSendFailed(SendFailure) override {}
+    void onErrorCounted(int) override {}
+    void onResend(Tag) override {}
+    void onLinkLost(Tag) override {}
 
     VirtualClock clock;
     VirtualTimers timers{clock};
@@ -57,10 +100,7 @@ class SequenceRig : public TransferSequence::Host {
     ProgressModel progress;
     TransferSequence sequence{*this, link, timers, editor, progress};
 
-    std::vector<std::pair<int, int>> blockReads;
-    std::vector<std::array<Byte, 4>> writes;
     int serialRequests = 0;
-    int ends = 0;
     int blockReadsDone = 0;
     int abandoned = 0;
 };
@@ -97,10 +137,10 @@ TEST(TransferSequencePart, ADownloadWritesEachWordInOrderThenEnds) {
     rig.runTicks(40, true);
 
     EXPECT_EQ(rig.addresses(), DownloadAddresses());
-    for (std::size_t i = 0; i < rig.writes.size(); ++i) {
-        EXPECT_EQ(rig.writes[i], WordAt(rig.editor, DownloadAddresses()[i])) << "word " << i;
+    for (std::size_t i = 0; i < rig.writes().size(); ++i) {
+        EXPECT_EQ(rig.writes()[i], WordAt(rig.editor, DownloadAddresses()[i])) << "word " << i;
     }
-    EXPECT_EQ(rig.ends, 1) << "\"R\" once, after the last word";
+    EXPECT_EQ(rig.ends(), 1) << "\"R\" once, after the last word";
     EXPECT_EQ(rig.sequence.wordsAcknowledged(), 22);
     EXPECT_EQ(rig.sequence.addressesWritten(), DownloadAddresses());
     EXPECT_FALSE(rig.sequence.StepPending()) << "after \"R\" nothing is left to execute";
@@ -114,20 +154,20 @@ TEST(TransferSequencePart, NoWordGoesOutBeforeTheLastOneWasAcknowledged) {
     rig.sequence.PrepareWrites();
     rig.sequence.StartWrites();
     rig.runTicks(1, false);
-    ASSERT_EQ(rig.writes.size(), 1u);
+    ASSERT_EQ(rig.writes().size(), 1u);
 
     rig.runTicks(10, false);
-    EXPECT_EQ(rig.writes.size(), 1u) << "ticks without the acknowledgement send nothing";
+    EXPECT_EQ(rig.writes().size(), 1u) << "ticks without the acknowledgement send nothing";
     EXPECT_EQ(rig.sequence.wordsAcknowledged(), 0);
 
     // A resend repeats the same word and sends nothing new.
     rig.sequence.ResendWrite();
-    ASSERT_EQ(rig.writes.size(), 2u);
-    EXPECT_EQ(rig.writes[1], rig.writes[0]);
+    ASSERT_EQ(rig.writes().size(), 2u);
+    EXPECT_EQ(rig.writes()[1], rig.writes()[0]);
 
     rig.sequence.OnWordAcknowledged();
     rig.runTicks(1, false);
-    ASSERT_EQ(rig.writes.size(), 3u);
+    ASSERT_EQ(rig.writes().size(), 3u);
     EXPECT_EQ(rig.addresses().back(), 1) << "the next word follows the acknowledgement";
 }
 
@@ -139,15 +179,15 @@ TEST(TransferSequencePart, AnEditDuringTheDownloadReachesTheWordsStillToCome) {
     rig.sequence.PrepareWrites();
     rig.sequence.StartWrites();
     rig.runTicks(3, true);
-    ASSERT_EQ(rig.writes.size(), 3u);
+    ASSERT_EQ(rig.writes().size(), 3u);
 
     rig.editor.Load_input = 3;     // word 0, already sent
     rig.editor.PumpCan.Id = 0x2A;  // the last region, still to come
     rig.runTicks(40, true);
     ASSERT_EQ(rig.addresses(), DownloadAddresses());
-    EXPECT_EQ(rig.writes[0], WordAt(before, 0));
+    EXPECT_EQ(rig.writes()[0], WordAt(before, 0));
     ASSERT_NE(WordAt(before, 27), WordAt(rig.editor, 27)) << "the edit changes word 27";
-    EXPECT_EQ(rig.writes[17], WordAt(rig.editor, 27));
+    EXPECT_EQ(rig.writes()[17], WordAt(rig.editor, 27));
 }
 
 // Stopped, a sequencer stays stopped: a late acknowledgement or tick must not resume the
@@ -170,14 +210,14 @@ TEST(TransferSequencePart, StoppedItResumesNothingAndADownloadCutShortIsAbandone
             rig.sequence.StartWrites();
             rig.runTicks(c.ticks, true);
         }
-        const std::size_t sent = rig.writes.size();
-        const int ends = rig.ends;
+        const std::size_t sent = rig.writes().size();
+        const int ends = rig.ends();
         rig.sequence.Stop();
         EXPECT_EQ(rig.abandoned, c.abandoned);
         rig.sequence.MarkStepDone();
         rig.runTicks(10, true);
-        EXPECT_EQ(rig.writes.size(), sent);
-        EXPECT_EQ(rig.ends, ends);
+        EXPECT_EQ(rig.writes().size(), sent);
+        EXPECT_EQ(rig.ends(), ends);
         EXPECT_FALSE(rig.sequence.Active());
     }
 }
@@ -202,13 +242,13 @@ TEST(TransferSequencePart, AnUploadReadsTheSerialThenTheFourRegionsIntoItsTarget
     rig.sequence.ReadBlocksInto(target);
     EXPECT_EQ(rig.progress.maximum, rig.sequence.ProgressMaximum());
     for (const Region region : kRegions) {
-        ASSERT_FALSE(rig.blockReads.empty());
-        EXPECT_EQ(rig.blockReads.back(),
+        ASSERT_FALSE(rig.blockReads().empty());
+        EXPECT_EQ(rig.blockReads().back(),
                   std::make_pair(RegionStartAddress(region), RegionWordCount(region)));
         EXPECT_EQ(rig.blockReadsDone, 0);
         rig.sequence.OnBlockReply(EncodeRegionReply(controller, region));
     }
-    EXPECT_EQ(rig.blockReads.size(), 4u);
+    EXPECT_EQ(rig.blockReads().size(), 4u);
     EXPECT_EQ(rig.blockReadsDone, 1);
     EXPECT_EQ(target, controller);
     EXPECT_FALSE(rig.progress.visible);
@@ -221,14 +261,14 @@ TEST(TransferSequencePart, AResentBlockReadAsksForTheSameBlock) {
     ControllerSettings target;
     rig.sequence.ReadBlocksInto(target);
     rig.sequence.OnBlockReply(EncodeRegionReply(ControllerSettings{}, Region::PumpRegion));
-    ASSERT_EQ(rig.blockReads.size(), 2u);
+    ASSERT_EQ(rig.blockReads().size(), 2u);
     rig.sequence.ResendBlockRead();
-    ASSERT_EQ(rig.blockReads.size(), 3u);
-    EXPECT_EQ(rig.blockReads[2], rig.blockReads[1]);
+    ASSERT_EQ(rig.blockReads().size(), 3u);
+    EXPECT_EQ(rig.blockReads()[2], rig.blockReads()[1]);
     rig.sequence.OnBlockReply(EncodeRegionReply(ControllerSettings{}, Region::RpmCanRegion));
-    ASSERT_EQ(rig.blockReads.size(), 4u);
-    EXPECT_EQ(rig.blockReads[3], std::make_pair(RegionStartAddress(Region::InjCanRegion),
-                                                RegionWordCount(Region::InjCanRegion)));
+    ASSERT_EQ(rig.blockReads().size(), 4u);
+    EXPECT_EQ(rig.blockReads()[3], std::make_pair(RegionStartAddress(Region::InjCanRegion),
+                                                  RegionWordCount(Region::InjCanRegion)));
 }
 
 }  // namespace
