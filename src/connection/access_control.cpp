@@ -42,7 +42,7 @@ void AccessControl::OpenAccessLevels() {
     auto& panel = passwordPanel_;
     panel.caption = "Password";
     AskFor(PasswordStep::EnterPassword);
-    if (host_.OnlineWithPortOpen()) {
+    if (gate_.OnlineWithPortOpen()) {
         accessPanel_.sendEnabled = true;
         panel.visible = true;
         ClearEntry();
@@ -91,10 +91,10 @@ void AccessControl::SendRequest(Tag tag) {
 }
 
 void AccessControl::Send(Tag tag, const Bytes& frame) {
-    if (!host_.OpenPortOrReport()) return;
-    host_.TakeLinkForPanel();
+    if (!gate_.OpenPortOrReport()) return;
+    gate_.TakeLinkForPanel();
     link_.send(tag, frame);
-    host_.RefreshCommErrors();
+    gate_.RefreshCommErrors();
 }
 
 bool AccessControl::OnReply(Tag tag, const Bytes& reply) {
@@ -118,7 +118,7 @@ void AccessControl::CloseAccessPanels() {
     // The dialogue is over: nothing of what was typed stays behind.
     entry_.clear();
     newEntry_.clear();
-    host_.ResumePolling();
+    gate_.ResumePolling();
 }
 
 void AccessControl::StartPasswordChange() {
@@ -168,7 +168,7 @@ bool AccessControl::OnAccessWriteAnswer(Verdict verdict) {
         host_.CloseOptionsPanel();
         host_.AccessGranted();
     } else if (verdict == Verdict::No) {
-        host_.StopLivePoll();
+        gate_.StopLivePoll();
         host_.ShowBox(BoxKind::Warning, msg::kAccessRefused);
     }
     return verdict != Verdict::Other;
@@ -186,7 +186,7 @@ bool AccessControl::OnPasswordAnswer(Tag tag, Verdict verdict) {
             panel.visible = false;
             accessPanel_.visible = true;
         } else {
-            host_.StopLivePoll();
+            gate_.StopLivePoll();
             host_.ShowBox(BoxKind::Warning, msg::kPasswordWrong);
             ClearEntry();
         }
@@ -200,7 +200,7 @@ bool AccessControl::OnPasswordAnswer(Tag tag, Verdict verdict) {
         // The operator is done with the panels: hand the window and the polling back as
         // leaving them with Cancel does.
         host_.CloseOptionsPanel();
-        host_.ReturnToPolling();
+        gate_.ReturnToPolling();
     } else {
         host_.ShowBox(BoxKind::Warning, msg::kNewPasswordRefused);
         ClearEntry();

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "connection/dialogs.h"
-#include "connection/request_gate.h"
+#include "connection/link_gate.h"
 #include "connection/request_owner.h"
 #include "connection/screen_change.h"
 #include "connection/screen_model.h"
@@ -38,7 +38,7 @@ class AccessControl : public AccessCommands, public RequestOwner {
   public:
     // What the dialogues need of the rest of the connection.
     // Its operator commands end by telling the host that the screen changed.
-    class Host : public ScreenChangeSink, public BoxSink, public RequestGate {
+    class Host : public ScreenChangeSink, public BoxSink {
       public:
         virtual ~Host() = default;
         // The panels open over the options panel: its buttons and pump settings make room.
@@ -46,10 +46,6 @@ class AccessControl : public AccessCommands, public RequestOwner {
         // The dialogue is over: the options panel it opened from closes with it, and the
         // window's commands come back.
         virtual void CloseOptionsPanel() = 0;
-        // The poll stops while a refusal is on screen, and comes back when the panels close.
-        virtual void StopLivePoll() = 0;
-        virtual void ResumePolling() = 0;
-        virtual void ReturnToPolling() = 0;
         // The controller took the new level: the connection applies it.
         virtual void AccessGranted() = 0;
         // The controller took the new password.
@@ -57,9 +53,10 @@ class AccessControl : public AccessCommands, public RequestOwner {
     };
 
     // `access` is the level the boxes show and the gating reads.
-    AccessControl(Host& host, Link& link, AccessLevel& access, AccessPanelModel& accessPanel,
-                  PasswordPanelModel& passwordPanel)
+    AccessControl(Host& host, LinkGate& gate, Link& link, AccessLevel& access,
+                  AccessPanelModel& accessPanel, PasswordPanelModel& passwordPanel)
         : host_(host),
+          gate_(gate),
           link_(link),
           access_(access),
           accessPanel_(accessPanel),
@@ -103,6 +100,7 @@ class AccessControl : public AccessCommands, public RequestOwner {
     void KeepDashboardOnlyReadOnly();
 
     Host& host_;
+    LinkGate& gate_;
     Link& link_;
     AccessLevel& access_;
     AccessPanelModel& accessPanel_;

@@ -16,7 +16,7 @@ void Engine::AccessLevelRead(int word, Tag tag) {
         // The editor's version is not the controller's here: judge the controller's own.
         if (!IsControllerVersion(compare_.version())) {
             compare_.Cancel();
-            StopPolling();
+            keeper_.StopPolling();
             screen_.progress.visible = false;
             SetFunctionButtons(true);
             ShowBox(BoxKind::Warning,
@@ -66,7 +66,7 @@ bool Engine::ApplyRestrictedAccess() {
 void Engine::ApplyAccessLevel() {
     if (ApplyRestrictedAccess()) return;
     screen_.functions.f4.enabled = true;
-    StopPolling();
+    keeper_.StopPolling();
     transfer_.Stop();
     screen_.progress.progress = 0;
     screen_.progress.visible = true;

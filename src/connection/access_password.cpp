@@ -1,16 +1,7 @@
-// What the access controller asks of the link.
+// What the access dialogue asks of the connection.
 #include "connection/engine.h"
 
 namespace rkx {
-
-void Engine::StopLivePoll() {
-    timers_.setEnabled(TimerId::LivePoll, false);
-}
-
-void Engine::ReturnToPolling() {
-    link_.unmute();
-    live_.Send();
-}
 
 void Engine::AccessGranted() {
     link_.unmute();

@@ -9,7 +9,7 @@ namespace rkx {
 
 Engine::Engine(SerialPort& port, TimerService& timers, Dialogs& dialogs, StartupOptions options)
     : link_(port, timers), timers_(timers), dialogs_(dialogs), options_(std::move(options)) {
-    link_.setListener(this);
+    link_.setListener(&keeper_);
     if (!options_.localTime) options_.localTime = SystemLocalTime;
     testResults_.onPumpTestRecorded = [this] { Emit(EngineEvent::PumpTestDone); };
     testResults_.onFlowTestRecorded = [this] { Emit(EngineEvent::FlowTestDone); };
@@ -40,7 +40,7 @@ void Engine::Start() {
 // A download cut short by closing the tool ends as one the link lost: the controller holds
 // part of the new settings, and whoever keeps records must hear of it.
 void Engine::Shutdown() {
-    HaltLink();
+    keeper_.HaltLink();
     Changed();
 }
 
@@ -89,6 +89,14 @@ void Engine::SetSerialNumber(const std::string& serial) {
     identity_.serial = screen_.serialNumber = serial;
 }
 
+void Engine::ArmLinkStep(LinkStep step) {
+    linkSteps_.Arm(step);
+}
+
+void Engine::ProbeNextPort() {
+    ports_.ProbeStep();
+}
+
 void Engine::Changed() {
     if (onScreenChanged) onScreenChanged();
 }
@@ -105,11 +113,6 @@ void Engine::Emit(EngineEvent event, const Outcome& outcome) {
 
 void Engine::EndAwaited(const Outcome& outcome) {
     if (awaited_) Emit(*awaited_, outcome);
-}
-
-void Engine::RefreshCommErrors() {
-    screen_.functions.commErrors =
-        std::string(msg::kCommErrorsPrefix) + std::to_string(link_.errorCount());
 }
 
 }  // namespace rkx

@@ -15,10 +15,12 @@
 #include "connection/engine_events.h"
 #include "connection/gating.h"
 #include "connection/handshake.h"
+#include "connection/link_keeper.h"
 #include "connection/link_steps.h"
 #include "connection/live_poll.h"
 #include "connection/messages.h"
 #include "connection/options_control.h"
+#include "connection/outcome.h"
 #include "connection/port_selection.h"
 #include "connection/pump_test.h"
 #include "connection/request_table.h"
@@ -61,40 +63,6 @@ struct ControllerIdentity {
     std::string interfaceVersion;  // the CAN interface's, from the last handshake
     // The controller's own, from the last handshake; empty until a controller answered.
     std::string controllerVersion;
-};
-
-// Milestones that programs driving the engine without a window wait for, and that the
-// history records. Upload, download, lock and compare each end in their event once,
-// whatever the outcome; WentOffline tells of any lost link. The others are the history's:
-// `DownloadFailed` comes when a download stopped after its writes began, before the
-// controller's end reply, with `transfer().wordsAcknowledged()` telling how far it got.
-enum class EngineEvent {
-    UploadDone,
-    DownloadDone,
-    Locked,
-    CompareDone,
-    WentOffline,
-    DownloadFailed,
-    AccessLevelSent,
-    PasswordChanged,
-    PumpTestDone,  // `records().lastPumpTest` holds the run
-    FlowTestDone,  // `records().lastFlowTest` holds the result
-};
-
-// How a command ended: done, refused (a version, a file or the operator's answer stopped
-// it) or failed (the port or the link); `reason` says which, `detail` the system's words.
-struct Outcome {
-    enum class Kind { Done, Refused, Failed };
-    Kind kind = Kind::Done;
-    std::optional<MessageId> reason;
-    std::string detail;
-
-    static Outcome Done() { return {}; }
-    static Outcome Refused(MessageId why) { return {Kind::Refused, why, {}}; }
-    static Outcome Failed(MessageId why, std::string detail = {}) {
-        return {Kind::Failed, why, std::move(detail)};
-    }
-    bool done() const { return kind == Kind::Done; }
 };
 
 // What the operator does with the controller as a whole, from the up/down menu, the keys and
@@ -168,7 +136,6 @@ enum class ViewCommand {
 class Engine : private TransferCommands,
                private EditorCommands,
                private PortAndTimerEvents,
-               private LinkListener,
                private PumpTest::Host,
                private AccessControl::Host,
                private TransferSequence::Host,
@@ -176,7 +143,7 @@ class Engine : private TransferCommands,
                private OptionsControl::Host,
                private PortSelection::Host,
                private LinkSteps::Host,
-               private LivePoll::Host {
+               private LinkKeeper::Host {
   public:
     Engine(SerialPort& port, TimerService& timers, Dialogs& dialogs, StartupOptions options);
 
@@ -187,7 +154,7 @@ class Engine : private TransferCommands,
     const Link& link() const { return link_; }
     const TransferSequence& transfer() const { return transfer_; }
     const Comparison& comparison() const { return compare_; }
-    bool online() const override { return online_; }
+    bool online() const { return keeper_.online(); }
     const ControllerIdentity& identity() const { return identity_; }
     // The mapping file last opened or saved; the editor holds changes not saved to it when
     // its settings differ from the file's.
@@ -263,92 +230,54 @@ class Engine : private TransferCommands,
     void SetOptionsButtons(bool visible) override;
     void SetOptionsOkCaption() override;
     void ApplyAccessLevel();
+    // The branches of a dashboard-only or no-access level; false at full access.
+    bool ApplyRestrictedAccess();
 
-    // Link state machine and the helpers the sequences share.
     void ArmLinkStep(LinkStep step) override;
-    void StopPolling();
-    void AbandonTransfer();
-    void TakeLinkForPanel() override;
-    void HaltLink();
-    // Every way the link is lost ends here: everything on it stops, the dashboard shows
-    // offline and the port is closed; `why`, when given, is shown in an error box.
-    void GoOffline(const std::optional<Message>& why);
-    // What the port selection asks of the link.
-    void TakeLinkForSearch() override;
-    void DropLinkAfterOpenFailure() override;
-    bool LinkSequenceRunning() const;
-    void ResumePolling() override;
-    void SetOnline(bool on) override;
+    void ProbeNextPort() override;
     // What the handshake learns, and its end when refused.
     void ControllerVersionRead(const std::string& version) override;
     void ControllerSerialRead(const std::string& serial) override;
     void InterfaceVersionRead(const std::string& version) override;
+    void AccessLevelRead(int word, Tag tag) override;
     void EndConnection(bool offline) override;
+    void Refused(MessageId why) override { EndAwaited(Outcome::Refused(why)); }
     const std::string& EditorVersion() const override { return identity_.version; }
     void CheckDisplayedVersion();
 
-    // What the link reports.
-    void onReply(Tag tag) override;
-    void onBlockBytes(std::size_t count) override;
-    void onBadReply() override;
-    void onSendFailed(SendFailure why) override;
-    void onErrorCounted(int count) override;
-    void onResend(Tag tag) override;
-    void onLinkLost(Tag lastTag) override;
-
-    // Link steps and replies.
-    void SendRequest(Tag tag) override;
-    void StartDashboardPoll() override;
-    void ProbeNextPort() override;
     // What the parts that own the requests report.
-    void AccessLevelRead(int word, Tag tag) override;
     void TestWriteNotSent() override;
     void TestWriteAcknowledged() override;
     void TestWriteResent() override;
     void PasswordChanged() override;
     void Locked() override;
     void DownloadEnded() override;
-
-    // Transfers.
     void BlockReadsDone() override;
     void WritesAbandoned() override;
-    void StartSettingsWrite();
-    bool RefuseForeignSettings();
 
-    // Live data and recovery.
-    void PollTick();
-    void RetryFirstConnect();
-    // What the pump test asks of the link.
-    void TakeLinkForTest() override;
-    void QueueTestWrite(int percent) override;
-
-    void ToggleOnline();
-    // The branches of a dashboard-only or no-access level; false at full access.
-    bool ApplyRestrictedAccess();
-    bool OpenPort() override;
-    bool OpenPortOrReport() override;
-    bool ReopenPort(const Message& ifNot, bool retryQuietly) override;
-    bool OnlineWithPortOpen() const override { return online() && link_.isOpen(); }
-    // What the access controller asks of the link.
-    void StopLivePoll() override;
-    void ReturnToPolling() override;
-    void AccessGranted() override;
-    void MakeRoomForAccessPanels() override;
-    void CloseOptionsPanel() override;
-    // What the options panel asks of the link.
-    void SendSettings() override;
-    void RefreshCommErrors() override;
-    void Changed() override;
-    void SetEditorVersion(const std::string& version);
-    void SetSerialNumber(const std::string& serial);
-    void Emit(EngineEvent event, const Outcome& outcome = {});
-    // The command a program waits for now ends in its event with `outcome`.
-    void Await(EngineEvent event) { awaited_ = event; }
-    void EndAwaited(const Outcome& outcome);
-    void Refused(MessageId why) override { EndAwaited(Outcome::Refused(why)); }
+    // The sequences the operator starts.
     void StartUpload(bool compare);
     void BeginConnect(const char* caption);
     void FinishCompare();
+    void StartSettingsWrite();
+    bool RefuseForeignSettings();
+    void ToggleOnline();
+    void PollTick();
+    void RetryFirstConnect();
+    void QueueTestWrite(int percent) override;
+    // What the access dialogue and the options panel ask.
+    void AccessGranted() override;
+    void MakeRoomForAccessPanels() override;
+    void CloseOptionsPanel() override;
+    void SendSettings() override;
+
+    void Changed() override;
+    void SetEditorVersion(const std::string& version);
+    void SetSerialNumber(const std::string& serial);
+    void Emit(EngineEvent event, const Outcome& outcome = {}) override;
+    // The command a program waits for now ends in its event with `outcome`.
+    void Await(EngineEvent event) { awaited_ = event; }
+    void EndAwaited(const Outcome& outcome) override;
 
     Link link_;
     TimerService& timers_;
@@ -360,38 +289,46 @@ class Engine : private TransferCommands,
     TestResults testResults_{records_,           screen_.pumpTest.flowResult,
                              options_.appFolder, options_.decimalSeparator,
                              options_.localTime, [this] { return identity_.serial; }};
-    PumpTest pumpTest_{*this, timers_, screen_.pumpTest, testResults_};
-    AccessControl access_{*this, link_, screen_.access, screen_.accessPanel, screen_.passwordPanel};
     ControllerSettings settings_;
-    OptionsControl optionsControl_{*this, screen_.options, screen_.can, settings_,
-                                   options_.appFolder};
-    LinkSteps linkSteps_{*this, link_, timers_};
-    LivePoll live_{*this,
+    // The parts hold references to each other and to the keeper, which holds references to
+    // them; none is used before the engine's constructor has run.
+    LinkKeeper keeper_{*this,
+                       link_,
+                       timers_,
+                       {transfer_,
+                        linkSteps_,
+                        live_,
+                        pumpTest_,
+                        ports_,
+                        {&handshake_, &transfer_, &access_, &ports_, &live_, &linkSteps_}},
+                       {screen_.dashboard, screen_.functions, screen_.progress}};
+    PumpTest pumpTest_{*this, keeper_, timers_, screen_.pumpTest, testResults_};
+    AccessControl access_{
+        *this, keeper_, link_, screen_.access, screen_.accessPanel, screen_.passwordPanel};
+    OptionsControl optionsControl_{*this,       keeper_,   screen_.options,
+                                   screen_.can, settings_, options_.appFolder};
+    LinkSteps linkSteps_{*this, keeper_, link_, timers_};
+    LivePoll live_{keeper_,
                    link_,
                    timers_,
                    screen_.dashboard,
                    screen_.powerNotice,
                    options_.decimalSeparator,
                    onLiveData};
-    TransferSequence transfer_{*this, link_, timers_, settings_, screen_.progress};
-    Handshake handshake_{*this, link_, transfer_};
+    TransferSequence transfer_{*this, keeper_, link_, timers_, settings_, screen_.progress};
+    Handshake handshake_{*this, keeper_, link_, transfer_};
     PortSelection ports_{*this,
+                         keeper_,
                          link_,
                          screen_.portDialog,
                          screen_.functions.comport.caption,
                          options_.appFolder,
                          options_.portWording};
-    // Starts online, before any port is open, so that the first connect may send.
-    bool online_ = true;
     ControllerIdentity identity_;
-    bool portVanishedHandled_ = false;
     std::optional<EngineEvent> awaited_;
     Comparison compare_{screen_.compare};
     MappingFileState mappingFile_;
     EngineEventListeners events_;
-    // The part that holds each conversation, in the order of Conversation.
-    std::array<RequestOwner*, kConversationCount> owners_{&handshake_, &transfer_, &access_,
-                                                          &ports_,     &live_,     &linkSteps_};
 };
 
 }  // namespace rkx

@@ -12,21 +12,21 @@ namespace rkx {
 void Handshake::SendRequest(Tag tag) {
     switch (tag) {
         case tag::kIdentifyInterface:
-            if (!host_.ReopenPort(msg::kPortNotAvailable, firstConnectPending_)) return;
+            if (!gate_.ReopenPort(msg::kPortNotAvailable, firstConnectPending_)) return;
             link_.resetLine(Parity::Space);
             link_.send(tag, IdentifyFrame());
             break;
         case tag::kIdentifyForUpload:
-            if (!link_.isOpen() && !host_.ReopenPort(msg::kPortNotAvailableUpload)) return;
+            if (!link_.isOpen() && !gate_.ReopenPort(msg::kPortNotAvailableUpload)) return;
             link_.purge();
             link_.send(tag, IdentifyFrame());
             break;
         case tag::kIdentifyForDownload:
-            if (!host_.OpenPortOrReport()) return;
+            if (!gate_.OpenPortOrReport()) return;
             link_.send(tag, IdentifyFrame());
             break;
         case tag::kSerial:
-            if (!host_.OpenPortOrReport()) return;
+            if (!gate_.OpenPortOrReport()) return;
             link_.send(tag, SerialRequestFrame());
             break;
         case tag::kAccessQuery:
@@ -41,13 +41,13 @@ void Handshake::SendRequest(Tag tag) {
 
 void Handshake::SendSetup(Byte command) {
     link_.send(command, InterfaceSetupFrame(command));
-    host_.RefreshCommErrors();
+    gate_.RefreshCommErrors();
 }
 
 void Handshake::SendAccessQuery(Tag tag) {
-    if (!host_.OnlineWithPortOpen()) return;
+    if (!gate_.OnlineWithPortOpen()) return;
     link_.send(tag, AccessQueryFrame());
-    host_.RefreshCommErrors();
+    gate_.RefreshCommErrors();
 }
 
 bool Handshake::OnReply(Tag tag, const Bytes& reply) {
@@ -127,7 +127,7 @@ void Handshake::OnControllerVersionForUpload(const std::string& version) {
 
 void Handshake::OnSerialNumber(const std::string& serial) {
     host_.ControllerSerialRead(serial);
-    host_.SetOnline(true);
+    gate_.SetOnline(true);
     SendAccessQuery(tag::kAccessQuery);
 }
 
@@ -155,7 +155,7 @@ void Handshake::OnControllerVersionForDownload(const std::string& system) {
     }
     link_.clearReply();
     transfer_.MarkStepDone();
-    host_.SetOnline(true);
+    gate_.SetOnline(true);
     SendAccessQuery(tag::kAccessQueryForDownload);
 }
 

@@ -9,7 +9,7 @@
 
 #include "connection/dialogs.h"
 #include "connection/gating.h"
-#include "connection/request_gate.h"
+#include "connection/link_gate.h"
 #include "connection/request_owner.h"
 #include "connection/steps.h"
 #include "connection/transfer_sequence.h"
@@ -22,9 +22,8 @@ class Handshake : public RequestOwner {
   public:
     enum class Purpose { Upload, Download };
 
-    // What the handshake learns, what its requests need of the port, and how it ends when
-    // refused.
-    class Host : public BoxSink, public FunctionButtonsGate, public RequestGate {
+    // What the handshake learns, and how it ends when refused.
+    class Host : public BoxSink, public FunctionButtonsGate {
       public:
         virtual void ArmLinkStep(LinkStep step) = 0;
         // The controller's access bits: what follows them is the engine's to decide.
@@ -33,7 +32,6 @@ class Handshake : public RequestOwner {
         virtual void ControllerVersionRead(const std::string& version) = 0;
         virtual void ControllerSerialRead(const std::string& serial) = 0;
         virtual void InterfaceVersionRead(const std::string& version) = 0;
-        virtual void SetOnline(bool on) = 0;
         // The handshake was refused: no poll, no gauge, and with `offline` the offline look.
         virtual void EndConnection(bool offline) = 0;
         // The connect ended without its purpose for `why` (shown in a box already).
@@ -45,8 +43,8 @@ class Handshake : public RequestOwner {
         ~Host() = default;
     };
 
-    Handshake(Host& host, Link& link, TransferSequence& transfer)
-        : host_(host), link_(link), transfer_(transfer) {}
+    Handshake(Host& host, LinkGate& gate, Link& link, TransferSequence& transfer)
+        : host_(host), gate_(gate), link_(link), transfer_(transfer) {}
 
     // Starts a connect for `purpose` at the next link step.
     void Begin(Purpose purpose);
@@ -76,6 +74,7 @@ class Handshake : public RequestOwner {
     void SendAccessQuery(Tag tag);
 
     Host& host_;
+    LinkGate& gate_;
     Link& link_;
     TransferSequence& transfer_;
     Purpose purpose_ = Purpose::Upload;

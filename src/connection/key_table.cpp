@@ -5,15 +5,15 @@
 namespace rkx {
 
 void Engine::SetFunctionButtons(bool enable) {
-    gating_.SetFunctionButtons(enable, OnlineWithPortOpen());
+    gating_.SetFunctionButtons(enable, keeper_.OnlineWithPortOpen());
 }
 
 void Engine::SetOptionsButtons(bool visible) {
-    gating_.SetOptionsButtons(visible, online());
+    gating_.SetOptionsButtons(visible, keeper_.online());
 }
 
 void Engine::SetOptionsOkCaption() {
-    gating_.SetOptionsOkCaption(online());
+    gating_.SetOptionsOkCaption(keeper_.online());
 }
 
 ViewCommand Engine::HandleKey(Key key, bool alt) {

@@ -50,13 +50,13 @@ void LinkSteps::Execute() {
     const LinkStepRow& row = kLinkSteps[static_cast<std::size_t>(vars_.linkStep)];
     switch (row.action) {
         case Send:
-            host_.SendRequest(row.request);
+            gate_.SendRequest(row.request);
             break;
         case CountError:
             link_.countError();
             break;
         case StartDashboardPoll:
-            host_.StartDashboardPoll();
+            gate_.StartDashboardPoll();
             break;
         case ProbeNextPort:
             host_.ProbeNextPort();
@@ -79,13 +79,13 @@ bool LinkSteps::HoldSequence() const {
 
 void LinkSteps::SendRequest(Tag tag) {
     if (tag == tag::kLock) {
-        if (!host_.online()) return;
+        if (!gate_.online()) return;
         // The link arms the time-out when the frame goes out; a refused send arms none.
         link_.send(tag::kLock, LockFrame());
-        host_.RefreshCommErrors();
+        gate_.RefreshCommErrors();
         return;
     }
-    if (!host_.OnlineWithPortOpen()) {
+    if (!gate_.OnlineWithPortOpen()) {
         host_.TestWriteNotSent();
         return;
     }

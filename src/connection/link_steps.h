@@ -5,6 +5,7 @@
 
 #include <array>
 
+#include "connection/link_gate.h"
 #include "connection/request_owner.h"
 #include "connection/steps.h"
 #include "link/link.h"
@@ -40,13 +41,7 @@ class LinkSteps : public RequestOwner {
   public:
     class Host {
       public:
-        // Sends the request of `tag` as its row in the request table says.
-        virtual void SendRequest(Tag tag) = 0;
-        virtual void StartDashboardPoll() = 0;
         virtual void ProbeNextPort() = 0;
-        virtual bool online() const = 0;
-        virtual bool OnlineWithPortOpen() const = 0;
-        virtual void RefreshCommErrors() = 0;
         // The lock was acknowledged.
         virtual void Locked() = 0;
         // The pump test's write went nowhere (offline), was acknowledged, or is sent again.
@@ -58,8 +53,9 @@ class LinkSteps : public RequestOwner {
         ~Host() = default;
     };
 
-    LinkSteps(Host& host, Link& link, TimerService& timers)
-        : host_(host), link_(link), timers_(timers) {}
+    // A step's request goes through the gate, which routes it to the part that owns it.
+    LinkSteps(Host& host, LinkGate& gate, Link& link, TimerService& timers)
+        : host_(host), gate_(gate), link_(link), timers_(timers) {}
 
     void Arm(LinkStep step);
     // The step to execute at the next tick, without arming it.
@@ -84,6 +80,7 @@ class LinkSteps : public RequestOwner {
     void Execute();
 
     Host& host_;
+    LinkGate& gate_;
     Link& link_;
     TimerService& timers_;
     StepVars vars_;

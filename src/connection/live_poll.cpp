@@ -5,11 +5,11 @@
 namespace rkx {
 
 void LivePoll::Send() {
-    if (!host_.OnlineWithPortOpen()) return;
+    if (!gate_.OnlineWithPortOpen()) return;
     // After a failed write the link is offline; polling must not start again behind it.
     if (!link_.send(tag::kLiveData, LiveDataRequestFrame())) return;
     timers_.setEnabled(TimerId::LivePoll, true);
-    host_.RefreshCommErrors();
+    gate_.RefreshCommErrors();
 }
 
 bool LivePoll::OnReply(Tag, const Bytes& reply) {

@@ -4,6 +4,7 @@
 
 #include <functional>
 
+#include "connection/link_gate.h"
 #include "connection/request_owner.h"
 #include "connection/screen_model.h"
 #include "link/link.h"
@@ -14,22 +15,13 @@ namespace rkx {
 
 class LivePoll : public RequestOwner {
   public:
-    class Host {
-      public:
-        virtual bool OnlineWithPortOpen() const = 0;
-        virtual void RefreshCommErrors() = 0;
-
-      protected:
-        ~Host() = default;
-    };
-
     // Writes the dashboard's values, their look, its lamps and voltage display, and the power
     // notice; the dashboard's online look is the engine's. `decimalSeparator` and
     // `onLiveData` are read at each reply, so they may be set after construction.
-    LivePoll(Host& host, Link& link, TimerService& timers, DashboardModel& dashboard,
+    LivePoll(LinkGate& gate, Link& link, TimerService& timers, DashboardModel& dashboard,
              PowerNoticeModel& powerNotice, const char& decimalSeparator,
              const std::function<void(const LiveData&)>& onLiveData)
-        : host_(host),
+        : gate_(gate),
           link_(link),
           timers_(timers),
           dashboard_(dashboard),
@@ -50,7 +42,7 @@ class LivePoll : public RequestOwner {
   private:
     void ShowStatusWord(int word);
 
-    Host& host_;
+    LinkGate& gate_;
     Link& link_;
     TimerService& timers_;
     DashboardModel& dashboard_;

@@ -29,7 +29,7 @@ Outcome Engine::OpenMappingFile(const std::string& path) {
         }
     }
     // Whatever the outcome, the operator now decides whether to download or stay offline.
-    SetOnline(false);
+    keeper_.SetOnline(false);
     link_.clearReply();
     timers_.setEnabled(TimerId::LivePoll, false);
     link_.cancelTimeout();

@@ -1,34 +1,14 @@
-// The link going online and offline: the dashboard's look of it, the one teardown of a
-// lost link (GoOffline), and the operator's switch between the two.
+// The operator's switch between online and offline: F10, the dashboard's switch and the
+// up/down menu's way out.
 #include "connection/engine.h"
 #include "connection/messages.h"
 #include "settings/live_data.h"
 
 namespace rkx {
-void Engine::SetOnline(bool on) {
-    auto& d = screen_.dashboard;
-    d.visible = true;
-    screen_.functions.f7.visible = on;
-    d.elementsVisible = on;
-    d.offlineLabelVisible = !on;
-    if (on) {
-        online_ = d.online = true;
-        d.caption.clear();
-        return;
-    }
-    const bool wasOnline = online();
-    pumpTest_.TestWritesInterrupted();
-    link_.close();
-    live_.ClearValues();
-    online_ = d.online = false;
-    d.caption = std::string(msg::kOffline);
-    screen_.progress.visible = false;
-    if (wasOnline) Emit(EngineEvent::WentOffline);
-}
 
 void Engine::ToggleOnlineFromDashboard() {
     if (screen_.access.no_access) return;
-    if (!online()) {
+    if (!keeper_.online()) {
         optionsControl_.Hide();
         access_.HidePanels();
     }
@@ -38,20 +18,20 @@ void Engine::ToggleOnlineFromDashboard() {
 
 void Engine::ToggleOnline() {
     if (screen_.access.no_access) return;
-    if (online()) {
-        SetOnline(false);
-        StopPolling();
+    if (keeper_.online()) {
+        keeper_.SetOnline(false);
+        keeper_.StopPolling();
         // A download taken offline runs through its remaining steps without sending. The
         // write whose answer the closed port will never bring counts as done, or the
         // sequencer would wait for it for ever.
         if (transfer_.StepPending()) transfer_.MarkStepDone();
         return;
     }
-    SetOnline(true);
+    keeper_.SetOnline(true);
     // Until a connection brings live values, the dashboard's values and lamps say they are
     // not live, as during any handshake.
     live_.SetValuesLive(false);
-    StopPolling();
+    keeper_.StopPolling();
     SetFunctionButtons(false);
     // The operator now chooses Up-load, Down-load or to stay offline; the port opens with
     // that choice.
@@ -61,28 +41,12 @@ void Engine::ToggleOnline() {
     menu.stayOfflineVisible = true;
 }
 
-// Everything that runs on the link stops: the poll, a request's time-out, an armed link
-// step and the write sequencer.
-void Engine::HaltLink() {
-    StopPolling();
-    transfer_.Stop();
-    linkSteps_.Cancel();
-}
-
-void Engine::GoOffline(const std::optional<Message>& why) {
-    HaltLink();
-    SetOnline(false);
-    if (!why) return;
-    ShowBox(BoxKind::Error, *why);
-    EndAwaited(Outcome::Failed(why->id, why->detail));
-}
-
 void Engine::StayOffline() {
     screen_.upDownMenu.visible = false;
     SetFunctionButtons(true);
-    SetOnline(false);
+    keeper_.SetOnline(false);
     // The menu can be on screen while a request or a poll is under way.
-    HaltLink();
+    keeper_.HaltLink();
     link_.close();
     Changed();
 }

@@ -41,7 +41,7 @@ void OptionsControl::Confirm() {
     const ChangedOnExit changed{host_};
     panel_.visible = false;
     panel_.pumpSettingsVisible = true;
-    if (!host_.online()) {
+    if (!gate_.online()) {
         host_.SetFunctionButtons(true);
     } else {
         host_.SendSettings();
@@ -60,7 +60,7 @@ void OptionsControl::Cancel() {
     RestoreSnapshot(snapshot_, settings_);
     host_.SetFunctionButtons(true);
     panel_.visible = false;
-    host_.ResumePolling();
+    gate_.ResumePolling();
 }
 
 void OptionsControl::MakeRoomForAccessPanels() {

@@ -8,6 +8,7 @@
 
 #include "connection/dialogs.h"
 #include "connection/gating.h"
+#include "connection/link_gate.h"
 #include "connection/screen_change.h"
 #include "connection/screen_model.h"
 #include "settings/controller_settings.h"
@@ -53,17 +54,17 @@ class OptionsControl : public OptionsCommands {
                  public OptionsButtonsGate {
       public:
         virtual ~Host() = default;
-        virtual bool online() const = 0;
         virtual void SetOptionsOkCaption() = 0;
         // Writes the settings in the editor to the controller, word by word.
         virtual void SendSettings() = 0;
-        virtual void ResumePolling() = 0;
     };
 
     // `appFolder` holds the preset table and sc.ini, with a trailing separator.
-    OptionsControl(Host& host, OptionsPanelModel& panel, CanPanelModel& can,
+    // Confirming sends only online; closing hands the link back to the poll.
+    OptionsControl(Host& host, LinkGate& gate, OptionsPanelModel& panel, CanPanelModel& can,
                    ControllerSettings& settings, std::string appFolder)
         : host_(host),
+          gate_(gate),
           panel_(panel),
           can_(can),
           settings_(settings),
@@ -104,6 +105,7 @@ class OptionsControl : public OptionsCommands {
     void ApplyPresetRow(int selectedIndex);
 
     Host& host_;
+    LinkGate& gate_;
     OptionsPanelModel& panel_;
     CanPanelModel& can_;
     ControllerSettings& settings_;

@@ -1,15 +1,9 @@
-// Good replies routed to the part that owns their request, and what the parts report back
-// to the engine: the controller's identity, the end of a connect, a lock, a download's end.
+// What the parts report back to the engine: the controller's identity, the end of a connect,
+// a lock, a download's end.
 #include "connection/engine.h"
 #include "connection/messages.h"
 
 namespace rkx {
-
-void Engine::onReply(Tag tag) {
-    const RequestRow* row = RequestTable::Find(tag);
-    if (row == nullptr) return;
-    if (!owners_[static_cast<std::size_t>(row->owner)]->OnReply(tag, link_.reply())) onBadReply();
-}
 
 void Engine::TestWriteNotSent() {
     pumpTest_.TestWritesInterrupted();
@@ -64,8 +58,8 @@ void Engine::InterfaceVersionRead(const std::string& version) {
 }
 
 void Engine::EndConnection(bool offline) {
-    StopPolling();
-    if (offline) SetOnline(false);
+    keeper_.StopPolling();
+    if (offline) keeper_.SetOnline(false);
     screen_.progress.visible = false;
 }
 

@@ -90,7 +90,7 @@ void PortSelection::LoadPortSetting(std::span<const std::string> arguments,
         dialog_.editCommport = portOverride;
         portInUse_ = portOverride;
     }
-    host_.RefreshCommErrors();
+    gate_.RefreshCommErrors();
 }
 
 void PortSelection::OpenDialog() {
@@ -101,7 +101,7 @@ void PortSelection::OpenDialog() {
 
 void PortSelection::StartSearch() {
     const ChangedOnExit changed{host_};
-    host_.TakeLinkForSearch();
+    gate_.TakeLinkForSearch();
     searchIndex_ = 0;
     refused_.clear();
     dialog_.searchingVisible = true;
@@ -160,8 +160,8 @@ void PortSelection::Save() {
     dialog_.visible = false;
     host_.SetOptionsButtons(true);
     if (openFailed) {
-        host_.DropLinkAfterOpenFailure();
-        host_.RefreshCommErrors();
+        gate_.DropLinkAfterOpenFailure();
+        gate_.RefreshCommErrors();
         host_.ShowBox(BoxKind::Error, OpenFailureMessage(msg::kPortNotAvailable));
     }
 }
@@ -184,11 +184,11 @@ void PortSelection::Probe() {
         bool opened = false;
         if (index < list_.size()) {
             link_.aimPortAt(list_[index]);
-            opened = host_.OpenPort();
+            opened = gate_.OpenPort();
             if (!opened) refused_.emplace_back(list_[index], ProblemOf(link_.openFailure()));
         }
         if (!opened) {
-            host_.DropLinkAfterOpenFailure();
+            gate_.DropLinkAfterOpenFailure();
             searchIndex_ += 1;
             if (searchIndex_ <= static_cast<int>(list_.size())) {
                 host_.ArmLinkStep(LinkStep::ProbeNextPort);

@@ -11,6 +11,7 @@
 
 #include "connection/dialogs.h"
 #include "connection/gating.h"
+#include "connection/link_gate.h"
 #include "connection/messages.h"
 #include "connection/request_owner.h"
 #include "connection/screen_change.h"
@@ -112,21 +113,16 @@ class PortSelection : public PortCommands, public RequestOwner {
     class Host : public ScreenChangeSink, public BoxSink, public OptionsButtonsGate {
       public:
         virtual ~Host() = default;
-        // Stops the poll, the sequences and the link steps, and goes offline: whatever ran
-        // on the link would interleave its requests with the probes.
-        virtual void TakeLinkForSearch() = 0;
-        // The link as a port that would not open leaves it: nothing polls, no step is
-        // armed, the dashboard is offline and the port closed.
-        virtual void DropLinkAfterOpenFailure() = 0;
         virtual void ArmLinkStep(LinkStep step) = 0;
-        virtual bool OpenPort() = 0;
-        virtual void RefreshCommErrors() = 0;
     };
 
     // `portInUse` is what the port button shows: the port in use, as this part last set it.
-    PortSelection(Host& host, Link& link, PortDialogModel& dialog, std::string& portInUse,
-                  std::string appFolder, const PortWording& wording = kLinuxPortWording)
+    // The search takes the link through the gate, and opens each port it probes there.
+    PortSelection(Host& host, LinkGate& gate, Link& link, PortDialogModel& dialog,
+                  std::string& portInUse, std::string appFolder,
+                  const PortWording& wording = kLinuxPortWording)
         : host_(host),
+          gate_(gate),
           link_(link),
           dialog_(dialog),
           portInUse_(portInUse),
@@ -171,6 +167,7 @@ class PortSelection : public PortCommands, public RequestOwner {
     void ShowSearchExhausted();
 
     Host& host_;
+    LinkGate& gate_;
     Link& link_;
     PortDialogModel& dialog_;
     std::string& portInUse_;

@@ -48,7 +48,7 @@ void PumpTest::ToggleContinuous() {
         results_.PumpTestStarted();
         running_ = Running::Continuous;
         BeginRun();
-        host_.TakeLinkForTest();
+        gate_.TakeLinkForTest();
         host_.QueueTestWrite(output_);
     }
     Publish();
@@ -64,7 +64,7 @@ void PumpTest::ToggleFlow() {
         StopContinuous();
         running_ = Running::Flow;
         BeginRun();
-        host_.TakeLinkForTest();
+        gate_.TakeLinkForTest();
         host_.QueueTestWrite(output_);
         seconds_ = 0;
         counterShown_ = true;

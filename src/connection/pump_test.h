@@ -9,6 +9,7 @@
 #pragma once
 
 #include "connection/gating.h"
+#include "connection/link_gate.h"
 #include "connection/screen_change.h"
 #include "connection/screen_model.h"
 #include "connection/test_results.h"
@@ -37,16 +38,16 @@ class PumpTest : public PumpTestCommands {
     class Host : public ScreenChangeSink, public FunctionButtonsGate {
       public:
         virtual ~Host() = default;
-        // Takes the link from the poll and from a running download for the test writes.
-        virtual void TakeLinkForTest() = 0;
         // Queues one write of `percent` to the output, sent on the next link step.
         virtual void QueueTestWrite(int percent) = 0;
     };
 
     enum class Running { None, Continuous, Flow };
 
-    PumpTest(Host& host, TimerService& timers, PumpTestModel& view, TestResults& results)
-        : host_(host), timers_(timers), view_(view), results_(results) {}
+    // The test's writes take the link from the poll and from a running download.
+    PumpTest(Host& host, LinkGate& gate, TimerService& timers, PumpTestModel& view,
+             TestResults& results)
+        : host_(host), gate_(gate), timers_(timers), view_(view), results_(results) {}
 
     void Open() override;
     void Close() override;
@@ -76,6 +77,7 @@ class PumpTest : public PumpTestCommands {
     bool Driven() const { return acknowledged_ && !interrupted_; }
 
     Host& host_;
+    LinkGate& gate_;
     TimerService& timers_;
     PumpTestModel& view_;
     TestResults& results_;

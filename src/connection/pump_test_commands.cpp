@@ -1,12 +1,8 @@
-// What the pump test asks of the link, and the poll tick that serves a running test.
+// The pump test's write queued for the next link step, and the poll tick that serves a
+// running test.
 #include "connection/engine.h"
 
 namespace rkx {
-
-void Engine::TakeLinkForTest() {
-    TakeLinkForPanel();
-    StopPolling();
-}
 
 void Engine::QueueTestWrite(int percent) {
     linkSteps_.QueueTestWrite(percent);

@@ -80,7 +80,7 @@ void TransferSequence::RequestNextBlock() {
 }
 
 void TransferSequence::SendBlockRead() {
-    if (!host_.OnlineWithPortOpen()) return;
+    if (!gate_.OnlineWithPortOpen()) return;
     link_.purge();
     link_.expectBlock(blockLength_);
     link_.send(tag::kBlockRead, BlockReadFrame(blockStart_, blockLength_));
@@ -89,7 +89,7 @@ void TransferSequence::SendBlockRead() {
 // A write the closed port will never answer counts as done, or the sequencer would wait
 // for it for ever.
 void TransferSequence::SendWordWrite() {
-    if (!host_.OnlineWithPortOpen()) {
+    if (!gate_.OnlineWithPortOpen()) {
         MarkStepDone();
         return;
     }
@@ -139,7 +139,7 @@ void TransferSequence::OnPacingTick() {
         case TransferStep::RequestSerial:
             step_ = TransferStep::Idle;
             stepDone_ = true;
-            host_.SendRequest(tag::kSerial);
+            gate_.SendRequest(tag::kSerial);
             return;
         case TransferStep::PauseBeforeEnd:
             link_.cancelTimeout();

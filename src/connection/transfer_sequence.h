@@ -7,7 +7,7 @@
 #include <array>
 #include <vector>
 
-#include "connection/request_gate.h"
+#include "connection/link_gate.h"
 #include "connection/request_owner.h"
 #include "connection/screen_model.h"
 #include "connection/steps.h"
@@ -21,9 +21,8 @@ namespace rkx {
 
 class TransferSequence : public RequestOwner {
   public:
-    // What its requests need of the link (the serial number's request is the handshake's, sent
-    // through the request table), and the ends of the reads and writes.
-    class Host : public RequestGate, public RequestSender {
+    // The ends of the reads and the writes.
+    class Host {
       public:
         // The last region was read into the record the reads were aimed at.
         virtual void BlockReadsDone() = 0;
@@ -38,9 +37,15 @@ class TransferSequence : public RequestOwner {
 
     // Words are composed from `editor` as each goes out, so an edit made during the
     // download reaches the words still to come.
-    TransferSequence(Host& host, Link& link, TimerService& timers, const ControllerSettings& editor,
-                     ProgressModel& progress)
-        : host_(host), link_(link), timers_(timers), editor_(editor), progress_(progress) {}
+    // The serial number's request is the handshake's, sent through the gate.
+    TransferSequence(Host& host, LinkGate& gate, Link& link, TimerService& timers,
+                     const ControllerSettings& editor, ProgressModel& progress)
+        : host_(host),
+          gate_(gate),
+          link_(link),
+          timers_(timers),
+          editor_(editor),
+          progress_(progress) {}
 
     // Where the regions lie in the controller's memory; known once its version is.
     void UseBounds(const RegionBounds& bounds) { bounds_ = bounds; }
@@ -101,6 +106,7 @@ class TransferSequence : public RequestOwner {
     void MoveOn(TransferStep next);
 
     Host& host_;
+    LinkGate& gate_;
     Link& link_;
     TimerService& timers_;
     const ControllerSettings& editor_;

@@ -36,7 +36,7 @@ void Engine::StartUpload(bool compare) {
 // the notices gone and the gauge at zero under `caption`.
 void Engine::BeginConnect(const char* caption) {
     live_.SetValuesLive(false);
-    StopPolling();
+    keeper_.StopPolling();
     link_.clearErrors();
     live_.HidePowerNotice();
     screen_.upDownMenu.visible = false;
@@ -50,7 +50,7 @@ void Engine::Download() {
     Await(EngineEvent::DownloadDone);
     compare_.Cancel();
     live_.SetValuesLive(false);
-    StopPolling();
+    keeper_.StopPolling();
     transfer_.Stop();
     link_.clearErrors();
     live_.HidePowerNotice();
@@ -75,19 +75,19 @@ void Engine::Download() {
     screen_.progress.maximum = transfer_.ProgressMaximum();
     screen_.progress.progress = 0;
     transfer_.PrepareWrites();
-    SetOnline(true);
+    keeper_.SetOnline(true);
     // A port that will not open here is reported by the connect step that follows.
-    if (!link_.isOpen()) OpenPort();
+    if (!link_.isOpen()) keeper_.OpenPort();
     handshake_.Begin(Handshake::Purpose::Download);
     Changed();
 }
 
 void Engine::Lock() {
     Await(EngineEvent::Locked);
-    StopPolling();
+    keeper_.StopPolling();
     // Alt+L is always at hand; given during a download it takes the link, and the word
     // writes still to come would otherwise wait for an acknowledgement the lock consumed.
-    AbandonTransfer();
+    keeper_.AbandonTransfer();
     ArmLinkStep(LinkStep::Lock);
     Changed();
 }
@@ -120,7 +120,7 @@ void Engine::StartSettingsWrite() {
     }
     // The writes take the link: a retry or a pump-test write still armed would answer the
     // sequencer's acknowledgements with requests of its own.
-    HaltLink();
+    keeper_.HaltLink();
     SetFunctionButtons(false);
     screen_.progress.caption = "Down_loading";
     screen_.progress.visible = true;

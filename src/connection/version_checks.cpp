@@ -7,7 +7,7 @@ void Engine::CheckDisplayedVersion() {
     const std::string& displayed = identity_.version;
     if (IsControllerVersion(displayed)) transfer_.UseBounds(kRkxRegionBounds);
     if (IsUnsupportedVersion(displayed)) {
-        StopPolling();
+        keeper_.StopPolling();
         screen_.progress.visible = false;
         ShowBox(BoxKind::Warning, Message{MessageId::VersionNotSupported,
                                           std::string(msg::kVersionPrefix) + displayed +
@@ -15,7 +15,7 @@ void Engine::CheckDisplayedVersion() {
                                               std::string(msg::kNotSupportedTail)});
     }
     if (!displayed.starts_with(kSoftwareFamily)) {
-        StopPolling();
+        keeper_.StopPolling();
         screen_.progress.visible = false;
         ShowBox(BoxKind::Warning, msg::kRkxOnly);
     }

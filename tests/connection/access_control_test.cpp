@@ -12,21 +12,18 @@
 
 #include "connection/messages.h"
 #include "connection/password.h"
+#include "support/fake_link_gate.h"
 #include "support/sim_port.h"
 #include "support/virtual_clock.h"
 
 namespace rkx::test {
 namespace {
 
-class FakeAccessHost : public AccessControl::Host {
+class FakeAccessHost : public AccessControl::Host, public FakeLinkGate {
   public:
     bool OnlineWithPortOpen() const override { return online; }
     void MakeRoomForAccessPanels() override { said("make room"); }
     void CloseOptionsPanel() override { said("close options"); }
-    bool OpenPortOrReport() override { return true; }
-    bool ReopenPort(const Message&, bool) override { return true; }
-    void TakeLinkForPanel() override {}
-    void RefreshCommErrors() override {}
     void StopLivePoll() override { said("stop poll"); }
     void ResumePolling() override { said("resume poll"); }
     void ReturnToPolling() override { said("return to poll"); }
@@ -99,7 +96,7 @@ struct AccessControlTest : ::testing::Test {
     AccessLevel level;
     AccessPanelModel boxes;
     PasswordPanelModel password;
-    AccessControl access{host, line.link, level, boxes, password};
+    AccessControl access{host, host, line.link, level, boxes, password};
 
     // What the dialogue asked of its host or sent to the controller.
     bool asked(const std::string& what) const {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "connection/handshake.h"
+#include "support/fake_link_gate.h"
 #include "support/sim_port.h"
 #include "support/virtual_clock.h"
 
@@ -37,7 +38,10 @@ struct Box {
     BoxButtons buttons;
 };
 
-class HandshakeRig : public Handshake::Host, public TransferSequence::Host, public LinkListener {
+class HandshakeRig : public Handshake::Host,
+                     public TransferSequence::Host,
+                     public FakeLinkGate,
+                     public LinkListener {
   public:
     HandshakeRig() {
         link.setListener(this);
@@ -84,14 +88,9 @@ class HandshakeRig : public Handshake::Host, public TransferSequence::Host, publ
     }
     const std::string& EditorVersion() const override { return editorVersion; }
 
-    // RequestGate: the port is open and stays open.
+    // LinkGate: the port is open and stays open; the serial number's request goes through
+    // the request table.
     bool OnlineWithPortOpen() const override { return link.isOpen(); }
-    bool OpenPortOrReport() override { return true; }
-    bool ReopenPort(const Message&, bool) override { return true; }
-    void TakeLinkForPanel() override {}
-    void RefreshCommErrors() override {}
-
-    // TransferSequence::Host: the serial number's request goes through the request table.
     void SendRequest(Tag tag) override {
         Note(tag == tag::kSerial ? "serial request" : "another request");
     }
@@ -143,8 +142,8 @@ class HandshakeRig : public Handshake::Host, public TransferSequence::Host, publ
     Link link{port, timers};
     ControllerSettings editor;
     ProgressModel progress;
-    TransferSequence transfer{*this, link, timers, editor, progress};
-    Handshake handshake{*this, link, transfer};
+    TransferSequence transfer{*this, *this, link, timers, editor, progress};
+    Handshake handshake{*this, *this, link, transfer};
 
     std::string editorVersion = "RKXAAC001";
     BoxAnswer answer = BoxAnswer::Ok;  // to the Cancel/Ignore question

@@ -7,13 +7,14 @@
 
 #include "connection/link_steps.h"
 #include "device_model.h"
+#include "support/fake_link_gate.h"
 #include "support/sim_port.h"
 #include "support/virtual_clock.h"
 
 namespace rkx::test {
 namespace {
 
-class StepRig : public LinkSteps::Host, public LinkListener {
+class StepRig : public LinkSteps::Host, public FakeLinkGate, public LinkListener {
   public:
     StepRig() {
         link.setListener(this);
@@ -30,13 +31,12 @@ class StepRig : public LinkSteps::Host, public LinkListener {
         ASSERT_TRUE(link.open());
     }
 
-    // LinkSteps::Host
+    // LinkGate
     void SendRequest(Tag tag) override { said.push_back(std::string("send ") + char(tag)); }
     void StartDashboardPoll() override { said.push_back("dashboard poll"); }
-    void ProbeNextPort() override { said.push_back("probe next port"); }
-    bool online() const override { return true; }
     bool OnlineWithPortOpen() const override { return link.isOpen(); }
-    void RefreshCommErrors() override {}
+    // LinkSteps::Host
+    void ProbeNextPort() override { said.push_back("probe next port"); }
     void Locked() override { said.push_back("locked"); }
     void TestWriteNotSent() override { said.push_back("test write not sent"); }
     void TestWriteAcknowledged() override { said.push_back("test write acknowledged"); }
@@ -64,7 +64,7 @@ class StepRig : public LinkSteps::Host, public LinkListener {
     std::vector<std::string> said;
     std::vector<Tag> replies;
     std::vector<Tag> resent;
-    LinkSteps steps{*this, link, timers};
+    LinkSteps steps{*this, *this, link, timers};
 };
 
 using Said = std::vector<std::string>;

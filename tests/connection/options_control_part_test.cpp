@@ -9,11 +9,12 @@
 
 #include "connection/messages.h"
 #include "connection/options_control.h"
+#include "support/fake_link_gate.h"
 
 namespace rkx::test {
 namespace {
 
-class FakeOptionsHost : public OptionsControl::Host {
+class FakeOptionsHost : public OptionsControl::Host, public FakeLinkGate {
   public:
     bool online() const override { return isOnline; }
     void SetFunctionButtons(bool enable) override {
@@ -43,7 +44,7 @@ struct OptionsControlTest : ::testing::Test {
     CanPanelModel can;
     ControllerSettings settings;
     // No small files here: the scaling is never saved by these cases.
-    OptionsControl options{host, panel, can, settings, "/nonexistent-rkx-options/"};
+    OptionsControl options{host, host, panel, can, settings, "/nonexistent-rkx-options/"};
 
     bool asked(const std::string& what) const {
         for (const auto& a : host.asked)

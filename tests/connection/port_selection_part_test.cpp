@@ -14,6 +14,7 @@
 #include "connection/port_selection.h"
 #include "device_model.h"
 #include "settings/small_files.h"
+#include "support/fake_link_gate.h"
 #include "support/sim_port.h"
 #include "support/virtual_clock.h"
 
@@ -44,11 +45,11 @@ Bytes FileBytes(const std::filesystem::path& file) {
     return Bytes((std::istreambuf_iterator<char>(in)), {});
 }
 
-class PortRig : public PortSelection::Host, public LinkListener {
+class PortRig : public PortSelection::Host, public FakeLinkGate, public LinkListener {
   public:
     explicit PortRig(const PortWording& wording = kLinuxPortWording)
         : folder(FreshFolder()),
-          ports(*this, link, dialog, portInUse, folder.string() + "/", wording) {
+          ports(*this, *this, link, dialog, portInUse, folder.string() + "/", wording) {
         link.setListener(this);
         port.onBytesReceived = [this](std::size_t n) { link.onBytesReceived(n); };
         timers.onTick = [this](TimerId id) {
@@ -86,6 +87,12 @@ class PortRig : public PortSelection::Host, public LinkListener {
     void SetOptionsButtons(bool visible) override {
         said.push_back(visible ? "options on" : "options off");
     }
+    void ArmLinkStep(LinkStep) override {
+        timers.setEnabled(TimerId::LinkStep, false);
+        timers.setEnabled(TimerId::LinkStep, true);
+    }
+
+    // LinkGate
     void TakeLinkForSearch() override {
         said.push_back("take link");
         link.halt();
@@ -96,10 +103,6 @@ class PortRig : public PortSelection::Host, public LinkListener {
         timers.setEnabled(TimerId::LinkStep, false);
         link.halt();
         link.close();
-    }
-    void ArmLinkStep(LinkStep) override {
-        timers.setEnabled(TimerId::LinkStep, false);
-        timers.setEnabled(TimerId::LinkStep, true);
     }
     bool OpenPort() override { return link.open(); }
     void RefreshCommErrors() override { said.push_back("comm errors"); }

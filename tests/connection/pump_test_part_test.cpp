@@ -6,12 +6,13 @@
 #include <vector>
 
 #include "connection/pump_test.h"
+#include "support/fake_link_gate.h"
 #include "support/virtual_clock.h"
 
 namespace rkx::test {
 namespace {
 
-class FakePumpTestHost : public PumpTest::Host {
+class FakePumpTestHost : public PumpTest::Host, public FakeLinkGate {
   public:
     void TakeLinkForTest() override { asked.push_back("take link"); }
     void QueueTestWrite(int percent) override { writes.push_back(percent); }
@@ -34,7 +35,7 @@ struct PumpTestPartTest : ::testing::Test {
     char separator = '.';
     LocalTimeSource now = [this] { return clock.localTime(); };
     TestResults results{records, view.flowResult, folder, separator, now, [] { return "123456"; }};
-    PumpTest test{host, timers, view, results};
+    PumpTest test{host, host, timers, view, results};
 };
 
 TEST_F(PumpTestPartTest, TheOutputIsKeptWithinZeroToOneHundred) {

@@ -10,6 +10,7 @@
 
 #include "connection/transfer_sequence.h"
 #include "settings/version.h"
+#include "support/fake_link_gate.h"
 #include "support/sim_port.h"
 #include "support/virtual_clock.h"
 
@@ -18,7 +19,7 @@ namespace {
 
 constexpr int kPacingMs = 30;
 
-class SequenceRig : public TransferSequence::Host, public LinkListener {
+class SequenceRig : public TransferSequence::Host, public FakeLinkGate, public LinkListener {
   public:
     SequenceRig() {
         link.setListener(this);
@@ -70,15 +71,12 @@ class SequenceRig : public TransferSequence::Host, public LinkListener {
             std::ranges::count(port.written, DownloadEndFrame(), &WrittenFrame::bytes));
     }
 
-    // TransferSequence::Host
+    // LinkGate
     bool OnlineWithPortOpen() const override { return link.isOpen(); }
-    bool OpenPortOrReport() override { return true; }
-    bool ReopenPort(const Message&, bool) override { return true; }
-    void TakeLinkForPanel() override {}
-    void RefreshCommErrors() override {}
     void SendRequest(Tag tag) override {
         if (tag == tag::kSerial) ++serialRequests;
     }
+    // TransferSequence::Host
     void BlockReadsDone() override { ++blockReadsDone; }
     void WritesAbandoned() override { ++abandoned; }
     void DownloadEnded() override {}
@@ -98,7 +96,7 @@ class SequenceRig : public TransferSequence::Host, public LinkListener {
     Link link{port, timers};
     ControllerSettings editor;
     ProgressModel progress;
-    TransferSequence sequence{*this, link, timers, editor, progress};
+    TransferSequence sequence{*this, *this, link, timers, editor, progress};
 
     int serialRequests = 0;
     int blockReadsDone = 0;
