@@ -5,7 +5,7 @@ namespace rkx {
 
 void Engine::AccessGranted() {
     link_.unmute();
-    ApplyAccessLevel();
+    control_.ApplyAccessLevel();
     Emit(EngineEvent::AccessLevelSent);
 }
 

@@ -63,7 +63,7 @@ void Engine::OnTimer(TimerId id) {
             linkSteps_.OnTick();
             break;
         case TimerId::ConnectRetry:
-            RetryFirstConnect();
+            control_.RetryFirstConnect();
             break;
         case TimerId::FlowTestEnd:
             pumpTest_.EndFlow();

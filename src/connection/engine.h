@@ -28,6 +28,7 @@
 #include "connection/service_records.h"
 #include "connection/steps.h"
 #include "connection/test_results.h"
+#include "connection/transfer_control.h"
 #include "connection/transfer_sequence.h"
 #include "link/link.h"
 #include "link/protocol.h"
@@ -53,37 +54,6 @@ struct StartupOptions {
     // system's own words: the program fills both for the system it runs on.
     PortNaming portNaming;
     PortWording portWording = kLinuxPortWording;
-};
-
-// The settings in the editor are of this version (the controller's, or the file's it came
-// from) and the controller last connected has this serial number. The screen shows both.
-struct ControllerIdentity {
-    std::string version;
-    std::string serial = "000000";
-    std::string interfaceVersion;  // the CAN interface's, from the last handshake
-    // The controller's own, from the last handshake; empty until a controller answered.
-    std::string controllerVersion;
-};
-
-// What the operator does with the controller as a whole, from the up/down menu, the keys and
-// the comparison. Each command ends by calling onScreenChanged.
-class TransferCommands {
-  public:
-    virtual void OpenUpDownMenu() = 0;
-    virtual void CloseUpDownMenu() = 0;
-    // The menu's way out where the operator went online by hand.
-    virtual void StayOffline() = 0;
-    virtual void Upload() = 0;
-    virtual void Download() = 0;
-    virtual void Lock() = 0;
-    // Compare with controller: reads the controller's settings beside the editor's.
-    virtual void CompareWithController() = 0;
-    virtual void TakeControllerValues() = 0;
-    virtual void DownloadFromComparison() = 0;
-    virtual void CloseComparison() = 0;
-
-  protected:
-    ~TransferCommands() = default;
 };
 
 // The settings in the editor: mapping files after their dialog was confirmed, edits, and the
@@ -133,13 +103,11 @@ enum class ViewCommand {
     ShowHistory
 };
 
-class Engine : private TransferCommands,
-               private EditorCommands,
+class Engine : private EditorCommands,
                private PortAndTimerEvents,
                private PumpTest::Host,
                private AccessControl::Host,
-               private TransferSequence::Host,
-               private Handshake::Host,
+               private TransferControl::Host,
                private OptionsControl::Host,
                private PortSelection::Host,
                private LinkSteps::Host,
@@ -175,7 +143,7 @@ class Engine : private TransferCommands,
     // The flow test's volume question and its result.
     FlowResultCommands& testResults() { return testResults_; }
     // The engine's own commands, by what they act on.
-    TransferCommands& transfers() { return *this; }
+    TransferCommands& transfers() { return control_; }
     EditorCommands& editor() { return *this; }
     // Where the program (or a test) delivers the port's and the timers' events.
     PortAndTimerEvents& portAndTimers() { return *this; }
@@ -200,17 +168,6 @@ class Engine : private TransferCommands,
                       BoxButtons buttons = BoxButtons::Ok) override;
 
   private:
-    // TransferCommands
-    void OpenUpDownMenu() override;
-    void CloseUpDownMenu() override;
-    void StayOffline() override;
-    void Upload() override;
-    void Download() override;
-    void Lock() override;
-    void CompareWithController() override;
-    void TakeControllerValues() override;
-    void DownloadFromComparison() override;
-    void CloseComparison() override;
     // EditorCommands
     Outcome OpenMappingFile(const std::string& path) override;
     void SaveMappingFile(const std::string& path) override;
@@ -229,41 +186,18 @@ class Engine : private TransferCommands,
     void SetFunctionButtons(bool enable) override;
     void SetOptionsButtons(bool visible) override;
     void SetOptionsOkCaption() override;
-    void ApplyAccessLevel();
-    // The branches of a dashboard-only or no-access level; false at full access.
-    bool ApplyRestrictedAccess();
 
     void ArmLinkStep(LinkStep step) override;
     void ProbeNextPort() override;
-    // What the handshake learns, and its end when refused.
-    void ControllerVersionRead(const std::string& version) override;
-    void ControllerSerialRead(const std::string& serial) override;
-    void InterfaceVersionRead(const std::string& version) override;
-    void AccessLevelRead(int word, Tag tag) override;
-    void EndConnection(bool offline) override;
-    void Refused(MessageId why) override { EndAwaited(Outcome::Refused(why)); }
-    const std::string& EditorVersion() const override { return identity_.version; }
-    void CheckDisplayedVersion();
-
     // What the parts that own the requests report.
     void TestWriteNotSent() override;
     void TestWriteAcknowledged() override;
     void TestWriteResent() override;
     void PasswordChanged() override;
     void Locked() override;
-    void DownloadEnded() override;
-    void BlockReadsDone() override;
-    void WritesAbandoned() override;
 
-    // The sequences the operator starts.
-    void StartUpload(bool compare);
-    void BeginConnect(const char* caption);
-    void FinishCompare();
-    void StartSettingsWrite();
-    bool RefuseForeignSettings();
     void ToggleOnline();
     void PollTick();
-    void RetryFirstConnect();
     void QueueTestWrite(int percent) override;
     // What the access dialogue and the options panel ask.
     void AccessGranted() override;
@@ -272,11 +206,11 @@ class Engine : private TransferCommands,
     void SendSettings() override;
 
     void Changed() override;
-    void SetEditorVersion(const std::string& version);
-    void SetSerialNumber(const std::string& serial);
+    void SetEditorVersion(const std::string& version) override;
+    void SetSerialNumber(const std::string& serial) override;
     void Emit(EngineEvent event, const Outcome& outcome = {}) override;
     // The command a program waits for now ends in its event with `outcome`.
-    void Await(EngineEvent event) { awaited_ = event; }
+    void Await(EngineEvent event) override { awaited_ = event; }
     void EndAwaited(const Outcome& outcome) override;
 
     Link link_;
@@ -315,8 +249,8 @@ class Engine : private TransferCommands,
                    screen_.powerNotice,
                    options_.decimalSeparator,
                    onLiveData};
-    TransferSequence transfer_{*this, keeper_, link_, timers_, settings_, screen_.progress};
-    Handshake handshake_{*this, keeper_, link_, transfer_};
+    TransferSequence transfer_{control_, keeper_, link_, timers_, settings_, screen_.progress};
+    Handshake handshake_{control_, keeper_, link_, transfer_};
     PortSelection ports_{*this,
                          keeper_,
                          link_,
@@ -327,6 +261,13 @@ class Engine : private TransferCommands,
     ControllerIdentity identity_;
     std::optional<EngineEvent> awaited_;
     Comparison compare_{screen_.compare};
+    TransferControl control_{
+        *this,
+        {keeper_, link_, timers_, handshake_, transfer_, linkSteps_, live_, access_, compare_},
+        {screen_.upDownMenu, screen_.progress, screen_.functions, screen_.dashboard, screen_.access,
+         screen_.can},
+        settings_,
+        identity_};
     MappingFileState mappingFile_;
     EngineEventListeners events_;
 };

@@ -43,19 +43,19 @@ ViewCommand Engine::HandleKey(Key key, bool alt) {
             command = ViewCommand::ShowHistory;
             break;  // reads only the tool's own records, always there
         case Key::F7:
-            if (f.f7.enabled) OpenUpDownMenu();
+            if (f.f7.enabled) control_.OpenUpDownMenu();
             break;
         case Key::F10:
             if (ecuAccess) ToggleOnline();
             break;
         case Key::S:
-            if (alt && ecuAccess) Upload();
+            if (alt && ecuAccess) control_.Upload();
             break;
         case Key::P:
-            if (alt && ecuAccess) Download();
+            if (alt && ecuAccess) control_.Download();
             break;
         case Key::L:
-            if (alt && ecuAccess) Lock();
+            if (alt && ecuAccess) control_.Lock();
             break;
         case Key::H:
             if (alt) command = ViewCommand::ShowShortcuts;

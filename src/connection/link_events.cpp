@@ -6,11 +6,6 @@
 
 namespace rkx {
 
-// Another command takes the link from a running download: its gauge goes with it.
-void Engine::WritesAbandoned() {
-    Emit(EngineEvent::DownloadFailed);
-}
-
 void Engine::OnLineBreak() {
     ShowBox(BoxKind::Error, msg::kLineBreak);
     EndAwaited(Outcome::Failed(MessageId::LineBreak));

@@ -16,7 +16,7 @@ Outcome Engine::OpenMappingFile(const std::string& path) {
         outcome = Outcome::Failed(MessageId::MappingFileUnreadable, load.detail);
     } else {
         SetEditorVersion(load.file.version);
-        CheckDisplayedVersion();
+        control_.CheckDisplayedVersion();
         const bool newer = IsDeviceNewer(identity_.version);
         if (!newer ||
             ShowBox(BoxKind::Information,
@@ -46,7 +46,7 @@ Outcome Engine::OpenMappingFile(const std::string& path) {
 }
 
 void Engine::SaveMappingFile(const std::string& path) {
-    CheckDisplayedVersion();
+    control_.CheckDisplayedVersion();
     if (IsDeviceNewer(identity_.version) &&
         ShowBox(BoxKind::Information,
                 Message{MessageId::ControllerNewer, std::string(mapping_file::kEcuNewerOnSave)},

@@ -41,14 +41,4 @@ void Engine::ToggleOnline() {
     menu.stayOfflineVisible = true;
 }
 
-void Engine::StayOffline() {
-    screen_.upDownMenu.visible = false;
-    SetFunctionButtons(true);
-    keeper_.SetOnline(false);
-    // The menu can be on screen while a request or a poll is under way.
-    keeper_.HaltLink();
-    link_.close();
-    Changed();
-}
-
 }  // namespace rkx

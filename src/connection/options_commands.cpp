@@ -5,7 +5,7 @@
 namespace rkx {
 
 void Engine::SendSettings() {
-    StartSettingsWrite();
+    control_.StartSettingsWrite();
 }
 
 void Engine::SetSetting(const SettingsField& field, int value) {

@@ -26,41 +26,8 @@ void Engine::Locked() {
     Emit(EngineEvent::Locked);
 }
 
-void Engine::DownloadEnded() {
-    SetFunctionButtons(true);
-    live_.Send();
-    Emit(EngineEvent::DownloadDone);
-}
-
 void Engine::PasswordChanged() {
     Emit(EngineEvent::PasswordChanged);
-}
-
-void Engine::ControllerVersionRead(const std::string& version) {
-    identity_.controllerVersion = version;
-    if (compare_.active()) {
-        compare_.TakeVersion(version);
-    } else {
-        SetEditorVersion(version);
-    }
-}
-
-void Engine::ControllerSerialRead(const std::string& serial) {
-    if (compare_.active()) {
-        compare_.TakeSerial(serial);
-    } else {
-        SetSerialNumber(serial);
-    }
-}
-
-void Engine::InterfaceVersionRead(const std::string& version) {
-    identity_.interfaceVersion = version;
-}
-
-void Engine::EndConnection(bool offline) {
-    keeper_.StopPolling();
-    if (offline) keeper_.SetOnline(false);
-    screen_.progress.visible = false;
 }
 
 }  // namespace rkx
