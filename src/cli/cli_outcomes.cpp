@@ -26,28 +26,31 @@ struct ReasonRule {
 };
 
 constexpr std::array kReasonRules = {
-    ReasonRule{MessageId::MappingFileUnreadable, kFileError, "the mapping file cannot be read"},
-    ReasonRule{MessageId::InterfaceNotSupported, kVersionRefused,
+    ReasonRule{MessageId::MappingFileUnreadable, ExitCode::FileError,
+               "the mapping file cannot be read"},
+    ReasonRule{MessageId::InterfaceNotSupported, ExitCode::VersionRefused,
                "the CAN interface's version is not supported"},
-    ReasonRule{MessageId::VersionNotSupported, kVersionRefused,
+    ReasonRule{MessageId::VersionNotSupported, ExitCode::VersionRefused,
                "the controller's version is not supported"},
-    ReasonRule{MessageId::ForeignSettingsRefused, kVersionRefused,
+    ReasonRule{MessageId::ForeignSettingsRefused, ExitCode::VersionRefused,
                "the settings are another product's and are never written to this controller"},
-    ReasonRule{MessageId::ControllerNewer, kVersionRefused,
+    ReasonRule{MessageId::ControllerNewer, ExitCode::VersionRefused,
                "the controller is newer than this program", true},
-    ReasonRule{MessageId::FileNewer, kVersionRefused, "the file is newer than this program", true},
-    ReasonRule{MessageId::FileDoesNotMatch, kVersionRefused,
+    ReasonRule{MessageId::FileNewer, ExitCode::VersionRefused,
+               "the file is newer than this program", true},
+    ReasonRule{MessageId::FileDoesNotMatch, ExitCode::VersionRefused,
                "the file's version does not match the controller's", true},
-    ReasonRule{MessageId::PortNotAvailable, kCommFailure, "did not open"},
-    ReasonRule{MessageId::PortNotAvailableForUpload, kCommFailure, "did not open"},
-    ReasonRule{MessageId::PortOpenFailed, kCommFailure, "did not open"},
-    ReasonRule{MessageId::SendOnClosedPort, kCommFailure, "the port was closed"},
-    ReasonRule{MessageId::WriteFailed, kCommFailure, "writing to the port failed"},
-    ReasonRule{MessageId::LineBreak, kCommFailure, "a break on the line"},
-    ReasonRule{MessageId::LineError, kCommFailure, "an error on the line"},
-    ReasonRule{MessageId::LinkLost, kCommFailure,
+    ReasonRule{MessageId::PortNotAvailable, ExitCode::CommFailure, "did not open"},
+    ReasonRule{MessageId::PortNotAvailableForUpload, ExitCode::CommFailure, "did not open"},
+    ReasonRule{MessageId::PortOpenFailed, ExitCode::CommFailure, "did not open"},
+    ReasonRule{MessageId::SendOnClosedPort, ExitCode::CommFailure, "the port was closed"},
+    ReasonRule{MessageId::WriteFailed, ExitCode::CommFailure, "writing to the port failed"},
+    ReasonRule{MessageId::LineBreak, ExitCode::CommFailure, "a break on the line"},
+    ReasonRule{MessageId::LineError, ExitCode::CommFailure, "an error on the line"},
+    ReasonRule{MessageId::LinkLost, ExitCode::CommFailure,
                "the link went offline: six replies in a row were missing or bad"},
-    ReasonRule{MessageId::UnknownRequest, kCommFailure, "an unknown request was due again"},
+    ReasonRule{MessageId::UnknownRequest, ExitCode::CommFailure,
+               "an unknown request was due again"},
 };
 
 bool IsPortReason(MessageId id) {
@@ -88,7 +91,8 @@ FailureReport DescribeOutcome(const Outcome& outcome, const std::string& port) {
                           ? std::ranges::find(kReasonRules, *outcome.reason, &ReasonRule::id)
                           : kReasonRules.end();
     if (rule == kReasonRules.end()) {
-        return {outcome.kind == Outcome::Kind::Refused ? kVersionRefused : kCommFailure,
+        return {outcome.kind == Outcome::Kind::Refused ? ExitCode::VersionRefused
+                                                       : ExitCode::CommFailure,
                 outcome.kind == Outcome::Kind::Refused ? "refused" : "the link went offline"};
     }
     std::string line = rule->words;

@@ -99,7 +99,7 @@ bool Session::CheckOutputWritable() {
     }
     if (writable && !existed) fs::remove(path, ec);
     if (writable) return true;
-    end(kFileError, "cannot write '" + options_.file + "': " + why);
+    end(ExitCode::FileError, "cannot write '" + options_.file + "': " + why);
     return false;
 }
 
@@ -110,7 +110,7 @@ bool Session::CheckMappingFile() {
         const std::string why = !std::filesystem::exists(options_.file, ec)
                                     ? "no such file"
                                     : "not a mapping file (" + load.detail + ")";
-        end(kFileError, "cannot use " + options_.file + ": " + why);
+        end(ExitCode::FileError, "cannot use " + options_.file + ": " + why);
         return false;
     }
     // A mapping file's version is one word of letters, digits and dashes ("RKXAAC001");
@@ -120,7 +120,7 @@ bool Session::CheckMappingFile() {
         return std::isalnum(static_cast<unsigned char>(c)) || c == '-';
     });
     if (!word) {
-        end(kFileError,
+        end(ExitCode::FileError,
             "cannot use " + options_.file + ": not a mapping file (its header holds no version)");
         return false;
     }
@@ -137,7 +137,7 @@ void Session::Interrupt(const std::string& signalName) {
              << " word(s) went out, at address(es) " << AddressRanges(written)
              << "; download the file again before using the controller\n";
     }
-    end(kCommFailure, "interrupted by " + signalName);
+    end(ExitCode::CommFailure, "interrupted by " + signalName);
 }
 
 void Session::connectFirst() {
@@ -163,13 +163,13 @@ void Session::onEvent(EngineEvent event, const Outcome& outcome) {
         case EngineEvent::DownloadDone:
             completeProgress();
             if (options_.command == Command::Download) {
-                end(kSuccess, "downloaded " + options_.file);
+                end(ExitCode::Success, "downloaded " + options_.file);
             }
             break;
         case EngineEvent::Locked:
             completeProgress();
             if (options_.command == Command::Lock) {
-                end(kSuccess, "locked controller " + engine_.identity().serial);
+                end(ExitCode::Success, "locked controller " + engine_.identity().serial);
             }
             break;
         case EngineEvent::CompareDone: {
@@ -180,9 +180,11 @@ void Session::onEvent(EngineEvent event, const Outcome& outcome) {
                      << d.right << (d.unit.empty() ? "" : " " + d.unit) << '\n';
             }
             if (c.differences.empty()) {
-                end(kSuccess, "controller " + c.controllerSerial + " matches " + options_.file);
+                end(ExitCode::Success,
+                    "controller " + c.controllerSerial + " matches " + options_.file);
             } else {
-                end(kDifferences, std::to_string(c.differences.size()) + " field(s) differ");
+                end(ExitCode::Differences,
+                    std::to_string(c.differences.size()) + " field(s) differ");
             }
             break;
         }
@@ -197,10 +199,11 @@ void Session::afterConnect() {
         case Command::Upload: {
             const auto saved = rkx::SaveMappingFile(options_.file, engine_.settings(), id.version);
             if (!saved) {
-                end(kFileError, std::string(mapping_file::kErrorSavingData) + ": " + saved.detail);
+                end(ExitCode::FileError,
+                    std::string(mapping_file::kErrorSavingData) + ": " + saved.detail);
             } else {
-                end(kSuccess, "uploaded controller " + id.serial + " (" + id.version + ") to " +
-                                  options_.file);
+                end(ExitCode::Success, "uploaded controller " + id.serial + " (" + id.version +
+                                           ") to " + options_.file);
             }
             break;
         }
@@ -222,9 +225,9 @@ void Session::afterConnect() {
                                           ? writeReport_(report, options_.file)
                                           : std::string("this program cannot write reports");
             if (!error.empty()) {
-                end(kFileError, error);
+                end(ExitCode::FileError, error);
             } else {
-                end(kSuccess,
+                end(ExitCode::Success,
                     "wrote the report of controller " + id.serial + " to " + options_.file);
             }
             break;
@@ -233,7 +236,7 @@ void Session::afterConnect() {
             if (csvOnOutput()) {
                 out_ << LiveDataLog::Header() << '\n' << std::flush;
             } else if (!options_.csv.empty() && !log_.start(PathFromUtf8(options_.csv))) {
-                end(kFileError, log_.error());
+                end(ExitCode::FileError, log_.error());
                 return;
             }
             monitorStart_ = lastElapsed_;
@@ -251,11 +254,11 @@ void Session::onLiveData(const LiveData& data) {
         // Row by row, so a reader at the other end of a pipe sees each as it comes.
         out_ << LiveDataLog::Row(LiveDataLog::Clock::now(), data) << '\n' << std::flush;
         if (!out_) {
-            end(kFileError, "cannot write the CSV to standard output");
+            end(ExitCode::FileError, "cannot write the CSV to standard output");
             return;
         }
     } else if (log_.active() && !log_.append(LiveDataLog::Clock::now(), data)) {
-        end(kFileError, log_.error());
+        end(ExitCode::FileError, log_.error());
         return;
     }
     // A readable line every ten replies (about a second).
@@ -291,14 +294,14 @@ void Session::Tick(std::chrono::milliseconds elapsed) {
     }
     if (options_.command == Command::Monitor && monitorStart_.count() >= 0 &&
         elapsed - monitorStart_ >= std::chrono::seconds(options_.seconds)) {
-        end(kSuccess, std::to_string(liveRows_) + " live-data replies" +
-                          (log_.active()   ? " logged to " + options_.csv
-                           : csvOnOutput() ? " written to standard output"
-                                           : std::string()));
+        end(ExitCode::Success, std::to_string(liveRows_) + " live-data replies" +
+                                   (log_.active()   ? " logged to " + options_.csv
+                                    : csvOnOutput() ? " written to standard output"
+                                                    : std::string()));
         return;
     }
     if (elapsed >= std::chrono::seconds(options_.timeoutSeconds)) {
-        end(kCommFailure,
+        end(ExitCode::CommFailure,
             "no answer within " + std::to_string(options_.timeoutSeconds) + " s (--timeout)");
     }
 }
@@ -314,8 +317,10 @@ void Session::end(int code, const std::string& line) {
     done_ = true;
     log_.stop();
     engine_.Shutdown();
-    const char* label = code == kSuccess ? "" : code == kDifferences ? "differences: " : "failed: ";
-    (code == kSuccess ? report() : err_) << label << line << '\n';
+    const char* label = code == ExitCode::Success       ? ""
+                        : code == ExitCode::Differences ? "differences: "
+                                                        : "failed: ";
+    (code == ExitCode::Success ? report() : err_) << label << line << '\n';
     out_.flush();
     err_.flush();
     finish_(code);

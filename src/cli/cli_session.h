@@ -18,12 +18,12 @@
 namespace rkx::cli {
 
 enum ExitCode : int {
-    kSuccess = 0,
-    kDifferences = 1,  // compare found differences
-    kUsage = 2,
-    kCommFailure = 3,     // no port, no answer, link dropped
-    kVersionRefused = 4,  // an unsupported or newer device, or a file that does not match
-    kFileError = 5,       // a mapping or log file could not be read or written
+    Success = 0,
+    Differences = 1,  // compare found differences
+    Usage = 2,
+    CommFailure = 3,     // no port, no answer, link dropped
+    VersionRefused = 4,  // an unsupported or newer device, or a file that does not match
+    FileError = 5,       // a mapping or log file could not be read or written
 };
 
 enum class Command { Upload, Download, Compare, Monitor, Lock, Report };

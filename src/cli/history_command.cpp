@@ -73,7 +73,7 @@ int List(HistoryStore& store, const std::vector<std::string>& args, std::ostream
             query.serial = args[++i];
         } else {
             err << "rkx-cli: history: unknown argument " << args[i] << '\n' << HistoryUsageText();
-            return kUsage;
+            return ExitCode::Usage;
         }
     }
     const auto points = store.points(query);
@@ -86,7 +86,7 @@ int List(HistoryStore& store, const std::vector<std::string>& args, std::ostream
             list.append(o);
         }
         out << QJsonDocument(list).toJson(QJsonDocument::Indented).toStdString();
-        return kSuccess;
+        return ExitCode::Success;
     }
     for (std::size_t i = 0; i < points.size(); ++i) {
         const RestorePoint& p = points[i];
@@ -97,7 +97,7 @@ int List(HistoryStore& store, const std::vector<std::string>& args, std::ostream
     }
     if (points.empty())
         err << "no points" << (query.serial.empty() ? "" : " of " + query.serial) << '\n';
-    return kSuccess;
+    return ExitCode::Success;
 }
 
 int Export(HistoryStore& store, const std::string& wanted, const std::string& file,
@@ -105,7 +105,7 @@ int Export(HistoryStore& store, const std::string& wanted, const std::string& fi
     if (wanted.size() < kShortestIdPrefix) {
         err << "rkx-cli: history export: give the point's id, or at least its first "
             << kShortestIdPrefix << " characters\n";
-        return kUsage;
+        return ExitCode::Usage;
     }
     std::optional<RestorePoint> found = store.point(wanted);
     if (!found) {
@@ -113,25 +113,25 @@ int Export(HistoryStore& store, const std::string& wanted, const std::string& fi
             if (p.id.rfind(wanted, 0) != 0) continue;
             if (found) {
                 err << "rkx-cli: history export: " << wanted << " names more than one point\n";
-                return kUsage;
+                return ExitCode::Usage;
             }
             found = p;
         }
     }
     if (!found) {
         err << "rkx-cli: history export: no point " << wanted << '\n';
-        return kUsage;
+        return ExitCode::Usage;
     }
     const auto settings = SettingsOf(*found);
     if (!settings) {
         err << "rkx-cli: history export: the point " << found->id << " (" << PointSummary(*found)
             << ") holds no settings\n";
-        return kUsage;
+        return ExitCode::Usage;
     }
     const MappingFileSave saved = SaveMappingFile(file, settings->settings, settings->version);
     if (!saved) {
         err << "rkx-cli: " << saved.error << ": " << saved.detail << '\n';
-        return kFileError;
+        return ExitCode::FileError;
     }
     out << "exported " << found->id << " (" << found->serial << ", "
         << LocalTimeOf(found->utc).toStdString() << ") to " << file << '\n';
@@ -140,7 +140,7 @@ int Export(HistoryStore& store, const std::string& wanted, const std::string& fi
             << " of 22 words: the file holds what the controller holds as far as known (the "
                "acknowledged words new, the rest as before)\n";
     }
-    return kSuccess;
+    return ExitCode::Success;
 }
 
 }  // namespace
@@ -155,7 +155,7 @@ int RunHistoryCommand(HistoryStore& store, const std::vector<std::string>& args,
     if (!args.empty() && args[0] == "export") {
         if (args.size() != 3) {
             err << "rkx-cli: history export needs a point and a file\n" << HistoryUsageText();
-            return kUsage;
+            return ExitCode::Usage;
         }
         return Export(store, args[1], args[2], out, err);
     }

@@ -122,11 +122,11 @@ int main(int argc, char** argv) {
     for (const std::string& a : args) {
         if (a == "--help" || a == "-h") {
             std::cout << rkx::cli::UsageText();
-            return rkx::cli::kSuccess;
+            return rkx::cli::ExitCode::Success;
         }
         if (a == "--version") {
             std::cout << rkx::cli::kProgramName << ' ' << rkx::kProgramVersion << '\n';
-            return rkx::cli::kSuccess;
+            return rkx::cli::ExitCode::Success;
         }
     }
     const rkx::HistoryFolderPlaces historyPlaces =
@@ -179,7 +179,7 @@ int main(int argc, char** argv) {
     auto options = rkx::cli::ParseArguments(args, error);
     if (!options) {
         std::cerr << "rkx-cli: " << error << "\n" << rkx::cli::UsageText();
-        return rkx::cli::kUsage;
+        return rkx::cli::ExitCode::Usage;
     }
 
     rkx::EngineIo io(options->demo ? rkx::PortKind::Simulated : rkx::PortKind::Serial);
@@ -193,7 +193,7 @@ int main(int argc, char** argv) {
     rkx::Engine engine(io.port(), io.timers(), dialogs, startup);
     io.drive(engine);
 
-    int exitCode = rkx::cli::kCommFailure;
+    int exitCode = rkx::cli::ExitCode::CommFailure;
     rkx::cli::Session session(engine, dialogs, *options, std::cout, std::cerr, [&](int code) {
         exitCode = code;
         QCoreApplication::exit(code);

@@ -26,13 +26,13 @@ QString NewConnectionName() {
 
 // SQLite's primary result codes (the extended ones keep them in their low byte).
 enum SqliteCode {
-    kBusy = 5,
-    kLocked = 6,
-    kReadOnly = 8,
-    kCorrupt = 11,
-    kFull = 13,
-    kCantOpen = 14,
-    kNotADatabase = 26
+    Busy = 5,
+    Locked = 6,
+    ReadOnly = 8,
+    Corrupt = 11,
+    Full = 13,
+    CantOpen = 14,
+    NotADatabase = 26
 };
 
 int CodeOf(const QSqlError& error) {
@@ -44,7 +44,7 @@ int CodeOf(const QSqlError& error) {
 // A file that is not a database or is damaged somewhere.
 bool IsDamaged(const QSqlError& error) {
     const int code = CodeOf(error);
-    return code == kCorrupt || code == kNotADatabase;
+    return code == SqliteCode::Corrupt || code == SqliteCode::NotADatabase;
 }
 
 // The local file's columns: a point's, then the demo mark.
@@ -79,23 +79,23 @@ bool CreateForOwnerOnly(const QString& path) {
 QString PlainFileProblem(const QSqlError& error, const QString& path) {
     const QString folder = QFileInfo(path).absolutePath();
     switch (CodeOf(error)) {
-        case kReadOnly:
+        case SqliteCode::ReadOnly:
             return QStringLiteral(
                        "%1 can only be read: the file or its folder %2 does not allow "
                        "writing")
                 .arg(path, folder);
-        case kFull:
+        case SqliteCode::Full:
             return QStringLiteral("the disk holding %1 is full").arg(folder);
-        case kBusy:
-        case kLocked:
+        case SqliteCode::Busy:
+        case SqliteCode::Locked:
             return QStringLiteral("%1 is in use by another program").arg(path);
-        case kCantOpen:
+        case SqliteCode::CantOpen:
             return QStringLiteral(
                        "%1 cannot be opened (check that the folder %2 exists and may "
                        "be written)")
                 .arg(path, folder);
-        case kCorrupt:
-        case kNotADatabase:
+        case SqliteCode::Corrupt:
+        case SqliteCode::NotADatabase:
             return QStringLiteral("%1 is damaged").arg(path);
         default:
             return error.text().trimmed();

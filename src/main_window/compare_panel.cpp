@@ -11,7 +11,7 @@ namespace rkx {
 
 namespace {
 
-enum Column { kGroup, kSetting, kUnit, kEditor, kController, kColumns };
+enum Column { Group, Setting, Unit, Editor, Controller, ColumnCount };
 
 QString Text(const std::string& text) {
     return QString::fromStdString(text);
@@ -52,7 +52,7 @@ ComparePanel::ComparePanel(Engine& engine, QWidget* parent)
     summary_->setObjectName(QStringLiteral("compareSummary"));
     summary_->setGeometry(16, 50, kWidth - 32, 20);
 
-    table_ = new QTableWidget(0, kColumns, this);
+    table_ = new QTableWidget(0, Column::ColumnCount, this);
     table_->setObjectName(QStringLiteral("compareTable"));
     table_->setGeometry(16, 76, kWidth - 32, 290);
     table_->setHorizontalHeaderLabels({QStringLiteral("Group"), QStringLiteral("Setting"),
@@ -67,8 +67,8 @@ ComparePanel::ComparePanel(Engine& engine, QWidget* parent)
     table_->verticalHeader()->setDefaultSectionSize(22);
     table_->horizontalHeader()->setHighlightSections(false);
     // Units run as long as "% (stall protection)"; the values are short.
-    const int widths[kColumns] = {104, 184, 156, 92, 92};
-    for (int c = 0; c < kColumns; ++c) table_->setColumnWidth(c, widths[c]);
+    const int widths[Column::ColumnCount] = {104, 184, 156, 92, 92};
+    for (int c = 0; c < Column::ColumnCount; ++c) table_->setColumnWidth(c, widths[c]);
     table_->horizontalHeader()->setStretchLastSection(true);
 
     none_ = new QLabel(QStringLiteral("No differences"), this);
@@ -122,14 +122,14 @@ void ComparePanel::refresh(const ScreenModel& screen) {
     for (int row = 0; row < count; ++row) {
         const FieldDifference& d = model.differences[static_cast<std::size_t>(row)];
         // The group is named once, at its first row, so that the groups stand apart.
-        table_->setItem(row, kGroup, Cell(d.group == lastGroup ? QString() : Text(d.group)));
+        table_->setItem(row, Column::Group, Cell(d.group == lastGroup ? QString() : Text(d.group)));
         lastGroup = d.group;
-        table_->setItem(row, kSetting, Cell(Text(d.caption)));
-        table_->setItem(row, kUnit, Cell(Text(d.unit)));
-        table_->setItem(row, kEditor, Cell(Text(d.left), Qt::AlignRight));
+        table_->setItem(row, Column::Setting, Cell(Text(d.caption)));
+        table_->setItem(row, Column::Unit, Cell(Text(d.unit)));
+        table_->setItem(row, Column::Editor, Cell(Text(d.left), Qt::AlignRight));
         auto* controller = Cell(Text(d.right), Qt::AlignRight);
         controller->setForeground(QColor(0xFF, 0xD5, 0x4F));
-        table_->setItem(row, kController, controller);
+        table_->setItem(row, Column::Controller, controller);
     }
     table_->setVisible(count > 0);
     none_->setVisible(count == 0);

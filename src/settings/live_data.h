@@ -25,10 +25,10 @@ struct LiveData {
     int can_inj_time = 0;  // 0.001 ms per count
     int status_word = 0;
 
-    bool power_interrupted() const { return IsSet(status_word, StatusBit::PowerInterrupted); }
+    bool powerInterrupted() const { return IsSet(status_word, StatusBit::PowerInterrupted); }
     bool error() const { return IsSet(status_word, StatusBit::Error); }
-    bool fuel_pump_on() const { return IsSet(status_word, StatusBit::FuelPumpOn); }
-    bool enable_pin_active() const { return IsSet(status_word, StatusBit::EnablePin); }
+    bool fuelPumpOn() const { return IsSet(status_word, StatusBit::FuelPumpOn); }
+    bool enablePinActive() const { return IsSet(status_word, StatusBit::EnablePin); }
 };
 
 // The seven measured values in dashboard order.

@@ -79,7 +79,7 @@ class CliJob : public ::testing::Test {
 TEST_F(CliJob, UploadSavesTheControllersSettings) {
     sim::DeviceConfig d;
     d.settings[2] = 0x0A32;
-    EXPECT_EQ(run({"upload", file("up.Rkx")}, d), cli::kSuccess) << err.str();
+    EXPECT_EQ(run({"upload", file("up.Rkx")}, d), cli::ExitCode::Success) << err.str();
     const auto load = LoadMappingFile(file("up.Rkx"));
     ASSERT_TRUE(load);
     EXPECT_EQ(load.file.Applied().Pump_max, 50);
@@ -90,7 +90,7 @@ TEST_F(CliJob, DownloadWritesTheFileAndCompareThenMatches) {
     ControllerSettings s;
     s.Pump_max = 66;
     ASSERT_TRUE(SaveMappingFile(file("dl.Rkx"), s, "RKXAAC001"));
-    EXPECT_EQ(run({"download", file("dl.Rkx")}), cli::kSuccess) << err.str();
+    EXPECT_EQ(run({"download", file("dl.Rkx")}), cli::ExitCode::Success) << err.str();
     EXPECT_EQ(h->device.settings()[2] & 0xFF, 66);
     EXPECT_EQ(h->device.restartCount(), 1);
     // The connect's serial read only: after it comes the desktop tool's download handshake,
@@ -103,7 +103,7 @@ TEST_F(CliJob, CompareReportsDifferences) {
     ControllerSettings s;
     s.Pump_max = 66;
     ASSERT_TRUE(SaveMappingFile(file("c.Rkx"), s, "RKXAAC001"));
-    EXPECT_EQ(run({"compare", file("c.Rkx")}), cli::kDifferences);
+    EXPECT_EQ(run({"compare", file("c.Rkx")}), cli::ExitCode::Differences);
     EXPECT_NE(out.str().find("max pump current: file 66, controller 100 %"), std::string::npos)
         << out.str();
     EXPECT_EQ(h->countFrames('C'), 0u);
@@ -116,7 +116,7 @@ TEST_F(CliJob, ProgressEndsAtOneHundredPercent) {
     ASSERT_TRUE(SaveMappingFile(file("p.Rkx"), s, "RKXAAC001"));
     for (const char* command : {"upload", "download", "compare"}) {
         err.str("");
-        EXPECT_EQ(run({command, file("p.Rkx")}), cli::kSuccess) << command << err.str();
+        EXPECT_EQ(run({command, file("p.Rkx")}), cli::ExitCode::Success) << command << err.str();
         const std::string text = err.str();
         const auto last = text.rfind(" %\n");
         ASSERT_NE(last, std::string::npos) << text;
@@ -125,7 +125,8 @@ TEST_F(CliJob, ProgressEndsAtOneHundredPercent) {
 }
 
 TEST_F(CliJob, MonitorWritesTheCsvToStandardOutput) {
-    EXPECT_EQ(run({"monitor", "--seconds", "2", "--csv", "-"}), cli::kSuccess) << err.str();
+    EXPECT_EQ(run({"monitor", "--seconds", "2", "--csv", "-"}), cli::ExitCode::Success)
+        << err.str();
     std::istringstream csv(out.str());
     std::string line;
     ASSERT_TRUE(std::getline(csv, line));
@@ -141,13 +142,13 @@ TEST_F(CliJob, MonitorWritesTheCsvToStandardOutput) {
 
 TEST_F(CliJob, InterruptedJobsEndAsCommunicationFailures) {
     // Mid-upload: no mapping file; mid-monitor: the log keeps the rows written so far.
-    EXPECT_EQ(run({"upload", file("i.Rkx")}, {}, {}, 150), cli::kCommFailure);
+    EXPECT_EQ(run({"upload", file("i.Rkx")}, {}, {}, 150), cli::ExitCode::CommFailure);
     EXPECT_FALSE(std::filesystem::exists(file("i.Rkx")));
     EXPECT_GT(h->countFrames('V'), 0u) << "interrupted before the upload began";
     EXPECT_NE(err.str().find("failed: interrupted by SIGINT"), std::string::npos) << err.str();
 
     EXPECT_EQ(run({"monitor", "--seconds", "30", "--csv", file("i.csv")}, {}, {}, 4000),
-              cli::kCommFailure);
+              cli::ExitCode::CommFailure);
     std::ifstream in(file("i.csv"));
     int lines = 0;
     for (std::string line; std::getline(in, line);) ++lines;
@@ -155,7 +156,8 @@ TEST_F(CliJob, InterruptedJobsEndAsCommunicationFailures) {
 }
 
 TEST_F(CliJob, MonitorLogsRowsForTheGivenTime) {
-    EXPECT_EQ(run({"monitor", "--seconds", "3", "--csv", file("live.csv")}), cli::kSuccess);
+    EXPECT_EQ(run({"monitor", "--seconds", "3", "--csv", file("live.csv")}),
+              cli::ExitCode::Success);
     std::ifstream in(file("live.csv"));
     int lines = 0;
     for (std::string line; std::getline(in, line);) ++lines;
@@ -163,7 +165,7 @@ TEST_F(CliJob, MonitorLogsRowsForTheGivenTime) {
 }
 
 TEST_F(CliJob, LockConnectsThenLocks) {
-    EXPECT_EQ(run({"lock"}), cli::kSuccess);
+    EXPECT_EQ(run({"lock"}), cli::ExitCode::Success);
     EXPECT_TRUE(h->device.locked());
 }
 
@@ -171,7 +173,7 @@ TEST_F(CliJob, SilentControllerIsACommunicationFailure) {
     const int code = run({"upload", file("x.Rkx")}, {}, [](EngineHarness& h) {
         h.device.faults().noReply = sim::FaultRule::Always();
     });
-    EXPECT_EQ(code, cli::kCommFailure);
+    EXPECT_EQ(code, cli::ExitCode::CommFailure);
     EXPECT_FALSE(std::filesystem::exists(file("x.Rkx")));
 }
 
@@ -191,7 +193,7 @@ TEST_F(CliJob, PortThatNeverOpensSaysWhyAndShowsNoProgress) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.reason);
         err.str("");
-        EXPECT_EQ(run({"upload", file("never.Rkx")}, {}, c.breakPort), cli::kCommFailure);
+        EXPECT_EQ(run({"upload", file("never.Rkx")}, {}, c.breakPort), cli::ExitCode::CommFailure);
         EXPECT_NE(err.str().find("error: COM port not available or USB cable not connected\n"),
                   std::string::npos)
             << err.str();
@@ -206,13 +208,13 @@ TEST_F(CliJob, PortThatNeverOpensSaysWhyAndShowsNoProgress) {
 TEST_F(CliJob, NewerControllerIsRefusedUnlessForced) {
     sim::DeviceConfig d;
     d.controllerVersion = "RKXBAA001";
-    EXPECT_EQ(run({"upload", file("n.Rkx")}, d), cli::kVersionRefused);
+    EXPECT_EQ(run({"upload", file("n.Rkx")}, d), cli::ExitCode::VersionRefused);
     EXPECT_FALSE(std::filesystem::exists(file("n.Rkx")));
-    EXPECT_EQ(run({"--force", "upload", file("n.Rkx")}, d), cli::kSuccess);
+    EXPECT_EQ(run({"--force", "upload", file("n.Rkx")}, d), cli::ExitCode::Success);
 }
 
 TEST_F(CliJob, MissingFileIsAFileError) {
-    EXPECT_EQ(run({"download", file("missing.Rkx")}), cli::kFileError);
+    EXPECT_EQ(run({"download", file("missing.Rkx")}), cli::ExitCode::FileError);
     EXPECT_EQ(h->port.written.size(), 0u);
 }
 
@@ -230,12 +232,12 @@ TEST_F(CliJob, ReportIsWrittenAfterTheUpload) {
         const char* errHas;
         bool presets = true;
     } cases[] = {
-        {"written", true, "", false, cli::kSuccess, ""},
+        {"written", true, "", false, cli::ExitCode::Success, ""},
         {"writer fails", true, "Could not write the report x.pdf: disk full", false,
-         cli::kFileError, "failed: Could not write the report x.pdf: disk full"},
-        {"no writer", false, "", false, cli::kFileError, "cannot write reports"},
-        {"silent controller", true, "", true, cli::kCommFailure, "failed: "},
-        {"no preset table", true, "", false, cli::kSuccess, "Can_preset_RKX.mmu", false},
+         cli::ExitCode::FileError, "failed: Could not write the report x.pdf: disk full"},
+        {"no writer", false, "", false, cli::ExitCode::FileError, "cannot write reports"},
+        {"silent controller", true, "", true, cli::ExitCode::CommFailure, "failed: "},
+        {"no preset table", true, "", false, cli::ExitCode::Success, "Can_preset_RKX.mmu", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -285,7 +287,7 @@ TEST_F(CliJob, ReportIsWrittenAfterTheUpload) {
         ASSERT_NE(preset, written[0].settings.end());
         EXPECT_EQ(preset->itemText, c.presets ? "Generic Intel 500 kbit" : "")
             << "as the desktop tool names it";
-        if (c.code == cli::kSuccess) {
+        if (c.code == cli::ExitCode::Success) {
             EXPECT_NE(out.str().find("wrote the report of controller 123456"), std::string::npos)
                 << out.str();
         }
@@ -319,7 +321,7 @@ TEST_F(CliJob, BadMappingFilesAreNamedFileErrors) {
         for (const char* command : {"download", "compare"}) {
             SCOPED_TRACE(std::string(command) + " " + c.name);
             err.str("");
-            EXPECT_EQ(run({command, file(c.name)}), cli::kFileError);
+            EXPECT_EQ(run({command, file(c.name)}), cli::ExitCode::FileError);
             EXPECT_NE(err.str().find("failed: cannot use " + file(c.name) + ": " + c.why),
                       std::string::npos)
                 << err.str();
@@ -335,7 +337,7 @@ TEST_F(CliJob, BadMappingFilesAreNamedFileErrors) {
 TEST_F(CliJob, VersionRefusalsNameForce) {
     sim::DeviceConfig d;
     d.controllerVersion = "RKXBAA001";
-    EXPECT_EQ(run({"upload", file("n.Rkx")}, d), cli::kVersionRefused);
+    EXPECT_EQ(run({"upload", file("n.Rkx")}, d), cli::ExitCode::VersionRefused);
     EXPECT_NE(err.str().find("failed: the controller is newer than this program (--force goes on "
                              "anyway)"),
               std::string::npos)
@@ -357,7 +359,7 @@ TEST_F(CliJob, PortFailuresSayWhatHappenedToThePort) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.ends);
         err.str("");
-        EXPECT_EQ(run({"upload", file("never.Rkx")}, {}, c.breakPort), cli::kCommFailure);
+        EXPECT_EQ(run({"upload", file("never.Rkx")}, {}, c.breakPort), cli::ExitCode::CommFailure);
         EXPECT_NE(err.str().find(c.ends), std::string::npos) << err.str();
         EXPECT_EQ(err.str().find("went offline"), std::string::npos) << err.str();
     }
@@ -371,7 +373,7 @@ TEST_F(CliJob, UnwritableOutputFailsBeforeConnecting) {
     for (const char* command : {"upload", "report"}) {
         SCOPED_TRACE(command);
         err.str("");
-        EXPECT_EQ(run({command, target}), cli::kFileError);
+        EXPECT_EQ(run({command, target}), cli::ExitCode::FileError);
         EXPECT_NE(err.str().find("failed: cannot write '" + target + "': "), std::string::npos)
             << err.str();
         EXPECT_EQ(err.str().find(".tmp"), std::string::npos) << err.str();
@@ -382,7 +384,7 @@ TEST_F(CliJob, UnwritableOutputFailsBeforeConnecting) {
     ASSERT_TRUE(SaveMappingFile(file("keep.Rkx"), s, "RKXAAC001"));
     const auto before = std::filesystem::file_size(file("keep.Rkx"));
     h.reset();
-    EXPECT_EQ(run({"upload", file("keep.Rkx")}), cli::kSuccess) << err.str();
+    EXPECT_EQ(run({"upload", file("keep.Rkx")}), cli::ExitCode::Success) << err.str();
     EXPECT_EQ(std::filesystem::file_size(file("keep.Rkx")), before);
 }
 
@@ -390,7 +392,7 @@ TEST_F(CliJob, InterruptedDownloadSaysWhichWordsWentOut) {
     ControllerSettings s;
     s.Pump_max = 66;
     ASSERT_TRUE(SaveMappingFile(file("half.Rkx"), s, "RKXAAC001"));
-    EXPECT_EQ(run({"download", file("half.Rkx")}, {}, {}, 700), cli::kCommFailure);
+    EXPECT_EQ(run({"download", file("half.Rkx")}, {}, {}, 700), cli::ExitCode::CommFailure);
     ASSERT_GT(h->countFrames('C'), 0u) << "interrupted before any word went out";
     EXPECT_EQ(h->device.restartCount(), 0);
     EXPECT_NE(err.str().find("warning: the controller now holds part of the new settings: "),
@@ -399,7 +401,7 @@ TEST_F(CliJob, InterruptedDownloadSaysWhichWordsWentOut) {
     EXPECT_NE(err.str().find("word(s) went out, at address(es) 0"), std::string::npos) << err.str();
     // An interrupted upload changed nothing in the controller.
     err.str("");
-    EXPECT_EQ(run({"upload", file("i.Rkx")}, {}, {}, 150), cli::kCommFailure);
+    EXPECT_EQ(run({"upload", file("i.Rkx")}, {}, {}, 150), cli::ExitCode::CommFailure);
     EXPECT_EQ(err.str().find("part of the new settings"), std::string::npos) << err.str();
 }
 
@@ -409,19 +411,20 @@ TEST(CliOutcomes, ExitCodesAndWords) {
         int code;
         const char* line;
     } cases[] = {
-        {Outcome::Refused(MessageId::ControllerNewer), cli::kVersionRefused,
+        {Outcome::Refused(MessageId::ControllerNewer), cli::ExitCode::VersionRefused,
          "the controller is newer than this program (--force goes on anyway)"},
-        {Outcome::Refused(MessageId::FileDoesNotMatch), cli::kVersionRefused,
+        {Outcome::Refused(MessageId::FileDoesNotMatch), cli::ExitCode::VersionRefused,
          "the file's version does not match the controller's (--force goes on anyway)"},
-        {Outcome::Refused(MessageId::VersionNotSupported), cli::kVersionRefused,
+        {Outcome::Refused(MessageId::VersionNotSupported), cli::ExitCode::VersionRefused,
          "the controller's version is not supported"},
-        {Outcome::Failed(MessageId::PortOpenFailed, "Permission denied"), cli::kCommFailure,
-         "the port P did not open: Permission denied"},
-        {Outcome::Failed(MessageId::WriteFailed), cli::kCommFailure, "writing to the port failed"},
-        {Outcome::Failed(MessageId::LinkLost), cli::kCommFailure,
+        {Outcome::Failed(MessageId::PortOpenFailed, "Permission denied"),
+         cli::ExitCode::CommFailure, "the port P did not open: Permission denied"},
+        {Outcome::Failed(MessageId::WriteFailed), cli::ExitCode::CommFailure,
+         "writing to the port failed"},
+        {Outcome::Failed(MessageId::LinkLost), cli::ExitCode::CommFailure,
          "the link went offline: six replies in a row were missing or bad"},
         {Outcome::Failed(MessageId::MappingFileUnreadable, "file has 3 records, needs 39"),
-         cli::kFileError, "the mapping file cannot be read: file has 3 records, needs 39"},
+         cli::ExitCode::FileError, "the mapping file cannot be read: file has 3 records, needs 39"},
     };
     for (const auto& c : cases) {
         const auto report = cli::DescribeOutcome(c.outcome, "P");

@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <chrono>
@@ -476,6 +479,42 @@ TEST_F(StoreTest, AFileLockedByAnotherProgramLeavesTheDownloadAsItIs) {
 
 namespace rkx::test {
 namespace {
+
+// The file's trouble in plain words naming the file, from SQLite's result code as the driver
+// reports it: an extended code (the primary one in its low byte) reads as its primary code,
+// and a code without plain words keeps SQLite's own text.
+TEST(PlainFileProblem, NamesTheFileTroubleBySqliteCode) {
+    const struct Case {
+        const char* code;
+        const char* words;  // part of the answer
+    } cases[] = {
+        {"8", "can only be read"},
+        {"1032", "can only be read"},  // SQLITE_READONLY_DBMOVED
+        {"13", "is full"},
+        {"5", "in use by another program"},
+        {"261", "in use by another program"},  // SQLITE_BUSY_RECOVERY
+        {"6", "in use by another program"},
+        {"14", "cannot be opened"},
+        {"11", "is damaged"},
+        {"267", "is damaged"},  // SQLITE_CORRUPT_VTAB
+        {"26", "is damaged"},
+        {"19", "constraint failed"},  // SQLite's own words
+        {"", "constraint failed"},
+    };
+    const QString path = QDir::temp().filePath(QStringLiteral("history.sqlite"));
+    const QString folder = QFileInfo(path).absolutePath();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.code);
+        const QSqlError error(QStringLiteral("driver"), QStringLiteral("constraint failed"),
+                              QSqlError::StatementError, QString::fromLatin1(c.code));
+        const QString problem = PlainFileProblem(error, path);
+        EXPECT_TRUE(problem.contains(QLatin1String(c.words))) << problem.toStdString();
+        if (!problem.contains(QLatin1String("constraint failed"))) {
+            EXPECT_TRUE(problem.contains(path) || problem.contains(folder))
+                << "names the file or its folder: " << problem.toStdString();
+        }
+    }
+}
 
 TEST(SharedServerAddress, PasswordsAndUnknownOptionsAreRefusedWithTheReason) {
     const struct {

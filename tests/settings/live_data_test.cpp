@@ -91,10 +91,10 @@ TEST(SettingsLiveData, StatusBits) {
     };
     for (const auto& c : cases) {
         const auto d = DecodeLiveData(Reply(0, 0, 0, 0, 0, 0, 0, c.word));
-        EXPECT_EQ(d.power_interrupted(), c.power) << c.word;
+        EXPECT_EQ(d.powerInterrupted(), c.power) << c.word;
         EXPECT_EQ(d.error(), c.error) << c.word;
-        EXPECT_EQ(d.fuel_pump_on(), c.pump) << c.word;
-        EXPECT_EQ(d.enable_pin_active(), c.enable) << c.word;
+        EXPECT_EQ(d.fuelPumpOn(), c.pump) << c.word;
+        EXPECT_EQ(d.enablePinActive(), c.enable) << c.word;
     }
 }
 
