@@ -47,7 +47,7 @@ rkx_wine_session
 dir=$(mktemp -d)
 installed=
 cleanup() {
-  [ -n "${servicepid:-}" ] && kill "$servicepid" 2>/dev/null
+  [ -n "${rkx_service_pid:-}" ] && kill "$rkx_service_pid" 2>/dev/null
   [ -n "$installed" ] && "$rkx_wine" "$installed/Uninstall.exe" /S
   [ -n "${xvfbpid:-}" ] && kill "$xvfbpid" 2>/dev/null
   wait 2>/dev/null
@@ -120,17 +120,7 @@ echo "== rkx-cli.exe --demo: passed ($(($(date +%s) - start)) s)"
 
 # The desktop program on Wine's X11 driver: Qt's windows platform, as on a Windows desktop.
 start=$(date +%s)
-QT_QPA_PLATFORM=windows "$rkx_wine" "$program/rkx-service.exe" --demo \
-  >"$dir/service.out" 2>&1 &
-servicepid=$!
-window=
-for _ in $(seq 600); do
-  window=$(xdotool search --onlyvisible --name 'R-KX' 2>/dev/null | head -1)
-  [ -n "$window" ] && break
-  kill -0 "$servicepid" 2>/dev/null || fail "rkx-service.exe ended: $(cat "$dir/service.out")"
-  sleep 0.1
-done
-[ -n "$window" ] || fail "no window titled R-KX within a minute"
+rkx_wine_service_demo "$program" "$dir/service.out" || fail "$rkx_service_problem"
 capture() { xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng >"$1" 2>/dev/null; }
 # Alive: the dashboard's values move between two pictures a few seconds apart.
 sleep 8
@@ -138,12 +128,12 @@ capture "$dir/first.png"
 sleep 3
 capture "$dir/second.png"
 cmp -s "$dir/first.png" "$dir/second.png" && fail "the screen did not change in 3 s"
-kill -0 "$servicepid" 2>/dev/null || fail "rkx-service.exe ended"
+kill -0 "$rkx_service_pid" 2>/dev/null || fail "rkx-service.exe ended"
 if [ -n "$shot" ]; then cp "$dir/second.png" "$shot"; echo "screenshot: $shot"; fi
 echo "== rkx-service.exe --demo under Xvfb: passed ($(($(date +%s) - start)) s)"
-kill "$servicepid" 2>/dev/null
-wait "$servicepid" 2>/dev/null
-servicepid=
+kill "$rkx_service_pid" 2>/dev/null
+wait "$rkx_service_pid" 2>/dev/null
+rkx_service_pid=
 
 if [ ! -x "$sim" ]; then
   echo "== COM-port runs LEFT OUT: no Linux rkx-sim at $sim (RKX_BUILD_TARGETS=rkx-sim scripts/build.sh)"

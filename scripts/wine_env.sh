@@ -74,6 +74,30 @@ rkx_wine_session_end() {
   return 0
 }
 
+# rkx_wine_service_demo FOLDER OUT: starts FOLDER/rkx-service.exe --demo on Wine's X11 driver
+# (Qt's windows platform, as on a Windows desktop; DISPLAY and the session set up first), its
+# output in OUT, and waits up to a minute for its window titled R-KX. Sets rkx_service_pid
+# (the caller ends it) and rkx_service_window; when no window came, rkx_service_problem says
+# why and it returns 1.
+rkx_wine_service_demo() {
+  local folder=$1 out=$2 _
+  rkx_service_window=''
+  rkx_service_problem=''
+  QT_QPA_PLATFORM=windows "$rkx_wine" "$folder/rkx-service.exe" --demo >"$out" 2>&1 &
+  rkx_service_pid=$!
+  for _ in $(seq 600); do
+    rkx_service_window=$(xdotool search --onlyvisible --name 'R-KX' 2>/dev/null | head -1)
+    [ -n "$rkx_service_window" ] && return 0
+    if ! kill -0 "$rkx_service_pid" 2>/dev/null; then
+      rkx_service_problem="rkx-service.exe ended: $(cat "$out")"
+      return 1
+    fi
+    sleep 0.1
+  done
+  rkx_service_problem="no window titled R-KX within a minute"
+  return 1
+}
+
 # The Wine that carries a conversation on a COM port: Debian's Wine with one rebuilt
 # ntdll.so (shared/windows/wine-serial beside the repository; its README says why), copied
 # once into the cache folder beside the repository. Sets rkx_wine_com and

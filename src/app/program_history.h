@@ -32,9 +32,8 @@ class ProgramHistory final : public QObject {
 
     void showWindow();
     HistoryWindow& window() { return *window_; }
-    // What the operator should hear of at start (a damaged file set aside, an address
-    // refused); empty when nothing.
-    const QString& startNotice() const { return startNotice_; }
+    // Tells the operator what they should hear of at start (a damaged file set aside, an
+    // address refused); nothing when there is nothing.
     void tellStartNotice();
 
   private:

@@ -9,10 +9,14 @@
 #include <QStandardPaths>
 #include <QSysInfo>
 #include <QTimer>
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
+#include <iterator>
 #include <memory>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "cli/cli_session.h"
 #include "cli/history_command.h"
@@ -57,45 +61,81 @@ QString DesktopDataFolder() {
     return program.absolutePath();
 }
 
+// How the sharing at the end of a run went.
+enum class SharingEnd { Shared, Interrupted, TimedOut, Busy, Refused, Unreachable };
+
+SharingEnd SharingEndOf(const rkx::SharingStatus& status, bool ended) {
+    if (!ended) {
+        return rkx::TerminationSignals::received() ? SharingEnd::Interrupted : SharingEnd::TimedOut;
+    }
+    if (status.reachable) return SharingEnd::Shared;
+    if (status.problem.contains(QLatin1String("canceling statement"))) return SharingEnd::Busy;
+    return status.refused ? SharingEnd::Refused : SharingEnd::Unreachable;
+}
+
+// What the operator reads of each end but the one that went. {server}: the server as shown,
+// {why}: the first line of its problem, {waiting}: the points not yet shared, {history}:
+// the history file, {then}: what follows.
+struct SharingWords {
+    SharingEnd end;
+    const char* words;
+};
+constexpr SharingWords kSharingWords[] = {
+    {SharingEnd::Interrupted,
+     "the sharing with {server} was interrupted; the points not yet shared wait in {history}"},
+    {SharingEnd::TimedOut,
+     "the history server {server} did not answer in time; the points not yet shared wait in "
+     "{history}, and {then}"},
+    {SharingEnd::Busy,
+     "the history server {server} is busy ({why}); {waiting} point(s) wait in {history}, and "
+     "{then}"},
+    {SharingEnd::Refused,
+     "the history server {server} refused this computer ({why}): check the server's address in "
+     "history.ini; {waiting} point(s) wait in {history}, and {then}"},
+    {SharingEnd::Unreachable,
+     "the history server {server} is not reachable ({why}); {waiting} point(s) wait in "
+     "{history}, and {then}"},
+};
+
+// `words` with each {name} replaced by its value, in one pass: a value that holds braces
+// stays as it is.
+QString FillIn(const char* words, const std::vector<std::pair<QString, QString>>& values) {
+    const QString text = QString::fromUtf8(words);
+    QString out;
+    qsizetype at = 0;
+    while (at < text.size()) {
+        const qsizetype open = text.indexOf(QLatin1Char('{'), at);
+        const qsizetype close = open < 0 ? -1 : text.indexOf(QLatin1Char('}'), open);
+        if (close < 0) break;
+        out += text.mid(at, open - at);
+        const QString name = text.mid(open + 1, close - open - 1);
+        const auto value = std::find_if(values.begin(), values.end(),
+                                        [&](const auto& v) { return v.first == name; });
+        out += value != values.end() ? value->second : text.mid(open, close - open + 1);
+        at = close + 1;
+    }
+    return out + text.mid(at);
+}
+
 // What the operator should know of the sharing at the end of a run: nothing when it went,
 // else whether the server refused this computer (a setting to fix) or was away or too slow
 // (the points wait); `then` says what follows.
 void TellSharing(const rkx::FinalSharing& sharing, bool ended, const QString& shown,
                  const QString& historyPath, const QString& then) {
     const rkx::SharingStatus& status = sharing.status();
-    const QString why = status.problem.section(QLatin1Char('\n'), 0, 0);
-    QString text;
-    if (!ended && rkx::TerminationSignals::received()) {
-        text = QStringLiteral(
-                   "the sharing with %1 was interrupted; the points not yet shared "
-                   "wait in %2")
-                   .arg(shown, historyPath);
-    } else if (!ended) {
-        text = QStringLiteral(
-                   "the history server %1 did not answer in time; the points not yet "
-                   "shared wait in %2, and %3")
-                   .arg(shown, historyPath, then);
-    } else if (!status.reachable && status.problem.contains(QLatin1String("canceling statement"))) {
-        text = QStringLiteral("the history server %1 is busy (%2); %3 point(s) wait in %4, and %5")
-                   .arg(shown, why)
-                   .arg(status.waiting)
-                   .arg(historyPath, then);
-    } else if (!status.reachable && status.refused) {
-        text = QStringLiteral(
-                   "the history server %1 refused this computer (%2): check the "
-                   "server's address in history.ini; %3 point(s) wait in %4, and %5")
-                   .arg(shown, why)
-                   .arg(status.waiting)
-                   .arg(historyPath, then);
-    } else if (!status.reachable) {
-        text = QStringLiteral(
-                   "the history server %1 is not reachable (%2); %3 point(s) wait "
-                   "in %4, and %5")
-                   .arg(shown, why)
-                   .arg(status.waiting)
-                   .arg(historyPath, then);
-    }
-    if (!text.isEmpty()) std::cerr << "rkx-cli: " << text.toStdString() << '\n';
+    const SharingEnd end = SharingEndOf(status, ended);
+    const auto words = std::find_if(std::begin(kSharingWords), std::end(kSharingWords),
+                                    [end](const SharingWords& w) { return w.end == end; });
+    if (words == std::end(kSharingWords)) return;
+    const QString text = FillIn(
+        words->words, {
+                          {QStringLiteral("server"), shown},
+                          {QStringLiteral("why"), status.problem.section(QLatin1Char('\n'), 0, 0)},
+                          {QStringLiteral("waiting"), QString::number(status.waiting)},
+                          {QStringLiteral("history"), historyPath},
+                          {QStringLiteral("then"), then},
+                      });
+    std::cerr << "rkx-cli: " << text.toStdString() << '\n';
 }
 
 }  // namespace

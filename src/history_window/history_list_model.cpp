@@ -22,19 +22,26 @@ bool ConfirmedRecord(const RestorePoint& p) {
 
 }  // namespace
 
-void HistoryListModel::list(HistoryStore& store, PointQuery query, bool sharing) {
-    beginResetModel();
-    store_ = &store;
-    query_ = std::move(query);
-    query_.withRecords = true;
-    query_.limit = kPageSize;
-    sharing_ = sharing;
+void HistoryListModel::clearRows() {
+    store_ = nullptr;
+    query_ = {};
+    more_ = false;
     loaded_.clear();
     previous_.clear();
     lookedUp_.clear();
     found_.clear();
     changes_.clear();
+}
+
+void HistoryListModel::list(HistoryStore& store, PointQuery query, bool sharing) {
+    beginResetModel();
+    clearRows();
+    store_ = &store;
+    query_ = std::move(query);
+    query_.withRecords = true;
+    query_.limit = kPageSize;
     more_ = true;
+    sharing_ = sharing;
     readPage();
     rebuildShown();
     endResetModel();
@@ -42,15 +49,8 @@ void HistoryListModel::list(HistoryStore& store, PointQuery query, bool sharing)
 
 void HistoryListModel::setPoints(std::vector<RestorePoint> points, bool sharing) {
     beginResetModel();
-    store_ = nullptr;
-    query_ = {};
+    clearRows();
     sharing_ = sharing;
-    loaded_.clear();
-    previous_.clear();
-    lookedUp_.clear();
-    found_.clear();
-    changes_.clear();
-    more_ = false;
     append(std::move(points));
     rebuildShown();
     endResetModel();

@@ -52,6 +52,9 @@ class HistoryListModel final : public QAbstractTableModel {
     static constexpr int kNone = -1;
 
     std::size_t indexOf(int row) const { return shown_[static_cast<std::size_t>(row)]; }
+    // Forgets the points read, what was found and worked out for them, and where they came
+    // from: no store, no query, nothing more to read.
+    void clearRows();
     // Appends the next page's points; false when the store has no more.
     bool readPage();
     void append(std::vector<RestorePoint> points);

@@ -38,9 +38,14 @@ int TickCount(double spanSeconds) {
 
 }  // namespace
 
-QString TrendValueText(const TrendSeriesSpec& series, double value, bool withName) {
-    const QString number = QString::number(value, 'f', series.decimals);
-    const QString text = series.unit.isEmpty() ? number : number + QLatin1Char(' ') + series.unit;
+QString TrendValueText(const TrendSeriesSpec& series, const TrendSample& sample, bool withName) {
+    QString text;
+    if (!sample.has(series.signal)) {
+        text = QStringLiteral("\u2014");
+    } else {
+        text = QString::number(sample.value(series.signal), 'f', series.decimals);
+        if (!series.unit.isEmpty()) text += QLatin1Char(' ') + series.unit;
+    }
     return withName ? series.name + QLatin1Char(' ') + text : text;
 }
 
@@ -207,7 +212,7 @@ void TrendChart::showCursorAt(const std::optional<TrendSample>& sample, std::int
 
     QStringList texts;
     for (const Pool& pool : pools_) {
-        texts << TrendValueText(pool.spec, sample->value(pool.spec.signal), pools_.size() > 1);
+        texts << TrendValueText(pool.spec, *sample, pools_.size() > 1);
     }
     cursorText_->setText(texts.join(QStringLiteral("   ")));
     const QRectF text = cursorText_->boundingRect();
@@ -217,6 +222,7 @@ void TrendChart::showCursorAt(const std::optional<TrendSample>& sample, std::int
     // At the top of the plot, unless a line runs through there at the cursor.
     double highest = area.bottom();
     for (const Pool& pool : pools_) {
+        if (!sample->has(pool.spec.signal)) continue;
         const QPointF at(x, sample->value(pool.spec.signal));
         highest = std::min(highest, chart()->mapToPosition(at, any).y());
     }

@@ -36,8 +36,9 @@ struct TrendChartSpec {
     QString labelFormat;  // of the value axis
 };
 
-// The texts a cursor shows for one chart: "13.8 V", "Pump 2400 rpm".
-QString TrendValueText(const TrendSeriesSpec& series, double value, bool withName);
+// The texts a cursor shows for one chart: "13.8 V", "Pump 2400 rpm", and a dash for a value
+// that was not measured ("Driver temp. —").
+QString TrendValueText(const TrendSeriesSpec& series, const TrendSample& sample, bool withName);
 
 class TrendChart final : public QChartView {
     Q_OBJECT

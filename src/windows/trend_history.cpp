@@ -109,12 +109,19 @@ std::vector<std::vector<QPointF>> TrendLines(std::span<const TrendSample> sample
         low = high = nullptr;
     };
 
+    bool unmeasured = false;  // the signal had no value since the last line's end
     for (const TrendSample& s : samples) {
         if (s.ms < from || s.ms > to) continue;
-        if (lines.empty() || s.startsLine) {
+        // Where the signal was not measured there is no point, and no line across it.
+        if (!s.has(signal)) {
+            unmeasured = true;
+            continue;
+        }
+        if (lines.empty() || s.startsLine || unmeasured) {
             flush();
             lines.emplace_back();
             slice.reset();
+            unmeasured = false;
         }
         const long index = static_cast<long>((s.ms - from) / span * buckets);
         if (slice != index) {

@@ -17,13 +17,18 @@ namespace rkx {
 // The seven live values in dashboard order.
 using TrendSignal = LiveSignal;
 inline constexpr int kTrendSignalCount = static_cast<int>(kLiveSignalCount);
+static_assert(kTrendSignalCount <= 8, "a sample's absent values are the bits of one byte");
 
 struct TrendSample {
     std::int64_t ms = 0;  // wall-clock time, milliseconds since the epoch
     std::array<double, kTrendSignalCount> values{};
     std::uint16_t status = 0;  // the status word, for its four bits
     bool startsLine = false;   // the link dropped before this sample
+    // Bit i set: signal i was not measured (a log written before it was logged); its value
+    // is then no reading and is neither drawn nor read out.
+    std::uint8_t absent = 0;
     double value(TrendSignal s) const { return values[static_cast<std::size_t>(s)]; }
+    bool has(TrendSignal s) const { return (absent & (1u << static_cast<unsigned>(s))) == 0; }
     bool isSet(StatusBit bit) const { return IsSet(status, bit); }
     bool error() const { return isSet(StatusBit::Error); }
     bool fuelPumpOn() const { return isSet(StatusBit::FuelPumpOn); }
@@ -70,8 +75,9 @@ class TrendHistory {
 std::optional<TrendSample> NearestSample(std::span<const TrendSample> samples, std::int64_t ms);
 
 // One signal's lines between `from` and `to`, x in seconds relative to `to`, split where the
-// link dropped and thinned to `buckets` time slices by keeping each slice's lowest and
-// highest value, so that a short spike survives however long the span.
+// link dropped or the signal was not measured, and thinned to `buckets` time slices by
+// keeping each slice's lowest and highest value, so that a short spike survives however long
+// the span.
 std::vector<std::vector<QPointF>> TrendLines(std::span<const TrendSample> samples,
                                              TrendSignal signal, std::int64_t from, std::int64_t to,
                                              int buckets);

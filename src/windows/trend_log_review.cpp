@@ -54,7 +54,9 @@ bool TrendWindow::openLog(const QString& path) {
     }
     Review review;
     review.path = path;
-    review.samples = TrendSamplesOfLog(reading.log.samples);
+    // A value the log has no column for was not measured: it is shown as absent, not as 0.
+    review.samples = TrendSamplesOfLog(reading.log.samples, reading.log.missing);
+    review.missing = reading.log.missing;
     review.gaps = static_cast<int>(reading.log.gaps.size());
     review.truncated = reading.log.truncated;
     review.skippedRows = reading.log.skippedRows;

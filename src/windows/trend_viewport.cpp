@@ -17,12 +17,16 @@ bool Earlier(const TrendSample& s, std::int64_t ms) {
 
 }  // namespace
 
-std::vector<TrendSample> TrendSamplesOfLog(std::span<const LoggedSample> logged) {
+std::vector<TrendSample> TrendSamplesOfLog(std::span<const LoggedSample> logged,
+                                           std::span<const LiveSignal> missing) {
+    std::uint8_t absent = 0;
+    for (const LiveSignal signal : missing) absent |= 1u << static_cast<unsigned>(signal);
     std::vector<TrendSample> samples;
     samples.reserve(logged.size());
     std::int64_t previous = logged.empty() ? 0 : logged.front().ms;
     for (const LoggedSample& s : logged) {
         samples.push_back(MakeTrendSample(s.ms, s.data, s.ms - previous > kLogGapMs));
+        samples.back().absent = absent;
         previous = s.ms;
     }
     return samples;

@@ -15,8 +15,10 @@ namespace rkx {
 
 struct LoggedSample;
 
-// A log's samples as the trend draws them; a line starts again after each gap.
-std::vector<TrendSample> TrendSamplesOfLog(std::span<const LoggedSample> logged);
+// A log's samples as the trend draws them; a line starts again after each gap. The signals
+// `missing` (the log has no column for them) are absent from every sample, not zero.
+std::vector<TrendSample> TrendSamplesOfLog(std::span<const LoggedSample> logged,
+                                           std::span<const LiveSignal> missing);
 
 // The samples of `all` (in time order) with from <= ms <= to.
 std::span<const TrendSample> SamplesBetween(std::span<const TrendSample> all, std::int64_t from,

@@ -361,7 +361,7 @@ QString TrendWindow::cursorText() const {
     QStringList parts{ClockText(cursorSample_->ms, true)};
     for (const TrendChartSpec& chart : ChartSpecs()) {
         for (const TrendSeriesSpec& s : chart.series) {
-            parts << TrendValueText(s, cursorSample_->value(s.signal), true);
+            parts << TrendValueText(s, *cursorSample_, true);
         }
     }
     parts << StatusBitsText(*cursorSample_);
@@ -383,6 +383,13 @@ void TrendWindow::updateStatus() {
             text += QStringLiteral(", %1 unreadable row%2")
                         .arg(review_->skippedRows)
                         .arg(review_->skippedRows == 1 ? QString() : QStringLiteral("s"));
+        }
+        if (!review_->missing.empty()) {
+            QStringList names;
+            for (const TrendSignal s : review_->missing) {
+                names << QString::fromUtf8(InfoOf(s).trendName);
+            }
+            text += QStringLiteral(", not logged: ") + names.join(QStringLiteral(", "));
         }
         colour = "#4fc3f7";
     } else if (paused_) {

@@ -144,6 +144,7 @@ class TrendWindow final : public QWidget {
         int gaps = 0;
         bool truncated = false;  // its last row was cut off
         int skippedRows = 0;
+        std::vector<TrendSignal> missing;  // values the log has no column for
     };
 
     TrendHistory history_;

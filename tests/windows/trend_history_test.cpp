@@ -191,6 +191,38 @@ TEST(TrendLinesTest, ALinkDropSplitsTheLine) {
     }
 }
 
+TEST(TrendLinesTest, AValueNotMeasuredIsNoPointAndSplitsTheLine) {
+    struct Case {
+        int firstUnmeasured;  // the samples without the voltage, as read 0 V
+        int lastUnmeasured;
+        std::size_t lines;
+    };
+    for (const Case& c :
+         {Case{-1, -1, 1}, Case{10, 11, 2}, Case{0, 4, 1}, Case{25, 29, 1}, Case{0, 29, 0}}) {
+        std::vector<TrendSample> samples;
+        std::size_t measured = 0;
+        for (int i = 0; i < 30; ++i) {
+            const bool unmeasured = i >= c.firstUnmeasured && i <= c.lastUnmeasured;
+            samples.push_back(MakeTrendSample(100 * i, Voltage(unmeasured ? 0 : 1200)));
+            if (unmeasured) {
+                samples.back().absent = 1u << static_cast<unsigned>(TrendSignal::InputVoltage);
+            } else {
+                ++measured;
+            }
+        }
+        const auto lines = TrendLines(samples, TrendSignal::InputVoltage, 0, 3000, 1000);
+        EXPECT_EQ(lines.size(), c.lines) << c.firstUnmeasured << ".." << c.lastUnmeasured;
+        std::size_t points = 0;
+        for (const auto& l : lines) points += l.size();
+        EXPECT_EQ(points, measured) << c.firstUnmeasured << ".." << c.lastUnmeasured;
+        if (!lines.empty()) {
+            EXPECT_DOUBLE_EQ(Lowest(lines), 12.0) << "no point where nothing was measured";
+        }
+        EXPECT_EQ(TrendLines(samples, TrendSignal::PumpRpm, 0, 3000, 1000).size(), 1u)
+            << "the values that were measured draw as ever";
+    }
+}
+
 TEST(FitAxisTest, HoldsTheDataWithinTheRulesSpan) {
     struct Case {
         std::vector<double> values;

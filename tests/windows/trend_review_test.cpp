@@ -7,10 +7,12 @@
 #include <QComboBox>
 #include <QDateTime>
 #include <QDropEvent>
+#include <QGraphicsSimpleTextItem>
 #include <QImage>
 #include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSet>
 #include <QUrl>
@@ -19,6 +21,7 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "connection/live_log.h"
 #include "platform/qt_test_app.h"
@@ -178,6 +181,81 @@ TEST_F(TrendReviewTest, SaysWhatOfTheLogItLeftOut) {
     const QString status = window.statusLabel().text();
     EXPECT_TRUE(status.contains("last row cut off")) << status.toStdString();
     EXPECT_TRUE(status.contains("2 unreadable rows")) << status.toStdString();
+}
+
+// `text`, a log, as a tool wrote it before `column` was logged: the column gone from every line.
+std::string WithoutColumn(const std::string& text, const std::string& column) {
+    std::istringstream in(text);
+    std::string out;
+    std::ptrdiff_t at = -1;
+    for (std::string line; std::getline(in, line);) {
+        std::vector<std::string> fields;
+        std::istringstream cells(line);
+        for (std::string cell; std::getline(cells, cell, ',');) fields.push_back(cell);
+        if (at < 0) at = std::find(fields.begin(), fields.end(), column) - fields.begin();
+        if (at >= static_cast<std::ptrdiff_t>(fields.size())) {
+            ADD_FAILURE() << column << " is not in every line";
+            return text;
+        }
+        fields.erase(fields.begin() + at);
+        for (std::size_t i = 0; i < fields.size(); ++i) out += (i ? "," : "") + fields[i];
+        out += '\n';
+    }
+    return out;
+}
+
+// The visible texts over a chart: its cursor's values among them.
+QStringList ShownTexts(const TrendChart& chart) {
+    QStringList texts;
+    for (const QGraphicsItem* item : chart.scene()->items()) {
+        const auto* text = dynamic_cast<const QGraphicsSimpleTextItem*>(item);
+        if (text != nullptr && text->isVisible()) texts << text->text();
+    }
+    return texts;
+}
+
+TEST_F(TrendReviewTest, AValueAnOlderLogLacksIsAbsentNotZero) {
+    ASSERT_TRUE(window.openLog(Q(trip)));
+    window.setCursorTime(TripStart() + 620'000);
+    const QString whole = window.cursorText();
+
+    std::string text;
+    {
+        std::ifstream in(trip, std::ios::binary);
+        text.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    const fs::path older = dir / "older.csv";
+    std::ofstream(older, std::ios::binary)
+        << WithoutColumn(text, InfoOf(TrendSignal::DriverTemp).logColumn);
+    ASSERT_TRUE(window.openLog(Q(older))) << problems.join("\n").toStdString();
+    EXPECT_EQ(window.shownLines(TrendSignal::DriverTemp), 0);
+    EXPECT_TRUE(window.shownPoints(TrendSignal::DriverTemp).empty()) << "no line at 0 \u00b0C";
+    for (const LiveSignalInfo& info : kLiveSignals) {
+        if (info.signal == TrendSignal::DriverTemp) continue;
+        EXPECT_EQ(window.shownLines(info.signal), 3) << info.trendName << " drawn as ever";
+    }
+    EXPECT_TRUE(window.statusLabel().text().contains("not logged: Driver temp."))
+        << window.statusLabel().text().toStdString();
+
+    window.setCursorTime(TripStart() + 620'000);
+    QString expected = whole;
+    expected.replace(QRegularExpression("Driver temp\\. [^,]*"), "Driver temp. \u2014");
+    ASSERT_NE(expected, whole);
+    EXPECT_EQ(window.cursorText().toStdString(), expected.toStdString())
+        << "every other value reads as in the whole log";
+    TrendChart* temperature = nullptr;
+    for (TrendChart* chart : window.findChildren<TrendChart*>()) {
+        if (chart->spec().series.front().signal == TrendSignal::DriverTemp) temperature = chart;
+    }
+    ASSERT_NE(temperature, nullptr);
+    const QStringList shown = ShownTexts(*temperature);
+    EXPECT_TRUE(shown.contains("\u2014")) << shown.join(" | ").toStdString();
+    for (const QString& t : shown) EXPECT_FALSE(t.endsWith("\u00b0C")) << t.toStdString();
+
+    // The whole log again: its temperature is there.
+    ASSERT_TRUE(window.openLog(Q(trip)));
+    EXPECT_EQ(window.shownLines(TrendSignal::DriverTemp), 3);
+    EXPECT_FALSE(window.statusLabel().text().contains("not logged"));
 }
 
 TEST_F(TrendReviewTest, KeysZoomAndPanWithinTheRecording) {

@@ -147,7 +147,7 @@ TEST(TrendViewportTest, TheCursorReadsNothingWhereNothingWasMeasured) {
         if (t > 10'000 && t < 40'000) continue;
         logged.push_back({kFirst + t, LiveData{}});
     }
-    const auto samples = TrendSamplesOfLog(logged);
+    const auto samples = TrendSamplesOfLog(logged, {});
     ASSERT_TRUE(samples[101].startsLine) << "the gap starts a line";
     TrendViewport v(120);
     v.showLog(samples.front().ms, samples.back().ms);

@@ -98,7 +98,7 @@ stop_server() { server "$pg_bin/pg_ctl" -D "$pg/data" -m fast -w stop >/dev/null
 
 appdata=
 cleanup() {
-  [ -n "${servicepid:-}" ] && kill "$servicepid" 2>/dev/null
+  [ -n "${rkx_service_pid:-}" ] && kill "$rkx_service_pid" 2>/dev/null
   [ -n "${xvfbpid:-}" ] && kill "$xvfbpid" 2>/dev/null
   wait 2>/dev/null
   [ -n "$appdata" ] && rm -rf "$appdata/postgresql"
@@ -292,17 +292,8 @@ echo "== across the server stopped and started: $(sql 'SELECT count(*) FROM poin
 undemo "$wdir"
 before=$(sql "SELECT count(*) FROM points")
 local_before=$(sqlite3 -readonly "$wdir/history.sqlite" "SELECT count(*) FROM points")
-QT_QPA_PLATFORM=windows "$rkx_wine" "$wdir/rkx-service.exe" --demo \
-  >"$work/service.out" 2>&1 &
-servicepid=$!
-window=
-for _ in $(seq 600); do
-  window=$(xdotool search --onlyvisible --name 'R-KX' 2>/dev/null | head -1)
-  [ -n "$window" ] && break
-  kill -0 "$servicepid" 2>/dev/null || fail "rkx-service.exe ended: $(cat "$work/service.out")"
-  sleep 0.1
-done
-[ -n "$window" ] || fail "no window titled R-KX within a minute"
+rkx_wine_service_demo "$wdir" "$work/service.out" || fail "$rkx_service_problem"
+window=$rkx_service_window
 for _ in $(seq 300); do
   [ "$(sql "SELECT count(*) FROM points")" -gt "$before" ] && break
   sleep 0.1
@@ -367,9 +358,9 @@ same "the desktop program's points on the server, once" "$(server_ids windows)" 
 if [ -n "$linux" ]; then
   grep -q 'linux-bench' <<<"$text" || fail "the desktop program does not list the Linux bench's points: $text"
 fi
-kill "$servicepid" 2>/dev/null
-wait "$servicepid" 2>/dev/null
-servicepid=
+kill "$rkx_service_pid" 2>/dev/null
+wait "$rkx_service_pid" 2>/dev/null
+rkx_service_pid=
 [ "$(sql 'SELECT count(*) - count(DISTINCT id) FROM points')" = 0 ] || fail "a point twice"
 echo "== rkx-service.exe --demo under Xvfb: the waiting point went as it started, the history window says \"Shared with\"${linux:+ and lists the Linux bench points}${RKX_TLS_DESKTOP_OUTAGE:+ (server stopped mid-run: $outage)}"
 echo "shared history over TLS under Wine: passed"
