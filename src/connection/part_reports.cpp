@@ -1,5 +1,5 @@
-// What the parts report back to the engine: the controller's identity, the end of a connect,
-// a lock, a download's end.
+// What the parts report back to the engine and ask of it: the pump test's writes, the lock,
+// the access dialogue's ends, the options panel's OK online.
 #include "connection/engine.h"
 #include "connection/messages.h"
 
@@ -28,6 +28,25 @@ void Engine::Locked() {
 
 void Engine::PasswordChanged() {
     Emit(EngineEvent::PasswordChanged);
+}
+
+void Engine::AccessGranted() {
+    link_.unmute();
+    control_.ApplyAccessLevel();
+    Emit(EngineEvent::AccessLevelSent);
+}
+
+// The access panels sit in the options panel, which they cover and close.
+void Engine::MakeRoomForAccessPanels() {
+    optionsControl_.MakeRoomForAccessPanels();
+}
+
+void Engine::CloseOptionsPanel() {
+    optionsControl_.CloseAfterAccessPanels();
+}
+
+void Engine::SendSettings() {
+    control_.StartSettingsWrite();
 }
 
 }  // namespace rkx

@@ -1,5 +1,4 @@
-// What the port reports of the line: a break, a line fault, the port gone; and a download the
-// link was taken from.
+// What the port reports of the line besides its bytes: a break, a line fault, the port gone.
 #include "connection/engine.h"
 #include "connection/messages.h"
 #include "connection/password.h"

@@ -1,4 +1,5 @@
-// F2 and F3: opening and saving mapping files, with the version checks around them.
+// The settings in the editor: F2 and F3 (mapping files, with the version checks around
+// them), an edit of one field, a whole record loaded.
 #include "connection/engine.h"
 #include "settings/mapping_file.h"
 #include "settings/utf8_path.h"
@@ -64,6 +65,17 @@ void Engine::SaveMappingFile(const std::string& path) {
         mappingFile_ = MappingFileState{path, settings_};
     }
     Changed();
+}
+
+void Engine::SetSetting(const SettingsField& field, int value) {
+    field.in(settings_) = value;
+}
+
+void Engine::LoadIntoEditor(const ControllerSettings& settings, const std::string& version,
+                            const std::string& serial) {
+    settings_ = settings;
+    SetEditorVersion(version);
+    SetSerialNumber(serial);
 }
 
 }  // namespace rkx
