@@ -37,11 +37,7 @@ Outcome Engine::OpenMappingFile(const std::string& path) {
     // A transfer still running would go on behind the menu that asks what to do next.
     transfer_.Stop();
     linkSteps_.Cancel();
-    SetFunctionButtons(false);
-    auto& menu = screen_.upDownMenu;
-    menu.visible = true;
-    menu.cancelVisible = false;
-    menu.stayOfflineVisible = true;
+    control_.OfferUpDownChoice();
     Changed();
     return outcome;
 }

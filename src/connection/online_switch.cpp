@@ -32,13 +32,8 @@ void Engine::ToggleOnline() {
     // not live, as during any handshake.
     live_.SetValuesLive(false);
     keeper_.StopPolling();
-    SetFunctionButtons(false);
-    // The operator now chooses Up-load, Down-load or to stay offline; the port opens with
-    // that choice.
-    auto& menu = screen_.upDownMenu;
-    menu.visible = true;
-    menu.cancelVisible = false;
-    menu.stayOfflineVisible = true;
+    // The port opens with the operator's choice.
+    control_.OfferUpDownChoice();
 }
 
 }  // namespace rkx

@@ -18,6 +18,14 @@ void TransferControl::OpenUpDownMenu() {
     host_.Changed();
 }
 
+void TransferControl::OfferUpDownChoice() {
+    SetFunctionButtons(false);
+    auto& menu = view_.menu;
+    menu.visible = true;
+    menu.cancelVisible = false;
+    menu.stayOfflineVisible = true;
+}
+
 void TransferControl::CloseUpDownMenu() {
     view_.menu.visible = false;
     SetFunctionButtons(true);

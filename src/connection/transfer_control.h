@@ -115,6 +115,9 @@ class TransferControl : public TransferCommands,
     void DownloadFromComparison() override;
     void CloseComparison() override;
 
+    // The up/down menu without Cancel: the operator now chooses Up-load, Down-load or to stay
+    // offline, and the window's commands wait for that choice.
+    void OfferUpDownChoice();
     // The options panel's OK online: the editor's settings written, word by word.
     void StartSettingsWrite();
     // The controller took a new access level: the connection starts again under it.

@@ -13,6 +13,7 @@
 #include "connection/messages.h"
 #include "connection/password.h"
 #include "support/fake_link_gate.h"
+#include "support/silent_link_listener.h"
 #include "support/sim_port.h"
 #include "support/virtual_clock.h"
 
@@ -44,20 +45,13 @@ class FakeAccessHost : public AccessControl::Host, public FakeLinkGate {
 };
 
 // The line the requests go out on: open, nobody answers.
-struct QuietLine : LinkListener {
+struct QuietLine : SilentLinkListener {
     QuietLine() {
         link.setListener(this);
         port.attach("COM3", nullptr);
         link.aimPortAt("COM3");
         EXPECT_TRUE(link.open());
     }
-    void onReply(Tag) override {}
-    void onBlockBytes(std::size_t) override {}
-    void onBadReply() override {}
-    void onSendFailed(SendFailure) override {}
-    void onErrorCounted(int) override {}
-    void onResend(Tag) override {}
-    void onLinkLost(Tag) override {}
 
     // Each request on the line: "send access bits", "check <entry>", "new <entry>".
     std::vector<std::string> sent() const {

@@ -8,6 +8,7 @@
 
 #include "connection/handshake.h"
 #include "support/fake_link_gate.h"
+#include "support/silent_link_listener.h"
 #include "support/sim_port.h"
 #include "support/virtual_clock.h"
 
@@ -41,7 +42,7 @@ struct Box {
 class HandshakeRig : public Handshake::Host,
                      public TransferSequence::Host,
                      public FakeLinkGate,
-                     public LinkListener {
+                     public SilentLinkListener {
   public:
     HandshakeRig() {
         link.setListener(this);
@@ -126,15 +127,6 @@ class HandshakeRig : public Handshake::Host,
         }
         return "frame " + ToHex(frame);
     }
-
-    // LinkListener: the handshake itself hears no bytes.
-    void onReply(Tag) override {}
-    void onBlockBytes(std::size_t) override {}
-    void onBadReply() override {}
-    void onSendFailed(SendFailure) override {}
-    void onErrorCounted(int) override {}
-    void onResend(Tag) override {}
-    void onLinkLost(Tag) override {}
 
     VirtualClock clock;
     VirtualTimers timers{clock};

@@ -8,13 +8,14 @@
 #include "connection/link_steps.h"
 #include "device_model.h"
 #include "support/fake_link_gate.h"
+#include "support/silent_link_listener.h"
 #include "support/sim_port.h"
 #include "support/virtual_clock.h"
 
 namespace rkx::test {
 namespace {
 
-class StepRig : public LinkSteps::Host, public FakeLinkGate, public LinkListener {
+class StepRig : public LinkSteps::Host, public FakeLinkGate, public SilentLinkListener {
   public:
     StepRig() {
         link.setListener(this);
@@ -44,9 +45,6 @@ class StepRig : public LinkSteps::Host, public FakeLinkGate, public LinkListener
 
     // LinkListener: only what a step can set off is recorded.
     void onReply(Tag tag) override { replies.push_back(tag); }
-    void onBlockBytes(std::size_t) override {}
-    void onBadReply() override {}
-    void onSendFailed(SendFailure) override {}
     void onErrorCounted(int count) override {
         said.push_back("error counted " + std::to_string(count));
     }

@@ -15,6 +15,7 @@
 #include "device_model.h"
 #include "settings/small_files.h"
 #include "support/fake_link_gate.h"
+#include "support/silent_link_listener.h"
 #include "support/sim_port.h"
 #include "support/virtual_clock.h"
 
@@ -45,7 +46,7 @@ Bytes FileBytes(const std::filesystem::path& file) {
     return Bytes((std::istreambuf_iterator<char>(in)), {});
 }
 
-class PortRig : public PortSelection::Host, public FakeLinkGate, public LinkListener {
+class PortRig : public PortSelection::Host, public FakeLinkGate, public SilentLinkListener {
   public:
     explicit PortRig(const PortWording& wording = kLinuxPortWording)
         : folder(FreshFolder()),
@@ -111,10 +112,7 @@ class PortRig : public PortSelection::Host, public FakeLinkGate, public LinkList
     void onReply(Tag tag) override {
         if (tag == tag::kSearchProbe) ports.OnProbeReply();
     }
-    void onBlockBytes(std::size_t) override {}
     void onBadReply() override { link.countError(); }
-    void onSendFailed(SendFailure) override {}
-    void onErrorCounted(int) override {}
     void onResend(Tag) override { ports.Probe(); }
     void onLinkLost(Tag) override {
         DropLinkAfterOpenFailure();

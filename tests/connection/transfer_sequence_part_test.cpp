@@ -11,6 +11,7 @@
 #include "connection/transfer_sequence.h"
 #include "settings/version.h"
 #include "support/fake_link_gate.h"
+#include "support/silent_link_listener.h"
 #include "support/sim_port.h"
 #include "support/virtual_clock.h"
 
@@ -19,7 +20,7 @@ namespace {
 
 constexpr int kPacingMs = 30;
 
-class SequenceRig : public TransferSequence::Host, public FakeLinkGate, public LinkListener {
+class SequenceRig : public TransferSequence::Host, public FakeLinkGate, public SilentLinkListener {
   public:
     SequenceRig() {
         link.setListener(this);
@@ -80,15 +81,6 @@ class SequenceRig : public TransferSequence::Host, public FakeLinkGate, public L
     void BlockReadsDone() override { ++blockReadsDone; }
     void WritesAbandoned() override { ++abandoned; }
     void DownloadEnded() override {}
-
-    // LinkListener: the replies are given by hand.
-    void onReply(Tag) override {}
-    void onBlockBytes(std::size_t) override {}
-    void onBadReply() override {}
-    void onSendFailed(SendFailure) override {}
-    void onErrorCounted(int) override {}
-    void onResend(Tag) override {}
-    void onLinkLost(Tag) override {}
 
     VirtualClock clock;
     VirtualTimers timers{clock};
