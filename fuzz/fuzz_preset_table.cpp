@@ -9,6 +9,7 @@
 #include "connection/options_control.h"
 #include "engine_invariants.h"
 #include "settings/preset_table.h"
+#include "support/fake_link_gate.h"
 
 namespace rkx::fuzz {
 namespace {
@@ -53,13 +54,13 @@ void CheckApply(const PresetTable& table, int index) {
     if (!ApplyPreset(twice, table, index) || !(twice == s)) Fail("applying twice differs");
 }
 
-// The options panel's preset list as the engine holds it, with a host that counts the boxes.
-class CountingOptionsHost : public OptionsControl::Host {
+// The options panel's preset list as the engine holds it, offline, with a host that counts
+// the boxes.
+class CountingOptionsHost : public OptionsControl::Host, public test::FakeLinkGate {
   public:
-    bool online() const override { return false; }
+    CountingOptionsHost() { gateOnline = false; }
     void SetOptionsOkCaption() override {}
     void SendSettings() override {}
-    void ResumePolling() override {}
     void SetFunctionButtons(bool) override {}
     void SetOptionsButtons(bool) override {}
     void Changed() override {}
@@ -75,7 +76,7 @@ void CheckPresetList(const PresetTable& table, int index) {
     OptionsPanelModel panel;
     CanPanelModel can;
     ControllerSettings settings = Before();
-    OptionsControl options(host, panel, can, settings, "/nonexistent-rkx-fuzz/");
+    OptionsControl options(host, host, panel, can, settings, "/nonexistent-rkx-fuzz/");
     options.UsePresetTable(table);
     options.SelectPreset(index);
     ControllerSettings direct = Before();
