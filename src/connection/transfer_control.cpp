@@ -9,21 +9,23 @@ BoxAnswer TransferControl::ShowBox(BoxKind kind, const Message& message, BoxButt
     return host_.ShowBox(kind, message, buttons);
 }
 
-void TransferControl::OpenUpDownMenu() {
+// F7 opens the menu from where the operator is and may cancel it; offered after F2 or the
+// online switch, its way out is to stay offline instead.
+void TransferControl::ShowUpDownMenu(bool cancelable) {
     SetFunctionButtons(false);
     auto& menu = view_.menu;
     menu.visible = true;
-    menu.cancelVisible = true;
-    menu.stayOfflineVisible = false;
+    menu.cancelVisible = cancelable;
+    menu.stayOfflineVisible = !cancelable;
+}
+
+void TransferControl::OpenUpDownMenu() {
+    ShowUpDownMenu(true);
     host_.Changed();
 }
 
 void TransferControl::OfferUpDownChoice() {
-    SetFunctionButtons(false);
-    auto& menu = view_.menu;
-    menu.visible = true;
-    menu.cancelVisible = false;
-    menu.stayOfflineVisible = true;
+    ShowUpDownMenu(false);
 }
 
 void TransferControl::CloseUpDownMenu() {

@@ -146,6 +146,7 @@ class TransferControl : public TransferCommands,
     void DownloadEnded() override;
 
   private:
+    void ShowUpDownMenu(bool cancelable);
     void StartUpload(bool compare);
     void BeginConnect(const char* caption);
     void FinishCompare();
