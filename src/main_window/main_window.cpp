@@ -20,24 +20,15 @@
 #include "look/button_pictures.h"
 #include "look/colours.h"
 #include "look/product_picture.h"
-#include "main_window/access_panel.h"
-#include "main_window/compare_panel.h"
 #include "main_window/dashboard_panel.h"
 #include "main_window/display_scale.h"
-#include "main_window/flow_result_panel.h"
 #include "main_window/function_button.h"
 #include "main_window/glance_line.h"
 #include "main_window/help.h"
-#include "main_window/key_map.h"
 #include "main_window/live_log_control.h"
-#include "main_window/options_panel.h"
-#include "main_window/password_panel.h"
 #include "main_window/port_details_window.h"
-#include "main_window/port_dialog.h"
 #include "main_window/power_notice.h"
 #include "main_window/progress_group.h"
-#include "main_window/pump_test_panel.h"
-#include "main_window/up_down_menu.h"
 #include "platform/port_list.h"
 #include "settings/mapping_file.h"
 #include "settings/small_files.h"
@@ -63,14 +54,7 @@ class ProductPictureView final : public QWidget {
     }
 };
 
-constexpr QPoint kOptionsAt(5, 0);
-constexpr QPoint kPumpTestAt(13, 47);
-constexpr QPoint kFlowResultInPumpTest(20, 283);
-constexpr QPoint kUpDownMenuAt(204, 121);
 constexpr QPoint kPowerNoticeAt(216, 144);
-constexpr QPoint kPortDialogAt(196, 176);
-constexpr QPoint kAccessAt(188, 115);
-constexpr QPoint kPasswordAt(196, 147);
 constexpr QPoint kProgressAt(104, 426);
 constexpr QRect kDashboard(9, 536, 756, 157);
 // Under the dashboard's right end: the trend button, left of it the history beside the data
@@ -84,15 +68,14 @@ constexpr int kNoticeMs = 15000;
 // Left of the data log: what the operator sees at a glance.
 constexpr QPoint kGlanceAt(9, 699);
 
-// The panels the operator opens; the window builds them with the first one shown.
-
 }  // namespace
 
 MainWindow::MainWindow(Engine& engine, MainWindowOptions options, QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       engine_(engine),
-      settings_(std::move(options)) {
+      settings_(std::move(options)),
+      panelRows_(panelTable()) {
     quickStartFolders = QuickStartFolders(settings_.appFolder);
     deviceListBatchOnly = ThisPortSystem() == PortSystem::Windows;
     setObjectName(QStringLiteral("Form1"));
@@ -138,81 +121,6 @@ MainWindow::~MainWindow() {
     engine_.onScreenChanged = nullptr;
 }
 
-void MainWindow::buildFunctionColumn() {
-    struct Spec {
-        FunctionButton** slot;
-        const char* name;
-        const char* caption;
-        const char* hint;
-        ButtonPicture picture;
-        QPoint at;
-    };
-    const Spec specs[] = {
-        {&f1_, "sBitBtn_Help_F1", "F1", nullptr, ButtonPicture::Help, {713, 8}},
-        {&f2_, "sBitBtn_openfile_F2", "F2", "Open file", ButtonPicture::OpenFolder, {713, 50}},
-        {&f3_, "sBitBtn_savefile_F3", "F3", "Save file", ButtonPicture::Floppy, {713, 92}},
-        {&f4_, "sBitBtn_options_F4", "F4", "Settings", ButtonPicture::Gear, {713, 134}},
-        {&f5_, "sBitBtn_Pump_test_F5", " F5", "Pump test", ButtonPicture::MeasuringCup, {712, 182}},
-        {&f7_,
-         "sBitBtn_up_download_F7",
-         "F7",
-         "Up/Download & Lock",
-         ButtonPicture::UpDownArrows,
-         {713, 257}},
-    };
-    for (const Spec& spec : specs) {
-        auto* button = new FunctionButton(QString::fromLatin1(spec.caption),
-                                          DrawButtonPicture(spec.picture, 48),
-                                          FunctionButton::Arrangement::PictureRight, client_);
-        button->setObjectName(QString::fromLatin1(spec.name));
-        if (spec.hint) button->setToolTip(QString::fromLatin1(spec.hint));
-        button->move(spec.at);
-        *spec.slot = button;
-    }
-    port_ = new FunctionButton(QStringLiteral("com3"), DrawButtonPicture(ButtonPicture::Port, 48),
-                               FunctionButton::Arrangement::PictureAbove, client_);
-    port_->setObjectName(QStringLiteral("sBitBtn_comport"));
-    port_->setToolTip(QStringLiteral("Commport settings"));
-    port_->move(713, 457);
-
-    mmu_ = new QPushButton(QStringLiteral("mmu"), client_);
-    mmu_->setObjectName(QStringLiteral("Button_mmu_weergeven"));
-    mmu_->setGeometry(720, 416, 43, 25);
-    mmu_->setStyleSheet(QStringLiteral("padding: 0px;"));
-
-    commErrors_ = new ClickableLabel(client_);
-    commErrors_->setObjectName(QStringLiteral("Label_comm_errors"));
-    QFont small = commErrors_->font();
-    small.setPixelSize(10);
-    commErrors_->setFont(small);
-    commErrors_->setStyleSheet(QStringLiteral("color: white;"));
-    commErrors_->setGeometry(692, 496, 95, 14);
-    commErrors_->setCursor(Qt::PointingHandCursor);
-
-    connect(f1_, &QAbstractButton::clicked, this, [this] { openHelp(); });
-    connect(f2_, &QAbstractButton::clicked, this, [this] { openMappingFile(); });
-    connect(f3_, &QAbstractButton::clicked, this, [this] { saveMappingFile(); });
-    connect(f4_, &QAbstractButton::clicked, this,
-            [this] { act([this] { engine_.options().Open(); }); });
-    connect(f5_, &QAbstractButton::clicked, this,
-            [this] { act([this] { engine_.pumpTest().Open(); }); });
-    connect(f7_, &QAbstractButton::clicked, this,
-            [this] { act([this] { engine_.transfers().OpenUpDownMenu(); }); });
-    const auto openPortDialog = [this] {
-        act([this] {
-            // Not under a search that is walking the list.
-            if (listPorts && !engine_.screen().portDialog.visible) {
-                engine_.ports().SetList(listPorts());
-                portDialog().setPortList(engine_.ports().list());
-            }
-            engine_.ports().OpenDialog();
-        });
-    };
-    connect(port_, &QAbstractButton::clicked, this, openPortDialog);
-    connect(commErrors_, &ClickableLabel::clicked, this, openPortDialog);
-    connect(mmu_, &QPushButton::clicked, this, [this] { showPresetWindow(); });
-}
-
 void MainWindow::buildOverlays() {
     // Created bottom to top: the later an overlay, the higher it lies. The power notice lies
     // lowest: it stays up for as long as the controller keeps its flag, and a panel the
@@ -232,48 +140,6 @@ void MainWindow::ensurePanels() {
     if (!drawn_) return;
     const ScreenModel last = *drawn_;
     refreshFrom(last);
-}
-
-void MainWindow::buildPanels() {
-    // Each goes under the progress group, above the panel built before it: the order they
-    // would have had, built with the window.
-    const auto place = [this](QWidget* panel, QPoint at) {
-        panel->move(at);
-        panel->hide();
-        panel->stackUnder(progress_);
-    };
-    options_ = new OptionsPanel(engine_, *scale_, client_);
-    place(options_, kOptionsAt);
-    connect(options_, &OptionsPanel::inputModeInfoToggled, this, [this] { toggleInputModeInfo(); });
-    pumpTest_ = new PumpTestPanel(engine_, client_);
-    place(pumpTest_, kPumpTestAt);
-    // On the test panel's lower left, which holds no control: the slider, the test
-    // buttons, the counter and "Close" stay in reach while it waits for the volume. Part of
-    // the test panel, it goes and comes back with it.
-    flowResult_ = new FlowResultPanel(engine_, pumpTest_);
-    flowResult_->move(kFlowResultInPumpTest);
-    flowResult_->hide();
-    access_ = new AccessPanel(engine_, client_);
-    place(access_, kAccessAt);
-    password_ = new PasswordPanel(engine_, client_);
-    place(password_, kPasswordAt);
-    upDownMenu_ = new UpDownMenu(engine_, client_);
-    place(upDownMenu_, kUpDownMenuAt);
-    upDownMenu_->setFileChooser(*files_);
-    connect(upDownMenu_, &UpDownMenu::reportWritten, this, [this](const QString& path) {
-        redrawAll();
-        showNotice(QStringLiteral("Report saved: ") + QDir::toNativeSeparators(path));
-    });
-    portDialog_ = new PortDialog(engine_, client_);
-    place(portDialog_, kPortDialogAt);
-    portDialog_->setPortList(engine_.ports().list());
-    connect(portDialog_, &PortDialog::deviceListRequested, this, [this] { openDeviceList(); });
-    // The comparison lies over the progress group and under the live tools.
-    compare_ = new ComparePanel(engine_, client_);
-    compare_->move(kPumpTestAt);
-    compare_->hide();
-    compare_->stackUnder(trendButton_);
-    panelsStale_ = true;
 }
 
 void MainWindow::buildLiveTools() {
@@ -337,26 +203,6 @@ void MainWindow::setAuxiliaryWindows(InputModeInfoWindow* info, ShortcutsWindow*
                     engine_.options().SetPresetCell(column, row, text);
                 });
     }
-}
-
-FunctionButton& MainWindow::functionButton(FunctionSlot slot) {
-    switch (slot) {
-        case FunctionSlot::F1:
-            return *f1_;
-        case FunctionSlot::F2:
-            return *f2_;
-        case FunctionSlot::F3:
-            return *f3_;
-        case FunctionSlot::F4:
-            return *f4_;
-        case FunctionSlot::F5:
-            return *f5_;
-        case FunctionSlot::F7:
-            return *f7_;
-        case FunctionSlot::Port:
-            break;
-    }
-    return *port_;
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

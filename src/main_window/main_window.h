@@ -15,8 +15,10 @@
 #include <chrono>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "connection/engine.h"
+#include "main_window/panel_row.h"
 #include "platform/file_chooser.h"
 #include "platform/open_document.h"
 
@@ -27,28 +29,20 @@ class QPushButton;
 
 namespace rkx {
 
-class AccessPanel;
 class ClickableLabel;
-class ComparePanel;
 class DashboardPanel;
 class DisplayScale;
-class FlowResultPanel;
 class FunctionButton;
 class GlanceLine;
 class InputModeInfoWindow;
 class LiveLogControl;
-class OptionsPanel;
-class PasswordPanel;
 class PortDetailsWindow;
-class PortDialog;
 class PowerNotice;
 class PresetWindow;
 class ProgressGroup;
-class PumpTestPanel;
 class QuickStartWindow;
 class ShortcutsWindow;
 class TrendWindow;
-class UpDownMenu;
 
 struct MainWindowOptions {
     QString appFolder;  // with a trailing separator
@@ -57,9 +51,6 @@ struct MainWindowOptions {
     // also when the small files live in the user's folder. Empty: `appFolder`.
     QString programFolder;
 };
-
-// The buttons of the function column.
-enum class FunctionSlot { F1, F2, F3, F4, F5, F7, Port };
 
 class MainWindow final : public QWidget {
     Q_OBJECT
@@ -124,21 +115,22 @@ class MainWindow final : public QWidget {
     // A word under the dashboard on what an action did, for a while.
     void showNotice(const QString& text);
 
-    FunctionButton& functionButton(FunctionSlot slot);
+    // The function column's button for `key`, which clicks it.
+    FunctionButton& functionButton(Key key);
+    FunctionButton& portButton() { return *port_; }
     QPushButton& mmuButton() { return *mmu_; }
     ClickableLabel& commErrorsLabel() { return *commErrors_; }
     DashboardPanel& dashboard() { return *dashboard_; }
     ProgressGroup& progressGroup() { return *progress_; }
     PowerNotice& powerNotice() { return *powerNotice_; }
-    // The panels the operator opens are built when one is first shown or asked for: most
-    // runs open few of them, and the start need not wait for any.
-    UpDownMenu& upDownMenu() { return ensurePanels(), *upDownMenu_; }
-    PortDialog& portDialog() { return ensurePanels(), *portDialog_; }
-    OptionsPanel& optionsPanel() { return ensurePanels(), *options_; }
-    AccessPanel& accessPanel() { return ensurePanels(), *access_; }
-    PasswordPanel& passwordPanel() { return ensurePanels(), *password_; }
-    PumpTestPanel& pumpTestPanel() { return ensurePanels(), *pumpTest_; }
-    FlowResultPanel& flowResultPanel() { return ensurePanels(), *flowResult_; }
+    // A panel of the panel table. They are built when one is first shown or asked for:
+    // most runs open few of them, and the start need not wait for any.
+    template <typename Panel>
+    Panel& panel() {
+        ensurePanels();
+        if (Panel* built = builtPanel<Panel>()) return *built;
+        qFatal("no such panel in the panel table");
+    }
     DisplayScale& displayScale() { return *scale_; }
     TrendWindow& trendWindow() { return *trend_; }
     QPushButton& trendButton() { return *trendButton_; }
@@ -146,7 +138,6 @@ class MainWindow final : public QWidget {
     LiveLogControl& liveLog() { return *liveLog_; }
     // The quick-start page of F1 without a PDF viewer; null until first needed.
     QuickStartWindow* quickStartWindow() { return quickStart_; }
-    ComparePanel& comparePanel() { return ensurePanels(), *compare_; }
     // The ports and what the system knows of them; null until first asked for.
     PortDetailsWindow* portDetailsWindow() { return portDetails_; }
     // The note that the window was scaled to fit the screen; null when it was not.
@@ -167,12 +158,22 @@ class MainWindow final : public QWidget {
 
   private:
     void buildFunctionColumn();
+    // Every panel the operator opens: where it lies, when it is drawn, how it is built.
+    std::vector<PanelRow> panelTable();
+    template <typename Panel>
+    Panel* builtPanel() const {
+        for (QWidget* built : panels_) {
+            if (auto* p = qobject_cast<Panel*>(built)) return p;
+        }
+        return nullptr;
+    }
+    bool anyPanelShown(const ScreenModel& s) const;
     void buildOverlays();
     // The panels that stay hidden until the operator opens one: built once, under the
     // overlays that may lie over them, and drawn from the model last drawn.
     void ensurePanels();
     void buildPanels();
-    bool panelsBuilt() const { return options_ != nullptr; }
+    bool panelsBuilt() const { return !panels_.empty(); }
     // The trend view, the data log and the comparison; the program feeds the first two.
     void buildLiveTools();
     // A window that would not fit the screen's work area is drawn at a density that does,
@@ -200,29 +201,26 @@ class MainWindow final : public QWidget {
     MainWindowOptions settings_;
     QWidget* client_;
 
-    FunctionButton* f1_ = nullptr;
-    FunctionButton* f2_ = nullptr;
-    FunctionButton* f3_ = nullptr;
-    FunctionButton* f4_ = nullptr;
-    FunctionButton* f5_ = nullptr;
-    FunctionButton* f7_ = nullptr;
+    // A function key's button, drawn from its control in the function column's model; F1's
+    // has none and is never disabled.
+    struct KeyButton {
+        Key key;
+        FunctionButton* button;
+        Control FunctionColumnModel::*control;
+    };
+    std::vector<KeyButton> keyButtons_;
     FunctionButton* port_ = nullptr;
     QPushButton* mmu_ = nullptr;
     ClickableLabel* commErrors_ = nullptr;
     DashboardPanel* dashboard_ = nullptr;
     GlanceLine* glance_ = nullptr;
 
-    OptionsPanel* options_ = nullptr;
-    PumpTestPanel* pumpTest_ = nullptr;
-    FlowResultPanel* flowResult_ = nullptr;
-    AccessPanel* access_ = nullptr;
-    PasswordPanel* password_ = nullptr;
-    UpDownMenu* upDownMenu_ = nullptr;
+    const std::vector<PanelRow> panelRows_;
+    // The panels, one for each row, once built.
+    std::vector<QWidget*> panels_;
     PowerNotice* powerNotice_ = nullptr;
-    PortDialog* portDialog_ = nullptr;
     ProgressGroup* progress_ = nullptr;
     DisplayScale* scale_ = nullptr;
-    ComparePanel* compare_ = nullptr;
     TrendWindow* trend_ = nullptr;
     QPushButton* trendButton_ = nullptr;
     QPushButton* historyButton_ = nullptr;

@@ -112,7 +112,7 @@ void MainWindow::setFileChooser(FileChooser& files) {
     files_ = &files;
     trend_->setFileChooser(files);
     liveLog_->setFileChooser(files);
-    if (upDownMenu_) upDownMenu_->setFileChooser(files);
+    if (auto* menu = builtPanel<UpDownMenu>()) menu->setFileChooser(files);
 }
 
 QString MainWindow::chooseMappingFile(bool open) {

@@ -88,18 +88,21 @@ bool MainWindow::clickMarkedButton(int key) {
     const bool enter = key == Qt::Key_Return || key == Qt::Key_Enter;
     if (!enter && key != Qt::Key_Escape) return false;
     if (!panelsBuilt()) return false;
+    auto& portDialog = *builtPanel<PortDialog>();
+    auto& upDownMenu = *builtPanel<UpDownMenu>();
+    auto& options = *builtPanel<OptionsPanel>();
     QPushButton* target = nullptr;
-    if (portDialog_->isVisible()) {
-        if (!enter) target = &portDialog_->cancelButton();
-    } else if (upDownMenu_->isVisible()) {
+    if (portDialog.isVisible()) {
+        if (!enter) target = &portDialog.cancelButton();
+    } else if (upDownMenu.isVisible()) {
         // Esc leaves the menu by its own way out: Cancel, or staying offline where the
         // operator went online by hand.
         if (!enter) {
-            target = upDownMenu_->cancelButton().isVisible() ? &upDownMenu_->cancelButton()
-                                                             : &upDownMenu_->stayOfflineButton();
+            target = upDownMenu.cancelButton().isVisible() ? &upDownMenu.cancelButton()
+                                                           : &upDownMenu.stayOfflineButton();
         }
     } else {
-        target = enter ? options_->enterTarget() : options_->escapeTarget();
+        target = enter ? options.enterTarget() : options.escapeTarget();
     }
     if (target == nullptr || !target->isVisible() || !target->isEnabled()) return false;
     target->click();

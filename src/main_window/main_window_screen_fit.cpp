@@ -29,7 +29,7 @@ void MainWindow::showEvent(QShowEvent* event) {
     engine_.Start();
     if (presets_) presets_->setTable(engine_.options().presetTable());
     // The port list may have been set after the window was built.
-    if (panelsBuilt()) portDialog_->setPortList(engine_.ports().list());
+    if (auto* dialog = builtPanel<PortDialog>()) dialog->setPortList(engine_.ports().list());
     if (info_) info_->placeOver(pos(), dashboard_->y());
     redrawAll();
 }

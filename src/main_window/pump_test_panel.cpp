@@ -6,6 +6,7 @@
 #include <QSignalBlocker>
 
 #include "look/colours.h"
+#include "main_window/flow_result_panel.h"
 #include "main_window/pump_test_controls.h"
 #include "main_window/pump_test_pictures.h"
 
@@ -16,6 +17,9 @@ namespace {
 constexpr int kTileWidth = 150;
 constexpr int kTileHeight = 122;
 constexpr int kButtonSide = 50;
+// On the panel's lower left, which holds no control: the slider, the test buttons, the
+// counter and "Close" stay in reach while it waits for the volume.
+constexpr QPoint kFlowResultAt(20, 283);
 
 // A tile with a caption above and below its test button.
 QFrame* Tile(const char* name, std::uint32_t colour, const QString& above, const QString& below,
@@ -86,11 +90,17 @@ PumpTestPanel::PumpTestPanel(Engine& engine, QWidget* parent)
     close_->setObjectName(QStringLiteral("sButton2"));
     close_->setGeometry(kWidth - 110, kHeight - 42, 90, 30);
     connect(close_, &QPushButton::clicked, this, [this] { engine_.pumpTest().Close(); });
+
+    flowResult_ = new FlowResultPanel(engine_, this);
+    flowResult_->move(kFlowResultAt);
+    flowResult_->hide();
 }
 
 void PumpTestPanel::refresh(const ScreenModel& screen) {
     const PumpTestModel& model = screen.pumpTest;
     setVisible(model.visible);
+    // Sets only what differs: the question keeps its entry's text to itself until Ok.
+    flowResult_->refresh(model.flowResult);
     if (slider_->value() != model.slider) {
         const QSignalBlocker block(slider_);
         slider_->setValue(model.slider);

@@ -12,6 +12,7 @@ class QSlider;
 namespace rkx {
 
 class ArcCounter;
+class FlowResultPanel;
 class PictureButton;
 
 class PumpTestPanel final : public QGroupBox {
@@ -30,6 +31,8 @@ class PumpTestPanel final : public QGroupBox {
     PictureButton& flowButton() { return *flow_; }
     ArcCounter& counter() { return *counter_; }
     QPushButton& closeButton() { return *close_; }
+    // The volume question after a flow test, on the panel's lower left.
+    FlowResultPanel& flowResult() { return *flowResult_; }
 
   private:
     Engine& engine_;
@@ -39,6 +42,7 @@ class PumpTestPanel final : public QGroupBox {
     PictureButton* flow_;
     ArcCounter* counter_;
     QPushButton* close_;
+    FlowResultPanel* flowResult_;
 };
 
 }  // namespace rkx

@@ -23,7 +23,7 @@ struct Row {
 
 class ComparePanelTest : public ::testing::Test {
   protected:
-    ComparePanel& panel() { return rig.window->comparePanel(); }
+    ComparePanel& panel() { return rig.window->panel<rkx::ComparePanel>(); }
     std::size_t frames(Byte command) const {
         std::size_t n = 0;
         for (std::size_t i = from; i < rig.port.written.size(); ++i) {
@@ -49,11 +49,11 @@ class ComparePanelTest : public ::testing::Test {
         compare();
     }
     void compare() {
-        rig.window->functionButton(FunctionSlot::F7).click();
-        ASSERT_TRUE(rig.window->upDownMenu().compareButton().isVisible());
+        rig.window->functionButton(Key::F7).click();
+        ASSERT_TRUE(rig.window->panel<rkx::UpDownMenu>().compareButton().isVisible());
         from = rig.port.written.size();
-        rig.window->upDownMenu().compareButton().click();
-        EXPECT_FALSE(rig.window->upDownMenu().isVisible());
+        rig.window->panel<rkx::UpDownMenu>().compareButton().click();
+        EXPECT_FALSE(rig.window->panel<rkx::UpDownMenu>().isVisible());
         rig.run(kConnectMs);
     }
 

@@ -43,7 +43,7 @@ TEST_F(FeedbackTest, WhileConnectingTheValuesAndLampsLookStale) {
     for (LampLook lamp : d.lamps) EXPECT_EQ(lamp, LampLook::Inactive);
     EXPECT_FALSE(d.voltageEnabled);
 
-    w().upDownMenu().uploadButton().click();
+    w().panel<rkx::UpDownMenu>().uploadButton().click();
     rig.run(kConnectMs + 1000);
     EXPECT_EQ(rig.screen().dashboard.valueLook, ValueLook::Live) << "live again once polled";
 }
@@ -65,19 +65,19 @@ TEST_F(FeedbackTest, StoppingTheLogSaysWhereTheFileWent) {
 
 TEST_F(FeedbackTest, EscLeavesTheUpDownMenuByItsWayOut) {
     rig.start(kConnectMs);
-    w().functionButton(FunctionSlot::F7).click();
-    ASSERT_TRUE(w().upDownMenu().isVisible());
-    w().upDownMenu().uploadButton().setFocus();
-    PressKey(&w().upDownMenu().uploadButton(), Qt::Key_Escape);
-    EXPECT_FALSE(w().upDownMenu().isVisible());
+    w().functionButton(Key::F7).click();
+    ASSERT_TRUE(w().panel<rkx::UpDownMenu>().isVisible());
+    w().panel<rkx::UpDownMenu>().uploadButton().setFocus();
+    PressKey(&w().panel<rkx::UpDownMenu>().uploadButton(), Qt::Key_Escape);
+    EXPECT_FALSE(w().panel<rkx::UpDownMenu>().isVisible());
     EXPECT_FALSE(rig.screen().upDownMenu.visible);
     EXPECT_TRUE(rig.engine->online()) << "as Cancel: the link stays";
 
     rig.engine->ToggleOnlineFromDashboard();  // offline
     rig.engine->ToggleOnlineFromDashboard();  // online by hand
-    ASSERT_TRUE(w().upDownMenu().stayOfflineButton().isVisible());
+    ASSERT_TRUE(w().panel<rkx::UpDownMenu>().stayOfflineButton().isVisible());
     PressKey(&w(), Qt::Key_Escape);
-    EXPECT_FALSE(w().upDownMenu().isVisible());
+    EXPECT_FALSE(w().panel<rkx::UpDownMenu>().isVisible());
     EXPECT_FALSE(rig.engine->online()) << "as Stay Offline";
 }
 
@@ -94,15 +94,15 @@ TEST_F(FeedbackTest, EscClosesTheQuickStartPage) {
 TEST_F(FeedbackTest, TheFlowResultGoesAndComesWithThePumpTest) {
     rig.start(kConnectMs);
     PressKey(&w(), Qt::Key_F5);
-    ASSERT_TRUE(w().pumpTestPanel().isVisible());
-    w().pumpTestPanel().flowButton().click();
+    ASSERT_TRUE(w().panel<rkx::PumpTestPanel>().isVisible());
+    w().panel<rkx::PumpTestPanel>().flowButton().click();
     rig.run(61'000);
-    ASSERT_TRUE(w().flowResultPanel().isVisible()) << "the flow test asks for the volume";
-    w().pumpTestPanel().closeButton().click();
-    EXPECT_FALSE(w().pumpTestPanel().isVisible());
-    EXPECT_FALSE(w().flowResultPanel().isVisible()) << "no panel left alone on the window";
+    ASSERT_TRUE(w().panel<rkx::PumpTestPanel>().flowResult().isVisible()) << "the flow test asks for the volume";
+    w().panel<rkx::PumpTestPanel>().closeButton().click();
+    EXPECT_FALSE(w().panel<rkx::PumpTestPanel>().isVisible());
+    EXPECT_FALSE(w().panel<rkx::PumpTestPanel>().flowResult().isVisible()) << "no panel left alone on the window";
     PressKey(&w(), Qt::Key_F5);
-    EXPECT_TRUE(w().flowResultPanel().isVisible()) << "the question waits with the test";
+    EXPECT_TRUE(w().panel<rkx::PumpTestPanel>().flowResult().isVisible()) << "the question waits with the test";
 }
 
 }  // namespace

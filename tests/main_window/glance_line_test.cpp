@@ -79,10 +79,10 @@ TEST_F(GlanceLineTest, LinkStateFollowsTheEngine) {
         << "the controller last read stays named offline";
 
     press(Qt::Key_F10);
-    ASSERT_TRUE(rig.window->upDownMenu().isVisible());
+    ASSERT_TRUE(rig.window->panel<rkx::UpDownMenu>().isVisible());
     EXPECT_EQ(link(), "\u25CF Connecting") << "online, with no port open yet";
 
-    rig.window->upDownMenu().uploadButton().click();
+    rig.window->panel<rkx::UpDownMenu>().uploadButton().click();
     EXPECT_EQ(link(), "\u25CF Connecting");
     rig.run(kConnectMs);
     EXPECT_EQ(link(), "\u25CF Online");

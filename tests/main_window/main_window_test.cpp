@@ -49,10 +49,10 @@ class MainWindowTest : public ::testing::Test {
     void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         rkx::test::PressKey(&w(), static_cast<Qt::Key>(key), modifiers);
     }
-    bool enabled(FunctionSlot slot) { return w().functionButton(slot).isEnabled(); }
+    bool enabled(Key key) { return w().functionButton(key).isEnabled(); }
     std::vector<bool> f2ToF7Enabled() {
-        return {enabled(FunctionSlot::F2), enabled(FunctionSlot::F3), enabled(FunctionSlot::F4),
-                enabled(FunctionSlot::F5), enabled(FunctionSlot::F7)};
+        return {enabled(Key::F2), enabled(Key::F3), enabled(Key::F4),
+                enabled(Key::F5), enabled(Key::F7)};
     }
     std::vector<std::string> boxTexts() const {
         std::vector<std::string> out;
@@ -92,22 +92,22 @@ TEST_F(MainWindowTest, LaidOutAsDesigned) {
     EXPECT_EQ(w().windowTitle(), "Velmor Fuel pump controller R-KX A1.03");
 
     struct Button {
-        FunctionSlot slot;
+        const FunctionButton* button;
         QPoint at;
         const char* caption;
         const char* hint;
     };
     const Button buttons[] = {
-        {FunctionSlot::F1, {713, 8}, "F1", ""},
-        {FunctionSlot::F2, {713, 50}, "F2", "Open file"},
-        {FunctionSlot::F3, {713, 92}, "F3", "Save file"},
-        {FunctionSlot::F4, {713, 134}, "F4", "Settings"},
-        {FunctionSlot::F5, {712, 182}, " F5", "Pump test"},
-        {FunctionSlot::F7, {713, 257}, "F7", "Up/Download & Lock"},
-        {FunctionSlot::Port, {713, 457}, "COM3", "Commport settings"},
+        {&w().functionButton(Key::F1), {713, 8}, "F1", ""},
+        {&w().functionButton(Key::F2), {713, 50}, "F2", "Open file"},
+        {&w().functionButton(Key::F3), {713, 92}, "F3", "Save file"},
+        {&w().functionButton(Key::F4), {713, 134}, "F4", "Settings"},
+        {&w().functionButton(Key::F5), {712, 182}, " F5", "Pump test"},
+        {&w().functionButton(Key::F7), {713, 257}, "F7", "Up/Download & Lock"},
+        {&w().portButton(), {713, 457}, "COM3", "Commport settings"},
     };
     for (const Button& b : buttons) {
-        const FunctionButton& button = w().functionButton(b.slot);
+        const FunctionButton& button = *b.button;
         SCOPED_TRACE(b.caption);
         EXPECT_EQ(button.geometry(), QRect(b.at, QSize(53, 35)));
         EXPECT_EQ(button.text(), b.caption);
@@ -133,8 +133,8 @@ TEST_F(MainWindowTest, LaidOutAsDesigned) {
         ASSERT_NE(overlay, nullptr) << name;
         EXPECT_EQ(overlay->pos(), at) << name;
     }
-    EXPECT_EQ(w().optionsPanel().size(), QSize(701, 511));
-    EXPECT_EQ(w().portDialog().size(), QSize(321, 190));
+    EXPECT_EQ(w().panel<rkx::OptionsPanel>().size(), QSize(701, 511));
+    EXPECT_EQ(w().panel<rkx::PortDialog>().size(), QSize(321, 190));
     EXPECT_EQ(rig.info->pos(), w().pos() + QPoint(5, 30));
     EXPECT_EQ(rig.info->height(), 536) << "down to the dashboard";
 }
@@ -143,7 +143,7 @@ TEST_F(MainWindowTest, LaidOutAsDesigned) {
 TEST_F(MainWindowTest, CommErrorCountShowsWholeOverTheOptionsPanel) {
     rig.start(kConnectMs);
     press(Qt::Key_F4);
-    ASSERT_TRUE(w().optionsPanel().isVisible());
+    ASSERT_TRUE(w().panel<rkx::OptionsPanel>().isVisible());
     ClickableLabel& label = w().commErrorsLabel();
     ASSERT_TRUE(label.text().startsWith("Comm errors: "));
     const QRect text = label.contentsRect().adjusted(label.margin(), 0, 0, 0);
@@ -152,7 +152,7 @@ TEST_F(MainWindowTest, CommErrorCountShowsWholeOverTheOptionsPanel) {
         const QPoint at = label.mapTo(&w(), QPoint(text.left() + x, text.center().y()));
         ASSERT_EQ(w().childAt(at), &label) << "covered at " << x << " of " << width;
     }
-    EXPECT_EQ(HiddenSpots(w(), w().optionsPanel().cancelButton()), std::vector<std::string>{})
+    EXPECT_EQ(HiddenSpots(w(), w().panel<rkx::OptionsPanel>().cancelButton()), std::vector<std::string>{})
         << "the count must not take the clicks of the panel's corner button";
 }
 
@@ -186,7 +186,7 @@ TEST_F(MainWindowTest, EachPartOfTheModelChangedAloneReachesItsWidget) {
         {"the online fill", [](ScreenModel& s) { s.dashboard.online = false; },
          [&] { return w().dashboard().fill().color != 0x5D5D5Du; }},
         {"a function button", [](ScreenModel& s) { s.functions.f5.enabled = false; },
-         [&] { return !w().functionButton(FunctionSlot::F5).isEnabled(); }},
+         [&] { return !w().functionButton(Key::F5).isEnabled(); }},
         {"the error count", [](ScreenModel& s) { s.functions.commErrors = "Comm errors: 7"; },
          [&] { return w().commErrorsLabel().text() == "Comm errors: 7"; }},
         {"the window title", [](ScreenModel& s) { s.windowTitle = "Another title"; },
@@ -200,11 +200,11 @@ TEST_F(MainWindowTest, EachPartOfTheModelChangedAloneReachesItsWidget) {
         {"the power notice", [](ScreenModel& s) { s.powerNotice.visible = true; },
          [&] { return w().powerNotice().isVisible(); }},
         {"the up/download menu", [](ScreenModel& s) { s.upDownMenu.visible = true; },
-         [&] { return w().upDownMenu().isVisible(); }},
+         [&] { return w().panel<rkx::UpDownMenu>().isVisible(); }},
         {"the comparison", [](ScreenModel& s) { s.compare.visible = true; },
-         [&] { return w().comparePanel().isVisible(); }},
+         [&] { return w().panel<rkx::ComparePanel>().isVisible(); }},
         {"the pump test", [](ScreenModel& s) { s.pumpTest.visible = true; },
-         [&] { return w().pumpTestPanel().isVisible(); }},
+         [&] { return w().panel<rkx::PumpTestPanel>().isVisible(); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.part);
@@ -225,15 +225,15 @@ TEST_F(MainWindowTest, PanelsBuiltBeforeTheWindowShowsShowTheModelLastDrawn) {
     ScreenModel s = rig.screen();
     s.portDialog.editCommport = "COM7";
     w().refreshFrom(s);
-    EXPECT_EQ(w().portDialog().edit().text(), "COM7");
-    EXPECT_TRUE(w().portDialog().isHidden());
+    EXPECT_EQ(w().panel<rkx::PortDialog>().edit().text(), "COM7");
+    EXPECT_TRUE(w().panel<rkx::PortDialog>().isHidden());
 
     s.pumpTest.visible = true;
     s.portDialog.editCommport = "COM8";
     w().refreshFrom(s);
-    EXPECT_FALSE(w().pumpTestPanel().isHidden());
-    EXPECT_EQ(w().portDialog().edit().text(), "COM8");
-    EXPECT_TRUE(w().upDownMenu().isHidden());
+    EXPECT_FALSE(w().panel<rkx::PumpTestPanel>().isHidden());
+    EXPECT_EQ(w().panel<rkx::PortDialog>().edit().text(), "COM8");
+    EXPECT_TRUE(w().panel<rkx::UpDownMenu>().isHidden());
 }
 
 TEST_F(MainWindowTest, ConnectsByItselfAndShowsTheLiveDashboard) {
@@ -266,9 +266,9 @@ TEST_F(MainWindowTest, ConnectsByItselfAndShowsTheLiveDashboard) {
 TEST_F(MainWindowTest, FunctionKeysActOnlyWhileTheirButtonIsEnabled) {
     rig.start(kConnectMs);
     press(Qt::Key_F7);
-    EXPECT_TRUE(w().upDownMenu().isVisible());
-    EXPECT_TRUE(w().upDownMenu().cancelButton().isVisible());
-    EXPECT_FALSE(w().upDownMenu().stayOfflineButton().isVisible());
+    EXPECT_TRUE(w().panel<rkx::UpDownMenu>().isVisible());
+    EXPECT_TRUE(w().panel<rkx::UpDownMenu>().cancelButton().isVisible());
+    EXPECT_FALSE(w().panel<rkx::UpDownMenu>().stayOfflineButton().isVisible());
     EXPECT_EQ(f2ToF7Enabled(), kAllDisabled);
 
     press(Qt::Key_F2);
@@ -276,11 +276,11 @@ TEST_F(MainWindowTest, FunctionKeysActOnlyWhileTheirButtonIsEnabled) {
     press(Qt::Key_F4);
     press(Qt::Key_F5);
     EXPECT_TRUE(chosen.empty());
-    EXPECT_FALSE(w().optionsPanel().isVisible());
-    EXPECT_FALSE(w().pumpTestPanel().isVisible());
+    EXPECT_FALSE(w().panel<rkx::OptionsPanel>().isVisible());
+    EXPECT_FALSE(w().panel<rkx::PumpTestPanel>().isVisible());
 
-    w().upDownMenu().cancelButton().click();
-    EXPECT_FALSE(w().upDownMenu().isVisible());
+    w().panel<rkx::UpDownMenu>().cancelButton().click();
+    EXPECT_FALSE(w().panel<rkx::UpDownMenu>().isVisible());
     EXPECT_EQ(f2ToF7Enabled(), kAllEnabled);
 
     // Shift and Ctrl are never looked at.
@@ -289,25 +289,25 @@ TEST_F(MainWindowTest, FunctionKeysActOnlyWhileTheirButtonIsEnabled) {
     EXPECT_EQ(chosen, (std::vector<FileChoice>{FileChoice::Open, FileChoice::Save}));
 
     press(Qt::Key_F4, Qt::AltModifier);
-    EXPECT_FALSE(w().optionsPanel().isVisible()) << "Alt+F4 belongs to the system";
+    EXPECT_FALSE(w().panel<rkx::OptionsPanel>().isVisible()) << "Alt+F4 belongs to the system";
     press(Qt::Key_F4, Qt::ControlModifier);
-    EXPECT_TRUE(w().optionsPanel().isVisible());
+    EXPECT_TRUE(w().panel<rkx::OptionsPanel>().isVisible());
 }
 
 TEST_F(MainWindowTest, FunctionButtonsActLikeTheirKeys) {
     rig.start(kConnectMs);
-    w().functionButton(FunctionSlot::F5).click();
-    EXPECT_TRUE(w().pumpTestPanel().isVisible());
+    w().functionButton(Key::F5).click();
+    EXPECT_TRUE(w().panel<rkx::PumpTestPanel>().isVisible());
     EXPECT_EQ(f2ToF7Enabled(), kAllDisabled);
-    w().pumpTestPanel().findChild<QPushButton*>("sButton2")->click();
-    EXPECT_FALSE(w().pumpTestPanel().isVisible());
+    w().panel<rkx::PumpTestPanel>().findChild<QPushButton*>("sButton2")->click();
+    EXPECT_FALSE(w().panel<rkx::PumpTestPanel>().isVisible());
 
-    w().functionButton(FunctionSlot::F7).click();
-    EXPECT_TRUE(w().upDownMenu().isVisible());
-    w().upDownMenu().cancelButton().click();
+    w().functionButton(Key::F7).click();
+    EXPECT_TRUE(w().panel<rkx::UpDownMenu>().isVisible());
+    w().panel<rkx::UpDownMenu>().cancelButton().click();
 
-    w().functionButton(FunctionSlot::F3).click();
-    w().functionButton(FunctionSlot::F2).click();
+    w().functionButton(Key::F3).click();
+    w().functionButton(Key::F2).click();
     EXPECT_EQ(chosen, (std::vector<FileChoice>{FileChoice::Save, FileChoice::Open}));
 }
 
@@ -320,16 +320,16 @@ TEST_F(MainWindowTest, SavedMappingFileOpensAgainAndOffersTheDownload) {
 
     press(Qt::Key_F2);
     EXPECT_FALSE(rig.engine->online());
-    EXPECT_TRUE(w().upDownMenu().isVisible());
-    EXPECT_TRUE(w().upDownMenu().stayOfflineButton().isVisible());
-    EXPECT_FALSE(w().upDownMenu().cancelButton().isVisible());
+    EXPECT_TRUE(w().panel<rkx::UpDownMenu>().isVisible());
+    EXPECT_TRUE(w().panel<rkx::UpDownMenu>().stayOfflineButton().isVisible());
+    EXPECT_FALSE(w().panel<rkx::UpDownMenu>().cancelButton().isVisible());
 
     chosen.clear();
     fileAnswer.clear();
-    w().upDownMenu().stayOfflineButton().click();
+    w().panel<rkx::UpDownMenu>().stayOfflineButton().click();
     press(Qt::Key_F2);
     EXPECT_EQ(chosen.size(), 1u) << "a cancelled dialog does nothing more";
-    EXPECT_FALSE(w().upDownMenu().isVisible());
+    EXPECT_FALSE(w().panel<rkx::UpDownMenu>().isVisible());
 }
 
 TEST_F(MainWindowTest, F10TakesTheLinkOfflineAndBack) {
@@ -342,7 +342,7 @@ TEST_F(MainWindowTest, F10TakesTheLinkOfflineAndBack) {
     EXPECT_TRUE(w().dashboard().offlineLabel().isVisible());
     EXPECT_FALSE(w().dashboard().gauge(LiveSignal::InputVoltage).isVisible());
     EXPECT_FALSE(w().dashboard().lamp(Lamp::FuelPump).isVisible());
-    EXPECT_FALSE(w().functionButton(FunctionSlot::F7).isVisible());
+    EXPECT_FALSE(w().functionButton(Key::F7).isVisible());
     EXPECT_FALSE(rig.port.isOpen());
 
     press(Qt::Key_F10);
@@ -350,22 +350,22 @@ TEST_F(MainWindowTest, F10TakesTheLinkOfflineAndBack) {
     EXPECT_TRUE(dash.caption().isEmpty());
     EXPECT_FALSE(w().dashboard().offlineLabel().isVisible());
     EXPECT_TRUE(w().dashboard().gauge(LiveSignal::InputVoltage).isVisible());
-    EXPECT_TRUE(w().upDownMenu().isVisible());
-    EXPECT_TRUE(w().upDownMenu().stayOfflineButton().isVisible());
-    EXPECT_FALSE(w().upDownMenu().cancelButton().isVisible());
+    EXPECT_TRUE(w().panel<rkx::UpDownMenu>().isVisible());
+    EXPECT_TRUE(w().panel<rkx::UpDownMenu>().stayOfflineButton().isVisible());
+    EXPECT_FALSE(w().panel<rkx::UpDownMenu>().cancelButton().isVisible());
     EXPECT_FALSE(rig.port.isOpen()) << "going online by hand opens nothing yet";
 
-    w().upDownMenu().stayOfflineButton().click();
+    w().panel<rkx::UpDownMenu>().stayOfflineButton().click();
     EXPECT_FALSE(rig.engine->online());
-    EXPECT_FALSE(w().upDownMenu().isVisible());
+    EXPECT_FALSE(w().panel<rkx::UpDownMenu>().isVisible());
 }
 
 TEST_F(MainWindowTest, AKeyPassedUpFromAFocusedControlActsOnce) {
     rig.start(kConnectMs);
     // Buttons ignore F10, so the key climbs through every parent up to the window.
-    rkx::test::PressKey(&w().functionButton(FunctionSlot::F4), Qt::Key_F10);
+    rkx::test::PressKey(&w().functionButton(Key::F4), Qt::Key_F10);
     EXPECT_FALSE(rig.engine->online());
-    rkx::test::PressKey(&w().portDialog().edit(), Qt::Key_F10);
+    rkx::test::PressKey(&w().panel<rkx::PortDialog>().edit(), Qt::Key_F10);
     EXPECT_TRUE(rig.engine->online());
 }
 
@@ -375,19 +375,19 @@ TEST_F(MainWindowTest, EveryDashboardElementTogglesTheLink) {
     EXPECT_FALSE(rig.engine->online());
     rkx::test::PressMouse(&w().dashboard().offlineLabel(), Qt::LeftButton);
     EXPECT_TRUE(rig.engine->online());
-    w().upDownMenu().stayOfflineButton().click();
+    w().panel<rkx::UpDownMenu>().stayOfflineButton().click();
 
     // Going online by a click closes the options panel; F10 leaves it open.
     press(Qt::Key_F4);
-    ASSERT_TRUE(w().optionsPanel().isVisible());
+    ASSERT_TRUE(w().panel<rkx::OptionsPanel>().isVisible());
     press(Qt::Key_F10);
     EXPECT_TRUE(rig.engine->online());
-    EXPECT_TRUE(w().optionsPanel().isVisible());
+    EXPECT_TRUE(w().panel<rkx::OptionsPanel>().isVisible());
     rkx::test::PressMouse(&w().dashboard().lamp(Lamp::Diagnostic), Qt::LeftButton);
     EXPECT_FALSE(rig.engine->online());
     rkx::test::PressMouse(&w().dashboard(), Qt::LeftButton);
     EXPECT_TRUE(rig.engine->online());
-    EXPECT_FALSE(w().optionsPanel().isVisible());
+    EXPECT_FALSE(w().panel<rkx::OptionsPanel>().isVisible());
 }
 
 TEST_F(MainWindowTest, PowerNoticeFollowsTheStatusWordAndOffersUpload) {
@@ -444,7 +444,7 @@ TEST_P(PowerNoticeOverPanelsTest, OpenedPanelTakesItsOwnClicks) {
 
 void OpenPassword(MainWindow& w) {
     rkx::test::PressKey(&w, Qt::Key_F4);
-    w.optionsPanel().accessButton().click();
+    w.panel<rkx::OptionsPanel>().accessButton().click();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -453,35 +453,35 @@ INSTANTIATE_TEST_SUITE_P(
         PanelUnderNotice{
             "pump_test", [](MainWindow& w) { rkx::test::PressKey(&w, Qt::Key_F5); },
             [](MainWindow& w) -> std::vector<QWidget*> {
-                PumpTestPanel& p = w.pumpTestPanel();
+                PumpTestPanel& p = w.panel<rkx::PumpTestPanel>();
                 return {&p.pumpButton(), &p.flowButton(), &p.slider(), &p.closeButton()};
             }},
         PanelUnderNotice{"password", [](MainWindow& w) { OpenPassword(w); },
                          [](MainWindow& w) -> std::vector<QWidget*> {
-                             PasswordPanel& p = w.passwordPanel();
+                             PasswordPanel& p = w.panel<rkx::PasswordPanel>();
                              return {&p.entry(), &p.okButton(), &p.cancelButton()};
                          }},
         PanelUnderNotice{"access",
                          [](MainWindow& w) {
                              OpenPassword(w);
-                             QTest::keyClicks(&w.passwordPanel().entry(),
+                             QTest::keyClicks(&w.panel<rkx::PasswordPanel>().entry(),
                                               QStringLiteral("0000000000"));
-                             rkx::test::PressKey(&w.passwordPanel().entry(), Qt::Key_Return);
+                             rkx::test::PressKey(&w.panel<rkx::PasswordPanel>().entry(), Qt::Key_Return);
                          },
                          [](MainWindow& w) -> std::vector<QWidget*> {
-                             AccessPanel& p = w.accessPanel();
+                             AccessPanel& p = w.panel<rkx::AccessPanel>();
                              return {&p.sendButton(), &p.changePasswordButton(), &p.cancelButton(),
                                      &p.box(0), &p.box(4)};
                          }},
         PanelUnderNotice{"up_down_menu", [](MainWindow& w) { rkx::test::PressKey(&w, Qt::Key_F7); },
                          [](MainWindow& w) -> std::vector<QWidget*> {
-                             UpDownMenu& m = w.upDownMenu();
+                             UpDownMenu& m = w.panel<rkx::UpDownMenu>();
                              return {&m.uploadButton(), &m.downloadButton(), &m.cancelButton()};
                          }},
         PanelUnderNotice{
-            "port_dialog", [](MainWindow& w) { w.functionButton(FunctionSlot::Port).click(); },
+            "port_dialog", [](MainWindow& w) { w.portButton().click(); },
             [](MainWindow& w) -> std::vector<QWidget*> {
-                PortDialog& d = w.portDialog();
+                PortDialog& d = w.panel<rkx::PortDialog>();
                 return {&d.edit(), &d.saveButton(), &d.autoSearchButton(), &d.cancelButton()};
             }}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -491,7 +491,7 @@ TEST_F(MainWindowTest, PowerNoticeComesBackWhenTheCoveringPanelCloses) {
     rig.device.setStatusBits(0x0008);
     rig.run(300);
     press(Qt::Key_F5);
-    w().pumpTestPanel().closeButton().click();
+    w().panel<rkx::PumpTestPanel>().closeButton().click();
     rig.run(300);
     ASSERT_TRUE(w().powerNotice().isVisible());
     EXPECT_EQ(HiddenSpots(w(), w().powerNotice().uploadButton()), std::vector<std::string>{});
@@ -548,10 +548,10 @@ TEST_F(NoAccessTest, OnlyTheOptionsRemainAndTheLinkCannotBeToggled) {
     press(Qt::Key_F10);
     press(Qt::Key_S, Qt::AltModifier);
     EXPECT_EQ(rig.engine->online(), online);
-    EXPECT_FALSE(w().upDownMenu().isVisible());
+    EXPECT_FALSE(w().panel<rkx::UpDownMenu>().isVisible());
     EXPECT_FALSE(w().progressGroup().isVisible());
-    EXPECT_TRUE(w().functionButton(FunctionSlot::F1).isEnabled());
-    EXPECT_TRUE(w().functionButton(FunctionSlot::Port).isEnabled());
+    EXPECT_TRUE(w().functionButton(Key::F1).isEnabled());
+    EXPECT_TRUE(w().portButton().isEnabled());
 }
 
 }  // namespace

@@ -35,11 +35,11 @@ class AccessPasswordTest : public ::testing::Test {
     AccessPasswordTest() : rig(WithPassword()) {
         rig.start(kConnectMs);
         rkx::test::PressKey(rig.window.get(), Qt::Key_F4);
-        rig.window->optionsPanel().accessButton().click();
+        rig.window->panel<rkx::OptionsPanel>().accessButton().click();
     }
 
-    PasswordPanel& password() { return rig.window->passwordPanel(); }
-    AccessPanel& access() { return rig.window->accessPanel(); }
+    PasswordPanel& password() { return rig.window->panel<rkx::PasswordPanel>(); }
+    AccessPanel& access() { return rig.window->panel<rkx::AccessPanel>(); }
     QLineEdit& entry() { return password().entry(); }
     void type(const char* text) { QTest::keyClicks(&entry(), QString::fromLatin1(text)); }
     void enter() { rkx::test::PressKey(&entry(), Qt::Key_Return); }
@@ -122,7 +122,7 @@ TEST_F(AccessPasswordTest, EnterDoesNothingWhileThePanelIsHidden) {
     entry().setText("SECRET");
     enter();
     EXPECT_EQ(count('p', from), 0u);
-    EXPECT_TRUE(rig.window->functionButton(FunctionSlot::F2).isEnabled()) << "window given back";
+    EXPECT_TRUE(rig.window->functionButton(Key::F2).isEnabled()) << "window given back";
 }
 
 TEST_F(AccessPasswordTest, ChangingThePasswordInThreeSteps) {
@@ -159,7 +159,7 @@ TEST_F(AccessPasswordTest, ChangingThePasswordInThreeSteps) {
     EXPECT_EQ(rig.device.password(), "NEWONE0000");
     EXPECT_FALSE(password().isVisible());
     EXPECT_FALSE(access().isVisible());
-    EXPECT_FALSE(rig.window->optionsPanel().isVisible());
+    EXPECT_FALSE(rig.window->panel<rkx::OptionsPanel>().isVisible());
 }
 
 TEST_F(AccessPasswordTest, BoxesShowTheLevelAndDashboardOnlyBringsReadOnly) {
@@ -205,18 +205,18 @@ TEST_F(AccessPasswordTest, AcceptedLevelClosesThePanelsAndApplies) {
     rig.run(200);
     EXPECT_EQ(rig.device.accessWord(), 13);
     EXPECT_FALSE(access().isVisible());
-    EXPECT_FALSE(rig.window->optionsPanel().isVisible());
-    EXPECT_FALSE(rig.window->functionButton(FunctionSlot::F2).isEnabled());
-    EXPECT_TRUE(rig.window->functionButton(FunctionSlot::F4).isEnabled());
+    EXPECT_FALSE(rig.window->panel<rkx::OptionsPanel>().isVisible());
+    EXPECT_FALSE(rig.window->functionButton(Key::F2).isEnabled());
+    EXPECT_TRUE(rig.window->functionButton(Key::F4).isEnabled());
 }
 
 TEST_F(AccessPasswordTest, CancelLeavesFromTheAccessPanel) {
     openAccessPanel();
     access().cancelButton().click();
     EXPECT_FALSE(access().isVisible());
-    EXPECT_FALSE(rig.window->optionsPanel().isVisible());
+    EXPECT_FALSE(rig.window->panel<rkx::OptionsPanel>().isVisible());
     EXPECT_TRUE(rig.timers.isEnabled(TimerId::LivePoll));
-    EXPECT_TRUE(rig.window->functionButton(FunctionSlot::F2).isEnabled());
+    EXPECT_TRUE(rig.window->functionButton(Key::F2).isEnabled());
 }
 
 TEST(AccessPanelOffline, OpensAtOnceWithSendDisabled) {
@@ -224,12 +224,12 @@ TEST(AccessPanelOffline, OpensAtOnceWithSendDisabled) {
     rig.start(kConnectMs);
     rkx::test::PressKey(rig.window.get(), Qt::Key_F10);
     rkx::test::PressKey(rig.window.get(), Qt::Key_F4);
-    rig.window->optionsPanel().accessButton().click();
-    EXPECT_TRUE(rig.window->accessPanel().isVisible());
-    EXPECT_FALSE(rig.window->accessPanel().sendButton().isEnabled());
-    EXPECT_FALSE(rig.window->passwordPanel().isVisible());
-    EXPECT_EQ(rig.window->accessPanel().pos(), QPoint(188, 115));
-    EXPECT_EQ(rig.window->accessPanel().size(), QSize(337, 201));
+    rig.window->panel<rkx::OptionsPanel>().accessButton().click();
+    EXPECT_TRUE(rig.window->panel<rkx::AccessPanel>().isVisible());
+    EXPECT_FALSE(rig.window->panel<rkx::AccessPanel>().sendButton().isEnabled());
+    EXPECT_FALSE(rig.window->panel<rkx::PasswordPanel>().isVisible());
+    EXPECT_EQ(rig.window->panel<rkx::AccessPanel>().pos(), QPoint(188, 115));
+    EXPECT_EQ(rig.window->panel<rkx::AccessPanel>().size(), QSize(337, 201));
 }
 
 }  // namespace

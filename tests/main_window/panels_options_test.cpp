@@ -51,7 +51,7 @@ class OptionsPanelTest : public ::testing::Test {
         if (widget == nullptr) throw std::runtime_error("no " + name.toStdString());
         return *widget;
     }
-    OptionsPanel& panel() { return rig.window->optionsPanel(); }
+    OptionsPanel& panel() { return rig.window->panel<rkx::OptionsPanel>(); }
     CanSettingsPanel& can() { return panel().canSettings(); }
     const ControllerSettings& record() { return rig.engine->settings(); }
     void open() { rkx::test::PressKey(rig.window.get(), Qt::Key_F4); }
@@ -172,7 +172,7 @@ TEST_F(OptionsPanelTest, OkOfflineKeepsTheEditsAndSendsNothing) {
     EXPECT_FALSE(panel().isVisible());
     EXPECT_EQ(rig.port.written.size(), sent);
     EXPECT_EQ(record().Pump_max, 55);
-    EXPECT_TRUE(rig.window->functionButton(FunctionSlot::F2).isEnabled());
+    EXPECT_TRUE(rig.window->functionButton(Key::F2).isEnabled());
 }
 
 TEST_F(OptionsPanelTest, LoadInputInjectorDisablesTheLostSignalField) {
@@ -349,7 +349,7 @@ TEST(NoAccessOptions, OnlyCancelAndTheWayToTheAccessLevelRemain) {
     GuiRig rig(options);
     rig.start(kConnectMs);
     rkx::test::PressKey(rig.window.get(), Qt::Key_F4);
-    OptionsPanel& panel = rig.window->optionsPanel();
+    OptionsPanel& panel = rig.window->panel<rkx::OptionsPanel>();
     ASSERT_TRUE(panel.isVisible());
     EXPECT_FALSE(panel.scalingButton().isVisible());
     EXPECT_FALSE(panel.okButton().isVisible());

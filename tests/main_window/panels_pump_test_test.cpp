@@ -28,7 +28,7 @@ class PumpTestPanelTest : public ::testing::Test {
         rkx::test::PressKey(rig.window.get(), Qt::Key_F5);
     }
 
-    PumpTestPanel& panel() { return rig.window->pumpTestPanel(); }
+    PumpTestPanel& panel() { return rig.window->panel<rkx::PumpTestPanel>(); }
     std::vector<std::string> testWritesSince(std::size_t from) const {
         std::vector<std::string> out;
         for (std::size_t i = from; i < rig.port.written.size(); ++i) {
@@ -118,7 +118,7 @@ TEST_F(PumpTestPanelTest, CloseStopsBothTimersAndSendsNothing) {
     EXPECT_FALSE(panel().flowButton().running());
     EXPECT_FALSE(rig.timers.isEnabled(TimerId::FlowTestEnd));
     EXPECT_FALSE(rig.timers.isEnabled(TimerId::FlowCounter));
-    EXPECT_TRUE(rig.window->functionButton(FunctionSlot::F2).isEnabled());
+    EXPECT_TRUE(rig.window->functionButton(Key::F2).isEnabled());
     rig.run(1'000);
     EXPECT_TRUE(testWritesSince(from).size() <= 1u) << "at most the write already queued";
     const std::size_t later = rig.port.written.size();
@@ -127,7 +127,7 @@ TEST_F(PumpTestPanelTest, CloseStopsBothTimersAndSendsNothing) {
 }
 
 TEST_F(PumpTestPanelTest, FlowResultAsksBesideTheTestAndLeavesItsControlsFree) {
-    FlowResultPanel& question = rig.window->flowResultPanel();
+    FlowResultPanel& question = rig.window->panel<rkx::PumpTestPanel>().flowResult();
     panel().flowButton().click();
     rig.run(59'900);
     EXPECT_FALSE(question.isVisible());

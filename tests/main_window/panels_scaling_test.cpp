@@ -100,10 +100,10 @@ TEST_P(StartDensityTest, AnUnusableScIniGivesNinetySix) {
     EXPECT_EQ(rig.window->size(), QSize(789, 754));
     EXPECT_EQ(rig.window->dashboard().captionDensity(), 100);
     rkx::test::PressKey(rig.window.get(), Qt::Key_F4);
-    rig.window->optionsPanel().scalingButton().click();
+    rig.window->panel<rkx::OptionsPanel>().scalingButton().click();
     EXPECT_EQ(rig.window->findChild<QLabel*>("Label_change_from")->text(),
               "Change from 96 PPI to :");
-    EXPECT_EQ(rig.window->optionsPanel().scalingGroup().field().value(), 96);
+    EXPECT_EQ(rig.window->panel<rkx::OptionsPanel>().scalingGroup().field().value(), 96);
 }
 
 INSTANTIATE_TEST_SUITE_P(Files, StartDensityTest,
@@ -118,7 +118,7 @@ TEST(StartDensity, ScIniDensityScalesEveryWindowAndTheDashboardCaptions) {
     rig.start(kConnectMs);
     EXPECT_EQ(rig.window->displayScale().ppi(), 120);
     EXPECT_EQ(rig.window->size(), Scaled({789, 754}, 1.25));
-    EXPECT_EQ(rig.window->optionsPanel().size(), Scaled({701, 511}, 1.25));
+    EXPECT_EQ(rig.window->panel<rkx::OptionsPanel>().size(), Scaled({701, 511}, 1.25));
     EXPECT_EQ(rig.shortcuts->size(), Scaled({302, 309}, 1.25));
     EXPECT_EQ(rig.window->dashboard().captionDensity(), 80);
 }
@@ -130,7 +130,7 @@ class ScalingGroupTest : public ::testing::Test {
         rkx::test::PressKey(rig.window.get(), Qt::Key_F4);
         panel().scalingButton().click();
     }
-    OptionsPanel& panel() { return rig.window->optionsPanel(); }
+    OptionsPanel& panel() { return rig.window->panel<rkx::OptionsPanel>(); }
     ScalingGroup& group() { return panel().scalingGroup(); }
     QPushButton& button(const char* name) { return *rig.window->findChild<QPushButton*>(name); }
     QLabel& label(const char* name) { return *rig.window->findChild<QLabel*>(name); }

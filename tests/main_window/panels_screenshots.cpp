@@ -56,7 +56,7 @@ void Render(int ppi) {
     rig.start(2000);
     rkx::MainWindow& w = *rig.window;
     const QString at = QStringLiteral("-%1").arg(ppi);
-    rkx::OptionsPanel& options = w.optionsPanel();
+    rkx::OptionsPanel& options = w.panel<rkx::OptionsPanel>();
 
     rkx::test::PressKey(&w, Qt::Key_F4);
     Save(w, "panels-options" + at);
@@ -70,7 +70,7 @@ void Render(int ppi) {
     options.canSettings().okButton().click();
 
     options.accessButton().click();
-    rkx::PasswordPanel& password = w.passwordPanel();
+    rkx::PasswordPanel& password = w.panel<rkx::PasswordPanel>();
     QTest::keyClicks(&password.entry(), "abc");
     Save(w, "panels-password" + at);
     password.entry().clear();
@@ -78,17 +78,17 @@ void Render(int ppi) {
     rkx::test::PressKey(&password.entry(), Qt::Key_Return);
     rig.run(20);
     Save(w, "panels-access" + at);
-    w.accessPanel().cancelButton().click();
+    w.panel<rkx::AccessPanel>().cancelButton().click();
     rig.run(300);
 
     rkx::test::PressKey(&w, Qt::Key_F5);
-    rkx::PumpTestPanel& test = w.pumpTestPanel();
+    rkx::PumpTestPanel& test = w.panel<rkx::PumpTestPanel>();
     test.slider().setValue(37);
     test.flowButton().click();
     rig.run(12'300);
     Save(w, "panels-pump-test-flow" + at);
     rig.run(48'000);
-    rkx::FlowResultPanel& question = w.flowResultPanel();
+    rkx::FlowResultPanel& question = w.panel<rkx::PumpTestPanel>().flowResult();
     QTest::keyClicks(&question.entry(), "1,5");
     Save(w, "panels-flow-result-question" + at);
     question.okButton().click();
@@ -153,7 +153,7 @@ void RenderPorts() {
     GuiRig rig;
     rig.start(2000);
     rkx::MainWindow& w = *rig.window;
-    rkx::PortDialog& dialog = w.portDialog();
+    rkx::PortDialog& dialog = w.panel<rkx::PortDialog>();
     rig.engine->ports().OpenDialog();
     w.refresh();
     dialog.setPorts({

@@ -40,8 +40,8 @@ class PortDialogTest : public ::testing::Test {
         return options;
     }
 
-    PortDialog& dialog() { return rig.window->portDialog(); }
-    void open() { rig.window->functionButton(FunctionSlot::Port).click(); }
+    PortDialog& dialog() { return rig.window->panel<rkx::PortDialog>(); }
+    void open() { rig.window->portButton().click(); }
     void chooseManually(const QString& port) {
         dialog().manualSelectButton().click();
         ASSERT_TRUE(dialog().manualPanel().isVisible());
@@ -134,7 +134,7 @@ TEST_F(PortDialogTest, ManualChoiceThenEscapeRestoresThePortInUse) {
     rkx::test::PressKey(&dialog().edit(), Qt::Key_Escape);
     EXPECT_FALSE(dialog().isVisible());
     EXPECT_EQ(dialog().edit().text(), "COM3");
-    EXPECT_EQ(rig.window->functionButton(FunctionSlot::Port).text(), "COM3");
+    EXPECT_EQ(rig.window->portButton().text(), "COM3");
     EXPECT_EQ(ReadAll(rig.file("com.ini"))[1], 'C');
     EXPECT_EQ(ReadAll(rig.file("com.ini"))[4], '3');
 }
@@ -145,7 +145,7 @@ TEST_F(PortDialogTest, SaveWritesTwoRecordsAndTakesThePort) {
     chooseManually("COM10");
     dialog().saveButton().click();
     EXPECT_FALSE(dialog().isVisible());
-    EXPECT_EQ(rig.window->functionButton(FunctionSlot::Port).text(), "COM10");
+    EXPECT_EQ(rig.window->portButton().text(), "COM10");
 
     const std::vector<std::uint8_t> bytes = ReadAll(rig.file("com.ini"));
     ASSERT_EQ(bytes.size(), 42u);
@@ -192,7 +192,7 @@ class PortDialogWithoutComIniTest : public PortDialogTest {
 
 TEST_F(PortDialogWithoutComIniTest, SaveWithoutACandidateWarnsAndWritesNothing) {
     rig.start();
-    EXPECT_EQ(rig.window->functionButton(FunctionSlot::Port).text(), "com3");
+    EXPECT_EQ(rig.window->portButton().text(), "com3");
     open();
     EXPECT_TRUE(dialog().edit().text().isEmpty());
     dialog().saveButton().click();

@@ -31,14 +31,14 @@ QString PdfText(const QString& path) {
 
 class ReportButtonTest : public ::testing::Test {
   protected:
-    UpDownMenu& menu() { return rig.window->upDownMenu(); }
+    UpDownMenu& menu() { return rig.window->panel<rkx::UpDownMenu>(); }
     GuiRig rig;
     QTemporaryDir dir;
 };
 
 TEST_F(ReportButtonTest, SitsBelowTheOtherRowsWhichKeepTheirPlaces) {
     rig.start(2000);
-    rig.window->functionButton(FunctionSlot::F7).click();
+    rig.window->functionButton(Key::F7).click();
     ASSERT_TRUE(menu().reportButton().isVisible());
     EXPECT_EQ(menu().reportButton().text(), "Report");
     EXPECT_EQ(menu().uploadButton().geometry(), QRect(120, 34, 160, 38));
@@ -54,7 +54,7 @@ TEST_F(ReportButtonTest, SitsBelowTheOtherRowsWhichKeepTheirPlaces) {
 
 TEST_F(ReportButtonTest, WritesThePdfOrNothingWhenCancelled) {
     rig.start(2000);
-    rig.window->functionButton(FunctionSlot::F7).click();
+    rig.window->functionButton(Key::F7).click();
     menu().setReportDetailsAsker([](const QString&, const ReportDetails&) {
         return std::optional<ReportDetails>(ReportDetails{});
     });
@@ -76,7 +76,7 @@ TEST_F(ReportButtonTest, WritesThePdfOrNothingWhenCancelled) {
 // A report that cannot be written says where and why, and leaves the menu for another try.
 TEST_F(ReportButtonTest, AnUnwritablePathIsToldAndTheMenuStays) {
     rig.start(2000);
-    rig.window->functionButton(FunctionSlot::F7).click();
+    rig.window->functionButton(Key::F7).click();
     menu().setReportDetailsAsker([](const QString&, const ReportDetails&) {
         return std::optional<ReportDetails>(ReportDetails{});
     });
@@ -94,7 +94,7 @@ TEST_F(ReportButtonTest, AnUnwritablePathIsToldAndTheMenuStays) {
 
 TEST_F(ReportButtonTest, ASavedReportIsSaidAndClosesTheMenu) {
     rig.start(2000);
-    rig.window->functionButton(FunctionSlot::F7).click();
+    rig.window->functionButton(Key::F7).click();
     menu().setReportDetailsAsker([](const QString&, const ReportDetails&) {
         return std::optional<ReportDetails>(ReportDetails{});
     });
@@ -107,7 +107,7 @@ TEST_F(ReportButtonTest, ASavedReportIsSaidAndClosesTheMenu) {
     menu().reportButton().click();
     EXPECT_FALSE(menu().isVisible());
     EXPECT_FALSE(rig.screen().upDownMenu.visible);
-    EXPECT_TRUE(rig.window->functionButton(FunctionSlot::F7).isEnabled());
+    EXPECT_TRUE(rig.window->functionButton(Key::F7).isEnabled());
     EXPECT_EQ(rig.window->noticeLabel().toolTip(),
               QStringLiteral("Report saved: ") + QDir::toNativeSeparators(path));
     EXPECT_TRUE(rig.window->noticeLabel().text().startsWith("Report saved: "));
@@ -128,7 +128,7 @@ TEST_F(ReportButtonTest, AsksForCustomerAndVehicleAndPrintsThemWithTheWorkshop) 
         ini << "[Report]\nWorkshop=Garage Smit, Utrecht\n";
     }
     rig.start(2000);
-    rig.window->functionButton(FunctionSlot::F7).click();
+    rig.window->functionButton(Key::F7).click();
     const QString path = dir.filePath(QStringLiteral("handover.pdf"));
     rig.files.answer = [&](const FileQuestion&) { return path; };
     QString shownWorkshop;
@@ -147,7 +147,7 @@ TEST_F(ReportButtonTest, AsksForCustomerAndVehicleAndPrintsThemWithTheWorkshop) 
     menu().reportButton().click();
     EXPECT_EQ(shownWorkshop, "Garage Smit, Utrecht");
     ASSERT_TRUE(QFile::exists(path));
-    rig.window->functionButton(FunctionSlot::F7).click();  // a saved report closed the menu
+    rig.window->functionButton(Key::F7).click();  // a saved report closed the menu
     menu().reportButton().click();
     EXPECT_EQ(offered.customer, "Jansen Transport") << "the last answers are offered again";
 

@@ -138,13 +138,13 @@ int main(int argc, char** argv) {
     e.pumpTest().Close();
     rig.run(300);
     e.options().Open();
-    w.optionsPanel().accessButton().click();
+    w.panel<rkx::OptionsPanel>().accessButton().click();
     Save(w, "main-power-notice-password");
     e.access().SetPasswordEntry("0000000000");
     e.access().SubmitPassword();
     rig.run(50);
     Save(w, "main-power-notice-access");
-    w.accessPanel().cancelButton().click();
+    w.panel<rkx::AccessPanel>().cancelButton().click();
     rig.device.setStatusBits(0x0003);
     rig.run(300);
 

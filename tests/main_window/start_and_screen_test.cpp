@@ -124,12 +124,12 @@ TEST(DeviceListTest, WithoutTheBatchFileThePortsAreListed) {
     rig.window->deviceListBatchOnly = false;
     rig.window->listPorts = [] { return PortList{"/dev/ttyUSB0", "/dev/ttyS0"}; };
     rig.start();
-    rig.window->functionButton(FunctionSlot::Port).click();
-    rig.window->portDialog().manualSelectButton().click();
-    rig.window->portDialog().deviceManagerButton().click();
+    rig.window->portButton().click();
+    rig.window->panel<rkx::PortDialog>().manualSelectButton().click();
+    rig.window->panel<rkx::PortDialog>().deviceManagerButton().click();
     EXPECT_TRUE(rig.dialogs.shown.empty());
     EXPECT_TRUE(rig.launched.empty());
-    EXPECT_FALSE(rig.window->portDialog().manualPanel().isVisible());
+    EXPECT_FALSE(rig.window->panel<rkx::PortDialog>().manualPanel().isVisible());
     PortDetailsWindow* window = rig.window->portDetailsWindow();
     ASSERT_NE(window, nullptr);
     EXPECT_TRUE(window->isVisible());
@@ -139,7 +139,7 @@ TEST(DeviceListTest, WithoutTheBatchFileThePortsAreListed) {
 
     // A batch file beside the program is run wherever it exists.
     std::ofstream(rig.file("Com_view.bat")) << "@echo off\n";
-    rig.window->portDialog().deviceManagerButton().click();
+    rig.window->panel<rkx::PortDialog>().deviceManagerButton().click();
     ASSERT_EQ(rig.launched.size(), 1u);
     EXPECT_TRUE(rig.launched[0].toLocalFile().endsWith("/Com_view.bat"));
 }

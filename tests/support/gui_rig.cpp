@@ -36,7 +36,7 @@ GuiRig::GuiRig(GuiRigOptions options) : EngineHarness(HarnessFor(options)) {
     };
     // The report's customer and vehicle: taken as the dialog offers them, as OK would. A
     // test that cares sets its own asker; none waits for a person.
-    window->upDownMenu().setReportDetailsAsker(
+    window->panel<rkx::UpDownMenu>().setReportDetailsAsker(
         [](const QString&, const ReportDetails& last) { return std::optional(last); });
     // A desktop with room for the window, whatever screen the test platform reports.
     window->workArea = [] { return QRect(0, 0, 1920, 1040); };
