@@ -2,15 +2,34 @@
 
 namespace rkx {
 
+namespace {
+
+// When a button of the function column is offered: the level it needs, and whether it needs
+// the link.
+struct ButtonRule {
+    Control FunctionColumnModel::*button;
+    bool offeredUnderRestrictedAccess;
+    bool needsOpenLink;
+};
+
+constexpr ButtonRule kButtonRules[] = {
+    {&FunctionColumnModel::f2, false, false},
+    {&FunctionColumnModel::f3, false, false},
+    // The settings stay reachable: they hold the access panel.
+    {&FunctionColumnModel::f4, true, false},
+    {&FunctionColumnModel::f5, false, true},
+    {&FunctionColumnModel::f7, false, false},
+};
+
+}  // namespace
+
 void Gating::SetFunctionButtons(bool enable, bool onlineWithPortOpen) {
-    auto& f = functions_;
-    if (access_.restricted()) {
-        f.f2.enabled = f.f3.enabled = f.f5.enabled = f.f7.enabled = false;
-        f.f4.enabled = enable;
-        return;
+    const bool restricted = access_.restricted();
+    for (const ButtonRule& rule : kButtonRules) {
+        (functions_.*rule.button).enabled = enable &&
+                                            (!restricted || rule.offeredUnderRestrictedAccess) &&
+                                            (!rule.needsOpenLink || onlineWithPortOpen);
     }
-    f.f2.enabled = f.f3.enabled = f.f4.enabled = f.f7.enabled = enable;
-    f.f5.enabled = enable && onlineWithPortOpen;
 }
 
 void Gating::SetOptionsButtons(bool visible, bool online) {

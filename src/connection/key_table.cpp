@@ -17,51 +17,49 @@ void Engine::SetOptionsOkCaption() {
 }
 
 ViewCommand Engine::HandleKey(Key key, bool alt) {
-    const auto& f = screen_.functions;
-    const bool ecuAccess = !screen_.access.no_access;
+    enum class AltHeld { Either, No, Yes };
+    // A key does what its button does, and only while the button is offered; the keys with no
+    // button need the controller's access, or only read (help, trend, history, shortcuts).
+    struct KeyRow {
+        Key key;
+        AltHeld alt;
+        Control FunctionColumnModel::*button;
+        bool needsAccess;
+        ViewCommand command;
+        void (*act)(Engine&);
+    };
+    static constexpr KeyRow kKeys[] = {
+        {Key::F1, AltHeld::Either, nullptr, false, ViewCommand::OpenHelp, nullptr},
+        {Key::F2, AltHeld::Either, &FunctionColumnModel::f2, false, ViewCommand::OpenFile, nullptr},
+        {Key::F3, AltHeld::Either, &FunctionColumnModel::f3, false, ViewCommand::SaveFile, nullptr},
+        {Key::F4, AltHeld::No, &FunctionColumnModel::f4, false, ViewCommand::None,
+         [](Engine& e) { e.optionsControl_.Open(); }},
+        {Key::F5, AltHeld::Either, &FunctionColumnModel::f5, false, ViewCommand::None,
+         [](Engine& e) { e.pumpTest_.Open(); }},
+        {Key::F6, AltHeld::Either, nullptr, false, ViewCommand::ShowTrend, nullptr},
+        {Key::F7, AltHeld::Either, &FunctionColumnModel::f7, false, ViewCommand::None,
+         [](Engine& e) { e.control_.OpenUpDownMenu(); }},
+        {Key::F8, AltHeld::Either, nullptr, false, ViewCommand::ShowHistory, nullptr},
+        {Key::F10, AltHeld::Either, nullptr, true, ViewCommand::None,
+         [](Engine& e) { e.ToggleOnline(); }},
+        {Key::S, AltHeld::Yes, nullptr, true, ViewCommand::None,
+         [](Engine& e) { e.control_.Upload(); }},
+        {Key::P, AltHeld::Yes, nullptr, true, ViewCommand::None,
+         [](Engine& e) { e.control_.Download(); }},
+        {Key::L, AltHeld::Yes, nullptr, true, ViewCommand::None,
+         [](Engine& e) { e.control_.Lock(); }},
+        {Key::H, AltHeld::Yes, nullptr, false, ViewCommand::ShowShortcuts, nullptr},
+    };
     ViewCommand command = ViewCommand::None;
-    switch (key) {
-        case Key::F1:
-            command = ViewCommand::OpenHelp;
-            break;
-        case Key::F2:
-            if (f.f2.enabled) command = ViewCommand::OpenFile;
-            break;
-        case Key::F3:
-            if (f.f3.enabled) command = ViewCommand::SaveFile;
-            break;
-        case Key::F4:
-            if (!alt && f.f4.enabled) optionsControl_.Open();
-            break;
-        case Key::F5:
-            if (f.f5.enabled) pumpTest_.Open();
-            break;
-        case Key::F6:
-            command = ViewCommand::ShowTrend;
-            break;  // reads only, always there
-        case Key::F8:
-            command = ViewCommand::ShowHistory;
-            break;  // reads only the tool's own records, always there
-        case Key::F7:
-            if (f.f7.enabled) control_.OpenUpDownMenu();
-            break;
-        case Key::F10:
-            if (ecuAccess) ToggleOnline();
-            break;
-        case Key::S:
-            if (alt && ecuAccess) control_.Upload();
-            break;
-        case Key::P:
-            if (alt && ecuAccess) control_.Download();
-            break;
-        case Key::L:
-            if (alt && ecuAccess) control_.Lock();
-            break;
-        case Key::H:
-            if (alt) command = ViewCommand::ShowShortcuts;
-            break;
-        case Key::Other:
-            break;
+    for (const KeyRow& row : kKeys) {
+        if (row.key != key) continue;
+        const bool altAsNeeded = row.alt == AltHeld::Either || (row.alt == AltHeld::Yes) == alt;
+        const bool offered = row.button == nullptr || (screen_.functions.*row.button).enabled;
+        const bool access = !row.needsAccess || !screen_.access.no_access;
+        if (!altAsNeeded || !offered || !access) break;
+        command = row.command;
+        if (row.act != nullptr) row.act(*this);
+        break;
     }
     Changed();
     return command;
