@@ -31,7 +31,7 @@ void TransferControl::InterfaceVersionRead(const std::string& version) {
 void TransferControl::EndConnection(bool offline) {
     parts_.keeper.StopPolling();
     if (offline) parts_.keeper.SetOnline(false);
-    view_.progress.visible = false;
+    view_.progress.Hide();
 }
 
 void TransferControl::AccessLevelRead(int word, Tag tag) {
@@ -45,7 +45,7 @@ void TransferControl::AccessLevelRead(int word, Tag tag) {
         if (!IsControllerVersion(parts_.compare.version())) {
             parts_.compare.Cancel();
             parts_.keeper.StopPolling();
-            view_.progress.visible = false;
+            view_.progress.Hide();
             SetFunctionButtons(true);
             ShowBox(BoxKind::Warning,
                     Message{MessageId::VersionNotSupported,
@@ -79,7 +79,7 @@ bool TransferControl::ApplyRestrictedAccess() {
     if (!a.restricted()) return false;
     SetFunctionButtons(false);
     view_.functions.f4.enabled = true;
-    view_.progress.visible = false;
+    view_.progress.Hide();
     if (a.no_access) {
         // Nothing more is sent; only the options, help and port commands stay usable.
         view_.dashboard.visible = false;
@@ -96,8 +96,7 @@ void TransferControl::ApplyAccessLevel() {
     view_.functions.f4.enabled = true;
     parts_.keeper.StopPolling();
     parts_.transfer.Stop();
-    view_.progress.progress = 0;
-    view_.progress.visible = true;
+    view_.progress.ShowAtZero();
     parts_.handshake.Restart();
 }
 
@@ -106,7 +105,7 @@ void TransferControl::CheckDisplayedVersion() {
     if (IsControllerVersion(displayed)) parts_.transfer.UseBounds(kRkxRegionBounds);
     if (IsUnsupportedVersion(displayed)) {
         parts_.keeper.StopPolling();
-        view_.progress.visible = false;
+        view_.progress.Hide();
         ShowBox(BoxKind::Warning, Message{MessageId::VersionNotSupported,
                                           std::string(msg::kVersionPrefix) + displayed +
                                               std::string(msg::kWithSerial) + identity_.serial +
@@ -114,7 +113,7 @@ void TransferControl::CheckDisplayedVersion() {
     }
     if (!displayed.starts_with(kSoftwareFamily)) {
         parts_.keeper.StopPolling();
-        view_.progress.visible = false;
+        view_.progress.Hide();
         ShowBox(BoxKind::Warning, msg::kRkxOnly);
     }
 }

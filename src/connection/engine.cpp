@@ -26,8 +26,7 @@ void Engine::Start() {
     settings_.Pump_activate_input = 0;
     settings_.Prime_puls = 0;
     SetFunctionButtons(false);
-    screen_.progress.caption = "Up_loading";
-    screen_.progress.visible = true;
+    gauge_.Start("Up_loading");
     linkSteps_.SetNext(LinkStep::IdentifyInterface);
     screen_.windowTitle = "Velmor Fuel pump controller R-KX " + std::string(kProgramVersion);
     // Before the link step is armed: a modal box about the table runs the window's message

@@ -219,6 +219,7 @@ class Engine : private EditorCommands,
     StartupOptions options_;
     ScreenModel screen_;
     Gating gating_{screen_.access, screen_.functions, screen_.options};
+    ProgressGauge gauge_{screen_.progress};
     ServiceRecords records_;
     TestResults testResults_{records_,           screen_.pumpTest.flowResult,
                              options_.appFolder, options_.decimalSeparator,
@@ -235,7 +236,7 @@ class Engine : private EditorCommands,
                         pumpTest_,
                         ports_,
                         {&handshake_, &transfer_, &access_, &ports_, &live_, &linkSteps_}},
-                       {screen_.dashboard, screen_.functions, screen_.progress}};
+                       {screen_.dashboard, screen_.functions, gauge_}};
     PumpTest pumpTest_{*this, keeper_, timers_, screen_.pumpTest, testResults_};
     AccessControl access_{
         *this, keeper_, link_, screen_.access, screen_.accessPanel, screen_.passwordPanel};
@@ -249,7 +250,7 @@ class Engine : private EditorCommands,
                    screen_.powerNotice,
                    options_.decimalSeparator,
                    onLiveData};
-    TransferSequence transfer_{control_, keeper_, link_, timers_, settings_, screen_.progress};
+    TransferSequence transfer_{control_, keeper_, link_, timers_, settings_, gauge_};
     Handshake handshake_{control_, keeper_, link_, transfer_};
     PortSelection ports_{*this,
                          keeper_,
@@ -264,7 +265,7 @@ class Engine : private EditorCommands,
     TransferControl control_{
         *this,
         {keeper_, link_, timers_, handshake_, transfer_, linkSteps_, live_, access_, compare_},
-        {screen_.upDownMenu, screen_.progress, screen_.functions, screen_.dashboard, screen_.access,
+        {screen_.upDownMenu, gauge_, screen_.functions, screen_.dashboard, screen_.access,
          screen_.can},
         settings_,
         identity_};

@@ -21,7 +21,7 @@ void LinkKeeper::SetOnline(bool on) {
     parts_.live.ClearValues();
     online_ = d.online = false;
     d.caption = std::string(msg::kOffline);
-    view_.progress.visible = false;
+    view_.progress.Hide();
     if (wasOnline) host_.Emit(EngineEvent::WentOffline, Outcome::Done());
 }
 
@@ -117,7 +117,7 @@ void LinkKeeper::StopPolling() {
 }
 
 void LinkKeeper::AbandonTransfer() {
-    if (parts_.transfer.Active()) view_.progress.visible = false;
+    if (parts_.transfer.Active()) view_.progress.Hide();
     parts_.transfer.Stop();
 }
 
@@ -146,7 +146,7 @@ void LinkKeeper::onReply(Tag tag) {
 }
 
 void LinkKeeper::onBlockBytes(std::size_t count) {
-    view_.progress.progress += static_cast<int>(count);
+    view_.progress.Advance(static_cast<int>(count));
 }
 
 void LinkKeeper::onBadReply() {

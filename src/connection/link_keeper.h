@@ -50,7 +50,7 @@ class LinkKeeper : public LinkGate, public LinkListener {
     struct View {
         DashboardModel& dashboard;
         FunctionColumnModel& functions;
-        ProgressModel& progress;
+        ProgressGauge& progress;
     };
 
     LinkKeeper(Host& host, Link& link, TimerService& timers, Parts parts, View view)

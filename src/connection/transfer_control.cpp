@@ -64,9 +64,7 @@ void TransferControl::BeginConnect(const char* caption) {
     parts_.link.clearErrors();
     parts_.live.HidePowerNotice();
     view_.menu.visible = false;
-    view_.progress.caption = caption;
-    view_.progress.progress = 0;
-    view_.progress.visible = true;
+    view_.progress.Start(caption);
     parts_.transfer.Stop();
 }
 
@@ -79,7 +77,7 @@ void TransferControl::Download() {
     parts_.link.clearErrors();
     parts_.live.HidePowerNotice();
     view_.menu.visible = false;
-    view_.progress.caption = "Down_loading";
+    view_.progress.SetCaption("Down_loading");
 
     CheckDisplayedVersion();
     if (RefuseForeignSettings()) {
@@ -95,9 +93,7 @@ void TransferControl::Download() {
             return;
         }
     }
-    view_.progress.visible = true;
-    view_.progress.maximum = parts_.transfer.ProgressMaximum();
-    view_.progress.progress = 0;
+    view_.progress.ShowAtZero(parts_.transfer.ProgressMaximum());
     parts_.transfer.PrepareWrites();
     parts_.keeper.SetOnline(true);
     // A port that will not open here is reported by the connect step that follows.
@@ -164,11 +160,9 @@ void TransferControl::StartSettingsWrite() {
     // sequencer's acknowledgements with requests of its own.
     parts_.keeper.HaltLink();
     SetFunctionButtons(false);
-    view_.progress.caption = "Down_loading";
-    view_.progress.visible = true;
+    view_.progress.SetCaption("Down_loading");
     const RegionBounds& bounds = parts_.transfer.bounds();
-    view_.progress.maximum = 2 * (bounds[4] - bounds[0]) + 2;
-    view_.progress.progress = 0;
+    view_.progress.ShowAtZero(2 * (bounds[4] - bounds[0]) + 2);
     parts_.steps.SetNext(LinkStep::Retry);
     parts_.transfer.PrepareWrites();
     parts_.transfer.StartWrites();

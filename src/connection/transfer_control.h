@@ -90,7 +90,7 @@ class TransferControl : public TransferCommands,
     // The slices of the screen the sequences show themselves on.
     struct View {
         UpDownMenuModel& menu;
-        ProgressModel& progress;
+        ProgressGauge& progress;
         FunctionColumnModel& functions;
         DashboardModel& dashboard;
         const AccessLevel& access;

@@ -57,8 +57,7 @@ void TransferSequence::RequestSerialNext() {
 
 void TransferSequence::ReadBlocksInto(ControllerSettings& target) {
     readTarget_ = &target;
-    progress_.maximum = ProgressMaximum();
-    progress_.progress = 0;
+    progress_.Rewind(ProgressMaximum());
     blockStep_ = BlockStep::ReadPump;
     // A version warning before the reads muted the receiver; the reads go on, so their
     // replies must be heard again or every one would time out.
@@ -107,7 +106,7 @@ void TransferSequence::OnBlockReply(const Bytes& reply) {
 }
 
 void TransferSequence::FinishBlockReads() {
-    progress_.visible = false;
+    progress_.Hide();
     blockStep_ = BlockStep::Idle;
     readTarget_ = nullptr;
     host_.BlockReadsDone();
@@ -144,7 +143,7 @@ void TransferSequence::OnPacingTick() {
         case TransferStep::PauseBeforeEnd:
             link_.cancelTimeout();
             writeIndex_ = 0;
-            progress_.visible = false;
+            progress_.Hide();
             MoveOn(TransferStep::SendEnd);
             return;
         case TransferStep::SendEnd:
@@ -181,7 +180,7 @@ void TransferSequence::WriteGroupStep(Region region, int groupSize, int base,
     // Armed before the write: a write the port refuses stops the sequencer for good.
     timers_.setEnabled(TimerId::WritePacing, true);
     SendWordWrite();
-    progress_.progress += 2;
+    progress_.Advance(2);
 }
 
 void TransferSequence::ResendWrite() {

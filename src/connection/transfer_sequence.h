@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "connection/link_gate.h"
+#include "connection/progress_gauge.h"
 #include "connection/request_owner.h"
 #include "connection/screen_model.h"
 #include "connection/steps.h"
@@ -39,7 +40,7 @@ class TransferSequence : public RequestOwner {
     // download reaches the words still to come.
     // The serial number's request is the handshake's, sent through the gate.
     TransferSequence(Host& host, LinkGate& gate, Link& link, TimerService& timers,
-                     const ControllerSettings& editor, ProgressModel& progress)
+                     const ControllerSettings& editor, ProgressGauge& progress)
         : host_(host),
           gate_(gate),
           link_(link),
@@ -110,7 +111,7 @@ class TransferSequence : public RequestOwner {
     Link& link_;
     TimerService& timers_;
     const ControllerSettings& editor_;
-    ProgressModel& progress_;
+    ProgressGauge& progress_;
 
     RegionBounds bounds_{};
     TransferStep step_ = TransferStep::Idle;

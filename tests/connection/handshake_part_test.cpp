@@ -134,7 +134,8 @@ class HandshakeRig : public Handshake::Host,
     Link link{port, timers};
     ControllerSettings editor;
     ProgressModel progress;
-    TransferSequence transfer{*this, *this, link, timers, editor, progress};
+    ProgressGauge gauge{progress};
+    TransferSequence transfer{*this, *this, link, timers, editor, gauge};
     Handshake handshake{*this, *this, link, transfer};
 
     std::string editorVersion = "RKXAAC001";

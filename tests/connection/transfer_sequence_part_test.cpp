@@ -88,7 +88,8 @@ class SequenceRig : public TransferSequence::Host, public FakeLinkGate, public S
     Link link{port, timers};
     ControllerSettings editor;
     ProgressModel progress;
-    TransferSequence sequence{*this, *this, link, timers, editor, progress};
+    ProgressGauge gauge{progress};
+    TransferSequence sequence{*this, *this, link, timers, editor, gauge};
 
     int serialRequests = 0;
     int blockReadsDone = 0;
