@@ -13,8 +13,9 @@ namespace rkx {
 
 struct LoggedSample {
     std::int64_t ms = 0;  // local wall-clock time as written, milliseconds since the epoch
-    LiveData data;        // the values in reply counts (0 where the log has no column) and
-                          // the status word
+    // The values in reply counts and the status word. A value the log has no column for is
+    // 0 here and listed in LiveLogContents::missing: shown as absent, never as a reading.
+    LiveData data;
 };
 
 // A stretch with no rows: from the last sample before it to the first one after it.

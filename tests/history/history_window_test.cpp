@@ -264,7 +264,9 @@ TEST(HistoryPagesTest, EveryPointOnceWithItsChangesAcrossPages) {
     for (int row = 0; row < total; ++row) {
         const RestorePoint& p = model.pointAt(row);
         EXPECT_TRUE(seen.insert(p.id).second) << "twice: row " << row;
-        if (row > 0) EXPECT_LE(p.utc, model.pointAt(row - 1).utc) << row;
+        if (row > 0) {
+            EXPECT_LE(p.utc, model.pointAt(row - 1).utc) << row;
+        }
     }
     EXPECT_EQ(seen, std::set<std::string>(ids.begin(), ids.end()));
     EXPECT_EQ(model.data(model.index(pageSize - 1, HistoryListModel::Changes), Qt::DisplayRole)
