@@ -133,10 +133,16 @@ TrendChart::TrendChart(TrendChartSpec spec, bool timeLabels, QWidget* parent)
     value_->setRange(0, spec_.rule.minimumSpan);
 }
 
+QString TrendChart::LegendName(const TrendSeriesSpec& spec, bool notLogged) {
+    QString name = spec.name + QStringLiteral(" (") + spec.unit + QLatin1Char(')');
+    if (notLogged) name += QStringLiteral(" \u2014 not logged");
+    return name;
+}
+
 QLineSeries* TrendChart::line(Pool& pool, int index) {
     while (static_cast<int>(pool.lines.size()) <= index) {
         auto* series = new QLineSeries(chart());
-        series->setName(pool.spec.name + QStringLiteral(" (") + pool.spec.unit + QLatin1Char(')'));
+        series->setName(LegendName(pool.spec, false));
         QPen pen(pool.spec.colour);
         pen.setWidthF(1.6);
         series->setPen(pen);
@@ -166,6 +172,13 @@ bool TrendChart::plot(std::span<const TrendSample> samples, std::int64_t from, s
         for (int i = count; i < pool.used; ++i) pool.lines[static_cast<std::size_t>(i)]->clear();
         pool.used = count;
         for (auto& l : lines) all.push_back(std::move(l));
+        // A log's missing column is absent from every one of its samples: its legend says
+        // so, rather than leaving an empty plot under the value's name.
+        const bool notLogged = !samples.empty() && !samples.front().has(pool.spec.signal);
+        if (notLogged != pool.notLogged) {
+            pool.notLogged = notLogged;
+            pool.lines.front()->setName(LegendName(pool.spec, notLogged));
+        }
     }
     const double span = (to - from) / 1000.0;
     // A label needs about 20 pixels of height; fewer ticks than that allows stay readable.
@@ -244,6 +257,13 @@ std::vector<QPointF> TrendChart::points(TrendSignal signal) const {
         }
     }
     return out;
+}
+
+QString TrendChart::legendText(TrendSignal signal) const {
+    for (const Pool& pool : pools_) {
+        if (pool.spec.signal == signal) return pool.lines.front()->name();
+    }
+    return {};
 }
 
 int TrendChart::lines(TrendSignal signal) const {

@@ -63,6 +63,8 @@ class TrendChart final : public QChartView {
     const TrendChartSpec& spec() const { return spec_; }
     std::vector<QPointF> points(TrendSignal signal) const;
     int lines(TrendSignal signal) const;
+    // The legend's entry for `signal`.
+    QString legendText(TrendSignal signal) const;
     int plotWidth() const;
     // The time axis under the plot: seconds before the view's end, or a log's time.
     const QValueAxis& shownTimeAxis() const { return logScale_ ? *logTime_ : *time_; }
@@ -91,7 +93,9 @@ class TrendChart final : public QChartView {
         TrendSeriesSpec spec;
         std::vector<QLineSeries*> lines;  // one per piece between link drops; extras empty
         int used = 0;
+        bool notLogged = false;  // the log shown has no column for it
     };
+    static QString LegendName(const TrendSeriesSpec& spec, bool notLogged);
     QLineSeries* line(Pool& pool, int index);
     // The plot's x in seconds at a point of the view, if it lies over the plot.
     std::optional<double> secondsAt(QPointF viewPoint) const;

@@ -251,11 +251,14 @@ TEST_F(TrendReviewTest, AValueAnOlderLogLacksIsAbsentNotZero) {
     const QStringList shown = ShownTexts(*temperature);
     EXPECT_TRUE(shown.contains("\u2014")) << shown.join(" | ").toStdString();
     for (const QString& t : shown) EXPECT_FALSE(t.endsWith("\u00b0C")) << t.toStdString();
+    EXPECT_TRUE(temperature->legendText(TrendSignal::DriverTemp).endsWith("not logged"))
+        << "not an empty plot under the value's name alone";
 
     // The whole log again: its temperature is there.
     ASSERT_TRUE(window.openLog(Q(trip)));
     EXPECT_EQ(window.shownLines(TrendSignal::DriverTemp), 3);
     EXPECT_FALSE(window.statusLabel().text().contains("not logged"));
+    EXPECT_FALSE(temperature->legendText(TrendSignal::DriverTemp).contains("not logged"));
 }
 
 TEST_F(TrendReviewTest, KeysZoomAndPanWithinTheRecording) {
