@@ -207,6 +207,8 @@ int main(int argc, char** argv) {
                         QStringLiteral("this computer's history is what follows"));
             sharingLeft = !ended;
         }
+        // The notice said why; an empty list would read as a history that holds nothing.
+        if (!store.usable()) return rkx::cli::ExitCode::FileError;
         const int code = rkx::cli::RunHistoryCommand(store, historyRun->args, std::cout, std::cerr);
         if (sharingLeft) {
             std::cout.flush();

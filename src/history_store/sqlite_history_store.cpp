@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStorageInfo>
 #include <atomic>
 
 #include "history_store/checked_file_mark.h"
@@ -29,6 +30,7 @@ enum SqliteCode {
     Busy = 5,
     Locked = 6,
     ReadOnly = 8,
+    IoError = 10,
     Corrupt = 11,
     Full = 13,
     CantOpen = 14,
@@ -77,7 +79,16 @@ bool CreateForOwnerOnly(const QString& path) {
 }  // namespace
 
 QString PlainFileProblem(const QSqlError& error, const QString& path) {
+    const QStorageInfo disk(QFileInfo(path).absolutePath());
+    return PlainFileProblem(error, path, disk.isValid() ? disk.bytesAvailable() : -1);
+}
+
+QString PlainFileProblem(const QSqlError& error, const QString& path, qint64 roomLeft) {
     const QString folder = QFileInfo(path).absolutePath();
+    // SQLite says a disk is full only where a write found no room; the log and its index
+    // that a full disk cannot make (even to read) come back as I/O errors.
+    constexpr qint64 kFullBelow = 1 << 20;
+    const bool noRoom = roomLeft >= 0 && roomLeft < kFullBelow;
     switch (CodeOf(error)) {
         case SqliteCode::ReadOnly:
             return QStringLiteral(
@@ -86,6 +97,10 @@ QString PlainFileProblem(const QSqlError& error, const QString& path) {
                 .arg(path, folder);
         case SqliteCode::Full:
             return QStringLiteral("the disk holding %1 is full").arg(folder);
+        case SqliteCode::IoError:
+            if (noRoom) return QStringLiteral("the disk holding %1 is full").arg(folder);
+            return QStringLiteral("%1 could not be read or written: the disk failed (%2)")
+                .arg(path, error.text().trimmed());
         case SqliteCode::Busy:
         case SqliteCode::Locked:
             return QStringLiteral("%1 is in use by another program").arg(path);

@@ -88,6 +88,8 @@ class SqliteHistoryStore : public HistoryStore {
 // What went wrong with the file, in plain words naming the file: a read-only file or
 // folder, a full disk, another program's lock; SQLite's own text for anything else.
 QString PlainFileProblem(const QSqlError& error, const QString& path);
+// The same, given the room left on the file's disk in bytes (-1: not known).
+QString PlainFileProblem(const QSqlError& error, const QString& path, qint64 roomLeft);
 
 // The local time of a stored UTC time, "YYYY-MM-DD HH:MM:SS", for lists.
 QString LocalTimeOf(const std::string& utc);

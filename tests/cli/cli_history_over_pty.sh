@@ -55,4 +55,14 @@ grep -q "holds no settings" "$dir/err" || fail "no reason given"
 python3 -c 'import sys; b=bytearray(open(sys.argv[1],"rb").read()); b[20]^=1; open(sys.argv[2],"wb").write(b)' "$dir/a.Rkx" "$dir/changed.Rkx"
 "$cli" --port "$dir/port" download "$dir/changed.Rkx" >/dev/null 2>&1 || fail "changed download exit $?"
 "$cli" history | head -1 | grep -q "Written (demo)  \[1: " || fail "the list does not name the change: $("$cli" history | head -1)"
+
+# A history that cannot be opened at all (here a folder where the file belongs; a full disk,
+# where SQLite cannot even make the log's index to read, is another) is not an empty one.
+mkdir -p "$dir/unreadable/history.sqlite"
+cp "$cli_built" "$dir/unreadable/rkx-cli"
+"$dir/unreadable/rkx-cli" history >"$dir/unreadable.out" 2>"$dir/unreadable.err"
+code=$?
+[ "$code" = 5 ] || fail "an unopenable history listed with exit $code"
+grep -q "no points" "$dir/unreadable.err" && fail "an unopenable history said it holds no points"
+grep -q "cannot be kept" "$dir/unreadable.err" || fail "no reason given: $(cat "$dir/unreadable.err")"
 echo "1 passed, 0 failed"

@@ -482,11 +482,14 @@ namespace {
 
 // The file's trouble in plain words naming the file, from SQLite's result code as the driver
 // reports it: an extended code (the primary one in its low byte) reads as its primary code,
-// and a code without plain words keeps SQLite's own text.
+// and a code without plain words keeps SQLite's own text. A full disk that leaves SQLite no
+// room for its log (even to read) comes back as an I/O error, and is named by the room left.
 TEST(PlainFileProblem, NamesTheFileTroubleBySqliteCode) {
+    constexpr qint64 kRoomy = qint64(1) << 34;
     const struct Case {
         const char* code;
         const char* words;  // part of the answer
+        qint64 roomLeft = kRoomy;
     } cases[] = {
         {"8", "can only be read"},
         {"1032", "can only be read"},  // SQLITE_READONLY_DBMOVED
@@ -500,6 +503,10 @@ TEST(PlainFileProblem, NamesTheFileTroubleBySqliteCode) {
         {"26", "is damaged"},
         {"19", "constraint failed"},  // SQLite's own words
         {"", "constraint failed"},
+        {"10", "is full", 0},
+        {"4874", "is full", 4096},  // SQLITE_IOERR_SHMSIZE: no room for the log's index
+        {"10", "could not be read or written", kRoomy},
+        {"10", "could not be read or written", -1},  // the room is not known
     };
     const QString path = QDir::temp().filePath(QStringLiteral("history.sqlite"));
     const QString folder = QFileInfo(path).absolutePath();
@@ -507,7 +514,7 @@ TEST(PlainFileProblem, NamesTheFileTroubleBySqliteCode) {
         SCOPED_TRACE(c.code);
         const QSqlError error(QStringLiteral("driver"), QStringLiteral("constraint failed"),
                               QSqlError::StatementError, QString::fromLatin1(c.code));
-        const QString problem = PlainFileProblem(error, path);
+        const QString problem = PlainFileProblem(error, path, c.roomLeft);
         EXPECT_TRUE(problem.contains(QLatin1String(c.words))) << problem.toStdString();
         if (!problem.contains(QLatin1String("constraint failed"))) {
             EXPECT_TRUE(problem.contains(path) || problem.contains(folder))
