@@ -78,7 +78,7 @@ bool TransferControl::ApplyRestrictedAccess() {
     const AccessLevel& a = view_.access;
     if (!a.restricted()) return false;
     SetFunctionButtons(false);
-    view_.functions.f4.enabled = true;
+    host_.KeepSettingsOffered();
     view_.progress.Hide();
     if (a.no_access) {
         // Nothing more is sent; only the options, help and port commands stay usable.
@@ -93,7 +93,7 @@ bool TransferControl::ApplyRestrictedAccess() {
 
 void TransferControl::ApplyAccessLevel() {
     if (ApplyRestrictedAccess()) return;
-    view_.functions.f4.enabled = true;
+    host_.KeepSettingsOffered();
     parts_.keeper.StopPolling();
     parts_.transfer.Stop();
     view_.progress.ShowAtZero();

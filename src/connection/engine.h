@@ -184,6 +184,7 @@ class Engine : private EditorCommands,
 
     // Gating of the main window's commands by access level and online state.
     void SetFunctionButtons(bool enable) override;
+    void KeepSettingsOffered() override { gating_.KeepSettingsOffered(); }
     void SetOptionsButtons(bool visible) override;
     void SetOptionsOkCaption() override;
 
@@ -265,8 +266,7 @@ class Engine : private EditorCommands,
     TransferControl control_{
         *this,
         {keeper_, link_, timers_, handshake_, transfer_, linkSteps_, live_, access_, compare_},
-        {screen_.upDownMenu, gauge_, screen_.functions, screen_.dashboard, screen_.access,
-         screen_.can},
+        {screen_.upDownMenu, gauge_, screen_.dashboard, screen_.access, screen_.can},
         settings_,
         identity_};
     MappingFileState mappingFile_;

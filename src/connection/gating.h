@@ -34,6 +34,8 @@ class Gating {
     // The window's commands are offered (`enable`) or taken while a panel or a sequence
     // holds the window; the pump test needs an open port on an online link.
     void SetFunctionButtons(bool enable, bool onlineWithPortOpen);
+    // The settings button offered whatever the others are.
+    void KeepSettingsOffered() { functions_.f4.enabled = true; }
     // The options panel's Scaling, OK and Cancel, and OK's caption.
     void SetOptionsButtons(bool visible, bool online);
     void SetOptionsOkCaption(bool online);

@@ -67,6 +67,9 @@ class TransferControl : public TransferCommands,
         virtual void Await(EngineEvent event) = 0;
         virtual void EndAwaited(const Outcome& outcome) = 0;
         virtual void Emit(EngineEvent event, const Outcome& outcome) = 0;
+        // The settings stay offered while the connection holds the other commands: they
+        // hold the access panel, which the controller's access level may call for.
+        virtual void KeepSettingsOffered() = 0;
         virtual void SetEditorVersion(const std::string& version) = 0;
         virtual void SetSerialNumber(const std::string& serial) = 0;
         virtual void LoadIntoEditor(const ControllerSettings& settings, const std::string& version,
@@ -91,7 +94,6 @@ class TransferControl : public TransferCommands,
     struct View {
         UpDownMenuModel& menu;
         ProgressGauge& progress;
-        FunctionColumnModel& functions;
         DashboardModel& dashboard;
         const AccessLevel& access;
         const CanPanelModel& can;
