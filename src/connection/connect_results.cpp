@@ -77,8 +77,8 @@ void TransferControl::AccessLevelRead(int word, Tag tag) {
 bool TransferControl::ApplyRestrictedAccess() {
     const AccessLevel& a = view_.access;
     if (!a.restricted()) return false;
-    SetFunctionButtons(false);
-    host_.KeepSettingsOffered();
+    // Under a restricted level the gating offers the settings alone.
+    SetFunctionButtons(true);
     view_.progress.Hide();
     if (a.no_access) {
         // Nothing more is sent; only the options, help and port commands stay usable.

@@ -86,12 +86,9 @@ std::vector<PanelRow> MainWindow::panelTable() {
     return {
         {
             .at = kOptionsAt,
-            .shown = [](const ScreenModel& s) { return s.options.visible; },
-            .differs =
-                [](const ScreenModel& a, const ScreenModel& b) {
-                    return a.options != b.options || a.can != b.can ||
-                           a.versionInfo != b.versionInfo || a.serialNumber != b.serialNumber;
-                },
+            .shown = &ShownBy<&ScreenModel::options>,
+            .differs = &AnyDiffers<&ScreenModel::options, &ScreenModel::can,
+                                   &ScreenModel::versionInfo, &ScreenModel::serialNumber>,
             .drawnWhileShown = true,
             .build =
                 [this](QWidget* parent) {
@@ -104,38 +101,32 @@ std::vector<PanelRow> MainWindow::panelTable() {
         },
         {
             .at = kPumpTestAt,
-            .shown = [](const ScreenModel& s) { return s.pumpTest.visible; },
-            .differs = [](const ScreenModel& a,
-                          const ScreenModel& b) { return a.pumpTest != b.pumpTest; },
+            .shown = &ShownBy<&ScreenModel::pumpTest>,
+            .differs = &AnyDiffers<&ScreenModel::pumpTest>,
             .drawnWhileShown = true,
             .build = [this](QWidget* parent) { return new PumpTestPanel(engine_, parent); },
             .draw = &DrawPanel<PumpTestPanel>,
         },
         {
             .at = kAccessAt,
-            .shown = [](const ScreenModel& s) { return s.accessPanel.visible; },
-            .differs =
-                [](const ScreenModel& a, const ScreenModel& b) {
-                    return a.accessPanel != b.accessPanel || a.access != b.access;
-                },
+            .shown = &ShownBy<&ScreenModel::accessPanel>,
+            .differs = &AnyDiffers<&ScreenModel::accessPanel, &ScreenModel::access>,
             .drawnWhileShown = true,
             .build = [this](QWidget* parent) { return new AccessPanel(engine_, parent); },
             .draw = &DrawPanel<AccessPanel>,
         },
         {
             .at = kPasswordAt,
-            .shown = [](const ScreenModel& s) { return s.passwordPanel.visible; },
-            .differs = [](const ScreenModel& a,
-                          const ScreenModel& b) { return a.passwordPanel != b.passwordPanel; },
+            .shown = &ShownBy<&ScreenModel::passwordPanel>,
+            .differs = &AnyDiffers<&ScreenModel::passwordPanel>,
             .drawnWhileShown = true,
             .build = [this](QWidget* parent) { return new PasswordPanel(engine_, parent); },
             .draw = &DrawPanel<PasswordPanel>,
         },
         {
             .at = kUpDownMenuAt,
-            .shown = [](const ScreenModel& s) { return s.upDownMenu.visible; },
-            .differs = [](const ScreenModel& a,
-                          const ScreenModel& b) { return a.upDownMenu != b.upDownMenu; },
+            .shown = &ShownBy<&ScreenModel::upDownMenu>,
+            .differs = &AnyDiffers<&ScreenModel::upDownMenu>,
             .build =
                 [this](QWidget* parent) {
                     auto* menu = new UpDownMenu(engine_, parent);
@@ -151,9 +142,8 @@ std::vector<PanelRow> MainWindow::panelTable() {
         },
         {
             .at = kPortDialogAt,
-            .shown = [](const ScreenModel& s) { return s.portDialog.visible; },
-            .differs = [](const ScreenModel& a,
-                          const ScreenModel& b) { return a.portDialog != b.portDialog; },
+            .shown = &ShownBy<&ScreenModel::portDialog>,
+            .differs = &AnyDiffers<&ScreenModel::portDialog>,
             .drawnWhileShown = true,
             .build =
                 [this](QWidget* parent) {
@@ -168,11 +158,8 @@ std::vector<PanelRow> MainWindow::panelTable() {
         {
             .at = kPumpTestAt,
             .layer = Layer::UnderLiveTools,
-            .shown = [](const ScreenModel& s) { return s.compare.visible; },
-            .differs =
-                [](const ScreenModel& a, const ScreenModel& b) {
-                    return a.compare != b.compare || a.versionInfo != b.versionInfo;
-                },
+            .shown = &ShownBy<&ScreenModel::compare>,
+            .differs = &AnyDiffers<&ScreenModel::compare, &ScreenModel::versionInfo>,
             .build = [this](QWidget* parent) { return new ComparePanel(engine_, parent); },
             .draw = &DrawPanel<ComparePanel>,
         },

@@ -31,6 +31,18 @@ struct PanelRow {
     void (*draw)(QWidget* panel, const ScreenModel& s) = nullptr;
 };
 
+// A panel shown where its part of the model says so.
+template <auto Part>
+bool ShownBy(const ScreenModel& s) {
+    return (s.*Part).visible;
+}
+
+// Whether any of the parts a panel draws differs between two models.
+template <auto... Parts>
+bool AnyDiffers(const ScreenModel& drawn, const ScreenModel& now) {
+    return ((drawn.*Parts != now.*Parts) || ...);
+}
+
 template <typename Panel>
 void DrawPanel(QWidget* panel, const ScreenModel& s) {
     static_cast<Panel*>(panel)->refresh(s);
